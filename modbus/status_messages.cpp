@@ -1,0 +1,67 @@
+#include "modbus/status_messages.h"
+
+namespace modbus {
+
+RequestFrame BuildStatusRequest(std::uint8_t Address, CRCRegister& Register) {
+    RequestFrame Frame{};
+    Frame[0] = Address;
+    Frame[1] = 3;  // Read Holding Registers
+    Frame[2] = 0;  // first register, high and low byte
+    Frame[3] = 0;
+    Frame[4] = 0;  // number of registers, high and low byte
+    Frame[5] = 5;
+
+    Register.CRCHi = 255;
+    Register.CRCLo = 255;
+    for (std::size_t Index = 0; Index <= 5; ++Index) {
+        Register.CRCCheck(Frame[Index]);
+    }
+    // The CRC travels low byte first.
+    Frame[6] = Register.CRCLo;
+    Frame[7] = Register.CRCHi;
+    return Frame;
+}
+
+std::string FormatReplyLog(std::span<const std::uint8_t> Bytes) {
+    std::string Text;
+    Text.reserve(Bytes.size() * 4);
+    for (std::uint8_t Byte : Bytes) {
+        Text += std::to_string(Byte);
+        Text += ' ';
+    }
+    return Text;
+}
+
+std::optional<StatusReply> DecodeStatusReply(std::span<const std::uint8_t> Bytes) {
+    if (Bytes.size() < StatusReplyLength) {
+        return std::nullopt;
+    }
+    const auto Word = [Bytes](std::size_t High) {
+        return static_cast<std::uint16_t>(Bytes[High] * 256 + Bytes[High + 1]);
+    };
+    StatusReply Reply;
+    Reply.StatusByte = Bytes[4];
+    Reply.PhaseA = Word(5);
+    Reply.PhaseB = Word(7);
+    Reply.PhaseC = Word(9);
+    Reply.MaxReading = Word(11);
+
+    // Two bits per flag, highest pair first.
+    const std::uint8_t Status = Reply.StatusByte;
+    Reply.Trip = Status >= 64;
+    Reply.Fault = (Status & 0x3F) >= 16;
+    Reply.OverTemp = (Status & 0x0F) >= 4;
+    Reply.FanRunning = (Status & 0x03) != 0;
+    return Reply;
+}
+
+std::string FormatReading(std::uint16_t Raw, std::string_view DecimalSeparator) {
+    std::string Text = std::to_string(Raw / 10);
+    if (const unsigned Tenths = Raw % 10; Tenths != 0) {
+        Text += DecimalSeparator;
+        Text += static_cast<char>('0' + Tenths);
+    }
+    return Text;
+}
+
+}  // namespace modbus
