@@ -1,0 +1,102 @@
+#pragma once
+
+// The serial port as the window drives it: choose a port and its line settings, open it, be told
+// when a whole reply may be waiting, read every waiting byte, write a request.
+
+#include <QByteArray>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+
+#include "serial/line_settings.h"
+#include "serial/port_map.h"
+
+namespace serial {
+
+inline constexpr int comInputModeText = 0;
+inline constexpr int comInputModeBinary = 1;
+
+// Values of CommEvent.
+inline constexpr int comEvReceive = 2;
+// The device went away under an open port (USB adapter pulled, far end closed): the port has
+// been closed and the next opening will tell why.
+inline constexpr int comEvPortLost = 1000;
+
+enum class OpenError {
+    None,
+    InvalidSettings,   // the Settings text was refused
+    NoSuchDevice,      // nothing at the mapped path
+    PermissionDenied,  // on Linux: the user is not in the dialout group
+    Busy,              // another program (or another port object) holds it
+    Other,
+};
+
+class SerialPort : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SerialPort(QObject* Parent = nullptr);
+    ~SerialPort() override;
+
+    bool PortOpen() const { return Port.isOpen(); }
+    // Opening applies CommPort and Settings; on failure the port stays closed and OpenFailure()
+    // says why. Closing always succeeds.
+    bool SetPortOpen(bool Open);
+
+    int CommPort() const { return PortNumber; }
+    // Takes effect at the next opening; refused (false) while the port is open or for n < 1.
+    bool SetCommPort(int Number);
+
+    QString Settings() const { return SettingsText; }
+    // "9600,n,8,1" and the like. A malformed text is refused (false, reason in SettingsError())
+    // and the previous settings stay. On an open port good settings apply at once.
+    bool SetSettings(const QString& Text);
+    QString SettingsError() const { return SettingsProblem; }
+
+    int RThreshold() const { return ReceiveThreshold; }
+    // OnComm is raised with comEvReceive whenever at least this many bytes wait; 0 turns it off.
+    void SetRThreshold(int Count) { ReceiveThreshold = Count; }
+
+    // Both modes hand back the bytes exactly as received: there is no code page to convert
+    // through here, and a binary protocol must never be bent by one.
+    int InputMode() const { return Mode; }
+    void SetInputMode(int InputMode) { Mode = InputMode; }
+
+    // Every byte waiting, in order, removed from the buffer. Empty when the port is closed.
+    QByteArray Input();
+    qint64 InBufferCount() const { return PortOpen() ? Port.bytesAvailable() : 0; }
+    // Hands the bytes to the driver at once; false when the port is closed or refuses them.
+    bool Output(const QByteArray& Bytes);
+
+    int CommEvent() const { return LastEvent; }
+
+    PortMap& Ports() { return Map; }
+    QString Device() const { return Map.Device(PortNumber); }
+
+    OpenError OpenFailure() const { return Failure; }
+    // A sentence for a technician: what failed, on which device, and what to try.
+    QString OpenFailureText() const { return FailureText; }
+
+signals:
+    void OnComm();
+
+private:
+    void OnReadyRead();
+    void OnError(QSerialPort::SerialPortError Error);
+    bool FailOpen(OpenError Error, const QString& Text);
+    void ApplySettings();
+
+    QSerialPort Port;
+    PortMap Map;
+    int PortNumber = 1;
+    QString SettingsText = QStringLiteral("9600,n,8,1");
+    LineSettings Line;
+    QString SettingsProblem;
+    int ReceiveThreshold = 0;
+    int Mode = comInputModeText;
+    int LastEvent = 0;
+    OpenError Failure = OpenError::None;
+    QString FailureText;
+};
+
+}  // namespace serial
