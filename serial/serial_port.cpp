@@ -84,6 +84,9 @@ bool SerialPort::SetPortOpen(bool Open) {
     Port.setPortName(Path);
     ApplySettings();
     if (Port.open(QIODevice::ReadWrite)) {
+        // What the driver still holds from before the opening is the tail of an earlier reply;
+        // delivered now, it would be taken for the start of the next one.
+        Port.clear(QSerialPort::Input);
         return true;
     }
 

@@ -223,13 +223,15 @@ private slots:
         QCOMPARE(Port->InBufferCount(), 0);
     }
 
-    void nothingIsLostAfterAReopen() {
+    void aReopenStartsCleanAndLosesNothingAfter() {
         OpenAt("4800,n,8,1");
         QByteArray Received;
         connect(Port.get(), &SerialPort::OnComm, this, [&] { Received += Port->Input(); });
         for (int Round = 0; Round < 20; ++Round) {
             Port->SetPortOpen(false);
             QVERIFY(!Port->PortOpen());
+            // The tail of an earlier reply, arriving while the port is closed, is dropped.
+            WriteAll(Cable->MasterFd(), Bytes({0xEE, 0xEE, 0xEE}));
             QVERIFY(Port->SetPortOpen(true));
             QVERIFY(Port->Input().isEmpty());
             const QByteArray Reply = EveryByteValue().mid(Round, 15);

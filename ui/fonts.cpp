@@ -1,0 +1,21 @@
+#include "ui/fonts.h"
+
+#include <QStringList>
+
+namespace ui {
+
+void RegisterFontSubstitutes() {
+    QFont::insertSubstitutions(
+        QString::fromUtf16(WindowFontFamily),
+        {QStringLiteral("SimSun"), QStringLiteral("NSimSun"), QStringLiteral("AR PL UMing CN"),
+         QStringLiteral("AR PL SungtiL GB"), QStringLiteral("Noto Serif CJK SC"),
+         QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei"),
+         QStringLiteral("Droid Sans Fallback")});
+}
+
+QFont WindowFont() {
+    QFont Font(QString::fromUtf16(WindowFontFamily), 12, QFont::Normal);
+    return Font;
+}
+
+}  // namespace ui

@@ -1,0 +1,330 @@
+#include "ui/main_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "modbus/slave_address.h"
+#include "serial/serial_port.h"
+#include "ui/control_layout.h"
+#include "ui/fonts.h"
+#include "ui/log_view.h"
+
+// The icons live in this static library; without this call a program that links it would not
+// find them.
+static void InitIconResources() {
+    Q_INIT_RESOURCE(icons);
+}
+
+namespace ui {
+namespace {
+
+const QString WindowCaption = QStringLiteral("Ardelvane");
+const QString TimerStartCaption = QStringLiteral("定时器启动");
+const QString TimerStopCaption = QStringLiteral("定时器停止");
+
+constexpr int PollingIntervalMs = 500;
+constexpr int RepliesRaiseEventAt = 15;
+
+// Colours are written as RGB values with red in the low byte: 255 is red, 0 black.
+QColor ColorFromRgbValue(unsigned Value) {
+    return QColor(Value & 0xFF, (Value >> 8) & 0xFF, (Value >> 16) & 0xFF);
+}
+
+void SetForeColor(QLineEdit* Box, unsigned Value) {
+    QPalette Palette = Box->palette();
+    Palette.setColor(QPalette::Text, ColorFromRgbValue(Value));
+    Box->setPalette(Palette);
+}
+
+void ShowFlag(QLineEdit* Box, bool Active, const QString& ActiveText, const QString& RestText) {
+    SetForeColor(Box, Active ? 255 : 0);
+    Box->setText(Active ? ActiveText : RestText);
+}
+
+// A counter caption read as a number, plus one.
+void CountUp(QLabel* Counter) {
+    Counter->setText(QString::number(Counter->text().toLongLong() + 1));
+}
+
+// The address check accepts the locale's decimal separator besides '.'; only a one-character
+// ASCII separator can stand in a number.
+char LocaleDecimalSeparator() {
+    const QString Point = QLocale().decimalPoint();
+    return Point.size() == 1 && Point.front().unicode() < 0x80 ? Point.front().toLatin1() : '.';
+}
+
+modbus::AddressCheck CheckAddress(const QLineEdit* Box) {
+    return modbus::CheckAddressText(Box->text().toStdString(), LocaleDecimalSeparator());
+}
+
+void ReportToStandardError(const QString& Text) {
+    std::fprintf(stderr, "ardelvane: %s\n", qUtf8Printable(Text));
+}
+
+}  // namespace
+
+void ShowMessageBox(QWidget* Parent, const QString& Title, const QString& Text) {
+    QMessageBox Box(QMessageBox::NoIcon, Title, Text, QMessageBox::Ok, Parent);
+    Box.exec();
+}
+
+MainWindow::MainWindow(QWidget* Parent) : QWidget(Parent) {
+    setWindowTitle(WindowCaption);
+    InitIconResources();
+    QIcon Icon;
+    for (int Size : {16, 32, 48}) {
+        Icon.addFile(QStringLiteral(":/icons/ardelvane-%1.png").arg(Size), QSize(Size, Size));
+    }
+    setWindowIcon(Icon);
+    setFont(WindowFont());
+
+    CreateControls();
+    const int Dpi = logicalDpiX();
+    ApplyControlLayout(this, Dpi);
+    setGeometry(TwipsToPixels(QRect(WindowLeft, WindowTop, WindowWidth, WindowHeight), Dpi));
+    SetTabOrder();
+    Text1->setFocus();
+
+    EndProgram = [] { QCoreApplication::exit(0); };
+}
+
+MainWindow::~MainWindow() {
+    ReleasePort();
+}
+
+void MainWindow::CreateControls() {
+    const auto Named = [](auto* Control, const char* Name) {
+        Control->setObjectName(QString::fromLatin1(Name));
+        return Control;
+    };
+    const auto NewLabel = [&](const char* Name, const QString& Caption,
+                              Qt::Alignment Alignment = Qt::AlignLeft | Qt::AlignTop) {
+        auto* Label = Named(new QLabel(Caption, this), Name);
+        Label->setAlignment(Alignment);
+        return Label;
+    };
+    const auto NewBox = [&](const char* Name) { return Named(new QLineEdit(this), Name); };
+    const Qt::Alignment Right = Qt::AlignRight | Qt::AlignTop;
+
+    Frame1 = Named(new QGroupBox(QStringLiteral("ComSelect"), this), "Frame1");
+    Option1 = Named(new QRadioButton(QStringLiteral("Com1"), Frame1), "Option1");
+    Option2 = Named(new QRadioButton(QStringLiteral("Com2"), Frame1), "Option2");
+    Option1->setChecked(true);
+    Frame2 = Named(new QGroupBox(QStringLiteral("bpsSelect"), this), "Frame2");
+    Option3 = Named(new QRadioButton(QStringLiteral("4800"), Frame2), "Option3");
+    Option4 = Named(new QRadioButton(QStringLiteral("9600"), Frame2), "Option4");
+    Option3->setChecked(true);
+    Check1 = Named(new QCheckBox(QStringLiteral("发送前清空接收区"), this), "Check1");
+
+    Label1 = NewLabel("Label1", QStringLiteral("Address"));
+    Text2 = NewBox("Text2");
+    Text2->setText(QStringLiteral("1"));
+    Label2 = NewLabel("Label2", QStringLiteral("0"));
+    Label3 = NewLabel("Label3", QStringLiteral("0"));
+    Label5 = NewLabel("Label5", QStringLiteral("接收数据："));
+
+    Text1 = Named(new QPlainTextEdit(this), "Text1");
+    Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text1->setTabChangesFocus(true);
+    // Polling appends a line every 500 ms for as long as the tool runs; an undo history of
+    // every append would grow without bound.
+    Text1->setUndoRedoEnabled(false);
+
+    Label8 = NewLabel("Label8", QStringLiteral("A相"), Right);
+    TextA = NewBox("TextA");
+    Label9 = NewLabel("Label9", QStringLiteral("B相"), Right);
+    TextB = NewBox("TextB");
+    Label10 = NewLabel("Label10", QStringLiteral("C相"), Right);
+    TextC = NewBox("TextC");
+    Label11 = NewLabel("Label11", QStringLiteral("Max"), Right);
+    TextMax = NewBox("TextMax");
+    Label12 = NewLabel("Label12", QStringLiteral("跳闸"), Right);
+    TextTZ = NewBox("TextTZ");
+    Label13 = NewLabel("Label13", QStringLiteral("故障"), Right);
+    TextGZ = NewBox("TextGZ");
+    Label14 = NewLabel("Label14", QStringLiteral("超温"), Right);
+    TextCW = NewBox("TextCW");
+    Label15 = NewLabel("Label15", QStringLiteral("风机"), Right);
+    TextFJ = NewBox("TextFJ");
+
+    Command3 = Named(new QPushButton(QStringLiteral("命令发送"), this), "Command3");
+    Command2 = Named(new QPushButton(TimerStartCaption, this), "Command2");
+    Command1 = Named(new QPushButton(QStringLiteral("程序结束"), this), "Command1");
+
+    Timer1 = Named(new QTimer(this), "Timer1");
+    Timer1->setInterval(PollingIntervalMs);
+    MSComm1 = Named(new serial::SerialPort(this), "MSComm1");
+
+    connect(Command3, &QPushButton::clicked, this, &MainWindow::Command3Click);
+    connect(Command2, &QPushButton::clicked, this, &MainWindow::Command2Click);
+    connect(Command1, &QPushButton::clicked, this, &MainWindow::Command1Click);
+    connect(Text2, &QLineEdit::textChanged, this, &MainWindow::Text2Change);
+    connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1Timer);
+    connect(MSComm1, &serial::SerialPort::OnComm, this, &MainWindow::MSComm1OnComm);
+}
+
+void MainWindow::SetTabOrder() {
+    const QList<QWidget*> Order = {Text1,   Command3, Command1, TextA,   TextB,  TextC,
+                                   TextMax, TextTZ,   TextGZ,   TextCW,  TextFJ, Command2,
+                                   Option1, Option2,  Option3,  Option4, Text2,  Check1};
+    for (qsizetype Index = 1; Index < Order.size(); ++Index) {
+        setTabOrder(Order[Index - 1], Order[Index]);
+    }
+}
+
+void MainWindow::SendStatusRequest() {
+    if (Check1->isChecked()) {
+        Text1->clear();
+    } else {
+        StartLogLine(Text1);
+    }
+
+    if (MSComm1->PortOpen()) {
+        MSComm1->SetPortOpen(false);
+    }
+    MSComm1->SetCommPort(Option1->isChecked() ? 1 : 2);
+    MSComm1->SetSettings(Option3->isChecked() ? QStringLiteral("4800,n,8,1")
+                                              : QStringLiteral("9600,n,8,1"));
+    if (!MSComm1->SetPortOpen(true)) {
+        ReportToStandardError(MSComm1->OpenFailureText());
+        // Otherwise a pulled adapter would greet the technician with this box every 500 ms.
+        StopPolling();
+        ShowMessage(QStringLiteral("发现硬件故障，请检查对应的串口存在！"));
+        return;
+    }
+    MSComm1->SetRThreshold(RepliesRaiseEventAt);
+    MSComm1->Input();  // whatever came before this request is not its reply
+    MSComm1->SetInputMode(serial::comInputModeBinary);
+
+    const modbus::AddressCheck Address = CheckAddress(Text2);
+    if (Address.Result != modbus::AddressCheck::Verdict::Valid) {
+        ShowMessage(QStringLiteral("the Address is not a number in(1~255)"));
+        return;
+    }
+    const modbus::RequestFrame Frame = modbus::BuildStatusRequest(Address.Address, CRC);
+    if (!MSComm1->Output(QByteArray(reinterpret_cast<const char*>(Frame.data()), Frame.size()))) {
+        ReportToStandardError(QStringLiteral("COM%1: the request could not be written to %2")
+                                  .arg(MSComm1->CommPort())
+                                  .arg(MSComm1->Device()));
+    }
+}
+
+void MainWindow::Command3Click() {
+    SendStatusRequest();
+}
+
+void MainWindow::Command2Click() {
+    if (Command2->text() == TimerStartCaption) {
+        Command2->setText(TimerStopCaption);
+        Timer1->start();
+    } else {
+        StopPolling();
+    }
+}
+
+void MainWindow::StopPolling() {
+    Command2->setText(TimerStartCaption);
+    Timer1->stop();
+}
+
+void MainWindow::Timer1Timer() {
+    // A tick that falls due while a message is open is dropped: queued, it would fire a burst of
+    // requests (and perhaps boxes) the moment the operator clicks OK.
+    if (MessageOpen) {
+        return;
+    }
+    SendStatusRequest();
+    CountUp(Label2);
+}
+
+void MainWindow::Text2Change() {
+    const modbus::AddressCheck Address = CheckAddress(Text2);
+    switch (Address.Result) {
+        case modbus::AddressCheck::Verdict::Valid:
+            return;
+        case modbus::AddressCheck::Verdict::NotANumber:
+            ShowMessage(QStringLiteral("输入的不是数据请检查"));
+            break;
+        case modbus::AddressCheck::Verdict::OutOfRange:
+            ShowMessage(QStringLiteral("输入数据不在范围（1~255）内请检查"));
+            break;
+    }
+    Text2->setSelection(0, 3);
+    Text2->setFocus();
+}
+
+void MainWindow::MSComm1OnComm() {
+    if (MSComm1->CommEvent() != serial::comEvReceive) {
+        return;
+    }
+    CountUp(Label3);
+    const QByteArray Input = MSComm1->Input();
+    const std::span<const std::uint8_t> Bytes(
+        reinterpret_cast<const std::uint8_t*>(Input.constData()),
+        static_cast<std::size_t>(Input.size()));
+    AppendToLog(Text1, QString::fromStdString(modbus::FormatReplyLog(Bytes)));
+    if (const std::optional<modbus::StatusReply> Reply = modbus::DecodeStatusReply(Bytes)) {
+        ShowReply(*Reply);
+    }
+}
+
+void MainWindow::ShowReply(const modbus::StatusReply& Reply) {
+    const std::string Separator = QLocale().decimalPoint().toStdString();
+    const auto Reading = [&Separator](std::uint16_t Raw) {
+        return QString::fromStdString(modbus::FormatReading(Raw, Separator));
+    };
+    TextA->setText(Reading(Reply.PhaseA));
+    TextB->setText(Reading(Reply.PhaseB));
+    TextC->setText(Reading(Reply.PhaseC));
+    TextMax->setText(Reading(Reply.MaxReading));
+    ShowFlag(TextTZ, Reply.Trip, QStringLiteral("跳闸"), QStringLiteral("不跳闸"));
+    ShowFlag(TextGZ, Reply.Fault, QStringLiteral("故障"), QStringLiteral("不故障"));
+    ShowFlag(TextCW, Reply.OverTemp, QStringLiteral("超温"), QStringLiteral("不超温"));
+    ShowFlag(TextFJ, Reply.FanRunning, QStringLiteral("启动"), QStringLiteral("未启动"));
+}
+
+void MainWindow::ShowMessage(const QString& Text) {
+    // One box at a time: a second one would stack over the first and pile up with every tick.
+    if (MessageOpen) {
+        ReportToStandardError(QStringLiteral("not shown, a message is already open: %1").arg(Text));
+        return;
+    }
+    MessageOpen = true;
+    const auto Closed = qScopeGuard([this] { MessageOpen = false; });
+    Present(this, WindowCaption, Text);
+}
+
+void MainWindow::ReleasePort() {
+    Timer1->stop();
+    if (MSComm1->PortOpen()) {
+        MSComm1->SetPortOpen(false);
+    }
+}
+
+void MainWindow::Command1Click() {
+    ReleasePort();
+    hide();
+    EndProgram();
+}
+
+void MainWindow::closeEvent(QCloseEvent* Event) {
+    ReleasePort();
+    Event->accept();
+}
+
+}  // namespace ui

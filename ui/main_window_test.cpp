@@ -1,0 +1,661 @@
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "modbus/status_messages.h"
+#include "serial/pseudo_terminal.h"
+#include "serial/serial_port.h"
+#include "tests/support/modbus_slave.h"
+#include "ui/fonts.h"
+#include "ui/log_view.h"
+#include "ui/main_window.h"
+
+using testing_support::ModbusSlave;
+using ui::MainWindow;
+
+namespace {
+
+const QString NotANumber = QStringLiteral("输入的不是数据请检查");
+const QString OutOfRange = QStringLiteral("输入数据不在范围（1~255）内请检查");
+const QString BadAddress = QStringLiteral("the Address is not a number in(1~255)");
+const QString HardwareFault = QStringLiteral("发现硬件故障，请检查对应的串口存在！");
+
+QByteArray ToBytes(const std::vector<std::uint8_t>& Values) {
+    return QByteArray(reinterpret_cast<const char*>(Values.data()), qsizetype(Values.size()));
+}
+
+QByteArray Request(std::uint8_t Address) {
+    modbus::CRCRegister Register;
+    const modbus::RequestFrame Frame = modbus::BuildStatusRequest(Address, Register);
+    return QByteArray(reinterpret_cast<const char*>(Frame.data()), Frame.size());
+}
+
+// A status reply as a device sends it, CRC included.
+QByteArray Reply(std::uint8_t Status, std::uint16_t A = 234, std::uint16_t B = 235,
+                 std::uint16_t C = 236, std::uint16_t Max = 236) {
+    std::vector<std::uint8_t> Bytes = {1, 3, 10, 0, Status};
+    for (std::uint16_t Word : {A, B, C, Max}) {
+        Bytes.push_back(Word >> 8);
+        Bytes.push_back(Word & 0xFF);
+    }
+    modbus::CRCRegister Register{255, 255};
+    for (std::uint8_t Byte : Bytes) {
+        Register.CRCCheck(Byte);
+    }
+    Bytes.push_back(Register.CRCLo);
+    Bytes.push_back(Register.CRCHi);
+    return ToBytes(Bytes);
+}
+
+QString LogText(const QByteArray& Bytes) {
+    QString Text;
+    for (char Byte : Bytes) {
+        Text += QString::number(static_cast<std::uint8_t>(Byte)) + ' ';
+    }
+    return Text;
+}
+
+void WriteAll(int Fd, const QByteArray& Data) {
+    QCOMPARE(::write(Fd, Data.constData(), Data.size()), ssize_t(Data.size()));
+}
+
+// What the device side receives until `Count` bytes have come or five seconds have passed.
+QByteArray ReadFromDevice(int Fd, qsizetype Count) {
+    QByteArray Data;
+    QDeadlineTimer Deadline(5000);
+    while (Data.size() < Count && !Deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        pollfd Poll{Fd, POLLIN, 0};
+        if (::poll(&Poll, 1, 20) > 0) {
+            char Buffer[256];
+            const ssize_t Got =
+                ::read(Fd, Buffer, std::min<qsizetype>(sizeof Buffer, Count - Data.size()));
+            if (Got <= 0) {
+                break;
+            }
+            Data.append(Buffer, Got);
+        }
+    }
+    return Data;
+}
+
+QColor TextColor(const QLineEdit* Box) {
+    return Box->palette().color(QPalette::Text);
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<serial::PseudoTerminal> Cable1;
+    std::unique_ptr<serial::PseudoTerminal> Cable2;
+    std::unique_ptr<MainWindow> Window;
+    QStringList Messages;
+    bool Ended = false;
+
+    void Click(QAbstractButton* Button) { QTest::mouseClick(Button, Qt::LeftButton); }
+
+    // Sets the address text as an operator would leave it, forgetting the messages it raised.
+    void SetAddress(const QString& Text) {
+        Window->Text2->setText(Text);
+        Messages.clear();
+    }
+
+    void SendAndExpectRequest(int Fd, std::uint8_t Address) {
+        Click(Window->Command3);
+        QCOMPARE(ReadFromDevice(Fd, 8), Request(Address));
+    }
+
+private slots:
+    void init() {
+        Cable1 = std::make_unique<serial::PseudoTerminal>();
+        Cable2 = std::make_unique<serial::PseudoTerminal>();
+        Window = std::make_unique<MainWindow>();
+        Window->MSComm1->Ports().Map(1, Cable1->DevicePath());
+        Window->MSComm1->Ports().Map(2, Cable2->DevicePath());
+        Messages.clear();
+        Ended = false;
+        Window->SetMessagePresenter([this](QWidget*, const QString& Title, const QString& Text) {
+            QCOMPARE(Title, QString("Ardelvane"));
+            Messages << Text;
+        });
+        Window->SetProgramEnd([this] { Ended = true; });
+        Window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+    }
+
+    void cleanup() {
+        Window.reset();
+        Cable1.reset();
+        Cable2.reset();
+        QLocale::setDefault(QLocale::system());
+    }
+
+    void startsAsDrawn_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("text");
+        const QList<std::pair<const char*, const char*>> Captions = {{"Frame1", "ComSelect"},
+                                                                     {"Option1", "Com1"},
+                                                                     {"Option2", "Com2"},
+                                                                     {"Frame2", "bpsSelect"},
+                                                                     {"Option3", "4800"},
+                                                                     {"Option4", "9600"},
+                                                                     {"Check1", "发送前清空接收区"},
+                                                                     {"Label1", "Address"},
+                                                                     {"Text2", "1"},
+                                                                     {"Label2", "0"},
+                                                                     {"Label3", "0"},
+                                                                     {"Label5", "接收数据："},
+                                                                     {"Text1", ""},
+                                                                     {"Label8", "A相"},
+                                                                     {"TextA", ""},
+                                                                     {"Label9", "B相"},
+                                                                     {"TextB", ""},
+                                                                     {"Label10", "C相"},
+                                                                     {"TextC", ""},
+                                                                     {"Label11", "Max"},
+                                                                     {"TextMax", ""},
+                                                                     {"Label12", "跳闸"},
+                                                                     {"TextTZ", ""},
+                                                                     {"Label13", "故障"},
+                                                                     {"TextGZ", ""},
+                                                                     {"Label14", "超温"},
+                                                                     {"TextCW", ""},
+                                                                     {"Label15", "风机"},
+                                                                     {"TextFJ", ""},
+                                                                     {"Command3", "命令发送"},
+                                                                     {"Command2", "定时器启动"},
+                                                                     {"Command1", "程序结束"}};
+        for (const auto& [Control, Text] : Captions) {
+            QTest::newRow(Control) << QString(Control) << QString::fromUtf8(Text);
+        }
+    }
+
+    void startsAsDrawn() {
+        QFETCH(QString, control);
+        QFETCH(QString, text);
+        QObject* Control = Window->findChild<QObject*>(control);
+        QVERIFY(Control);
+        QString Shown;
+        if (auto* Box = qobject_cast<QGroupBox*>(Control)) {
+            Shown = Box->title();
+        } else if (auto* Edit = qobject_cast<QPlainTextEdit*>(Control)) {
+            Shown = Edit->toPlainText();
+        } else {
+            Shown = Control->property("text").toString();
+        }
+        QCOMPARE(Shown, text);
+    }
+
+    void startsIdle() {
+        QCOMPARE(Window->windowTitle(), QString("Ardelvane"));
+        QVERIFY(!Window->windowIcon().isNull());
+        QVERIFY(Window->Option1->isChecked() && !Window->Option2->isChecked());
+        QVERIFY(Window->Option3->isChecked() && !Window->Option4->isChecked());
+        QVERIFY(!Window->Check1->isChecked());
+        QVERIFY(!Window->Timer1->isActive());
+        QCOMPARE(Window->Timer1->interval(), 500);
+        QVERIFY(!Window->MSComm1->PortOpen());
+        QVERIFY(Messages.isEmpty());
+        QCOMPARE(Window->Text1->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(Window->Label8->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+
+        // Every caption's characters exist in the font the window resolves "宋体" to.
+        const QFontMetrics Metrics(Window->Command3->font());
+        for (QChar Character :
+             QStringLiteral("命令发送定时器启动程序结束跳闸故障超温风机接收数据")) {
+            QVERIFY2(Metrics.inFont(Character), qPrintable(QString("no glyph for ") + Character));
+        }
+    }
+
+    void focusAndTabOrder() {
+        Window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Window.get()));
+        QCOMPARE(QApplication::focusWidget(), Window->Text1);
+        Click(Window->Option4);  // Tab reaches the selected option of each frame
+        Window->Text1->setFocus();
+        const QList<QWidget*> Order = {
+            Window->Text1,  Window->Command3, Window->Command1, Window->TextA,   Window->TextB,
+            Window->TextC,  Window->TextMax,  Window->TextTZ,   Window->TextGZ,  Window->TextCW,
+            Window->TextFJ, Window->Command2, Window->Option1,  Window->Option4, Window->Text2,
+            Window->Check1, Window->Text1};
+        for (qsizetype Index = 1; Index < Order.size(); ++Index) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), Order[Index]);
+        }
+        QCOMPARE(Window->Text1->toPlainText(), QString());  // Tab moved on, typed nothing
+    }
+
+    void layoutFollowsTheTwips() {
+        if (Window->logicalDpiX() != 96) {
+            QSKIP("the pixel figures below are for 96 dpi");
+        }
+        // 15 twips a pixel: Text1 at 360, 1500 twips, 6885 x 1755.
+        QCOMPARE(Window->Text1->geometry(), QRect(24, 100, 459, 117));
+        QCOMPARE(Window->Command1->geometry(), QRect(392, 304, 97, 31));
+        QCOMPARE(Window->Option4->geometry(), QRect(8, 40, 79, 16));
+        QCOMPARE(Window->size(), QSize(511, 342));
+        // A right-aligned label keeps its right edge however wide its text comes out.
+        QCOMPARE(Window->Label12->geometry().right(), (2925 + 480) / 15 - 1);
+    }
+
+    void typicalRequest() {
+        ModbusSlave Slave(Cable1->MasterFd(), 1, {85, 234, 235, 236, 236});
+        Click(Window->Command3);
+        QTRY_COMPARE(Window->Label3->text(), QString("1"));
+
+        const auto Requests = Slave.Requests();
+        QCOMPARE(Requests.size(), std::size_t(1));
+        QCOMPARE(ToBytes(Requests[0].Frame), Request(1));
+        QCOMPARE(Requests[0].Frame, (std::vector<std::uint8_t>{1, 3, 0, 0, 0, 5, 133, 201}));
+        QCOMPARE(Requests[0].Speed, unsigned(B4800));
+
+        QCOMPARE(Window->Text1->toPlainText(), "\n" + LogText(Reply(85)));
+        const QString Point = QLocale().decimalPoint();
+        QCOMPARE(Window->TextA->text(), "23" + Point + "4");
+        QCOMPARE(Window->TextB->text(), "23" + Point + "5");
+        QCOMPARE(Window->TextC->text(), "23" + Point + "6");
+        QCOMPARE(Window->TextMax->text(), "23" + Point + "6");
+        QCOMPARE(Window->TextTZ->text(), QString("跳闸"));
+        QCOMPARE(Window->TextGZ->text(), QString("故障"));
+        QCOMPARE(Window->TextCW->text(), QString("超温"));
+        QCOMPARE(Window->TextFJ->text(), QString("启动"));
+        for (QLineEdit* Box : {Window->TextTZ, Window->TextGZ, Window->TextCW, Window->TextFJ}) {
+            QCOMPARE(TextColor(Box), QColor(Qt::red));
+        }
+        QVERIFY(Window->MSComm1->PortOpen());
+        QVERIFY(Messages.isEmpty());
+        QCOMPARE(Window->CRC.CRCHi, 201);
+        QCOMPARE(Window->CRC.CRCLo, 133);
+    }
+
+    void com2At9600ToAddress255() {
+        // libmodbus will not serve 248..255, the range the standard reserves, so the device side
+        // is played by hand here.
+        Click(Window->Option2);
+        Click(Window->Option4);
+        SetAddress("255");
+        SendAndExpectRequest(Cable2->MasterFd(), 255);
+        QCOMPARE(Request(255), ToBytes({255, 3, 0, 0, 0, 5, 144, 23}));
+        termios Line{};
+        QCOMPARE(tcgetattr(Cable2->MasterFd(), &Line), 0);
+        QCOMPARE(cfgetospeed(&Line), speed_t(B9600));
+
+        QByteArray Answer = Reply(0, 5, 0, 65535, 1000);
+        Answer[0] = char(255);
+        WriteAll(Cable2->MasterFd(), Answer);
+        QTRY_COMPARE(Window->Label3->text(), QString("1"));
+        const QString Point = QLocale().decimalPoint();
+        QCOMPARE(Window->TextA->text(), "0" + Point + "5");
+        QCOMPARE(Window->TextB->text(), QString("0"));
+        QCOMPARE(Window->TextC->text(), "6553" + Point + "5");
+        QCOMPARE(Window->TextMax->text(), QString("100"));
+        QCOMPARE(Window->Text1->toPlainText(), "\n" + LogText(Answer));
+    }
+
+    void addressTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("changeMessage");  // empty: the change passes silently
+        QTest::addColumn<int>("sentTo");             // 0: the send step refuses
+        QTest::newRow("1") << "1"
+                           << "" << 1;
+        QTest::newRow("255") << "255"
+                             << "" << 255;
+        QTest::newRow("blanks around 7") << " 7 "
+                                         << "" << 7;
+        QTest::newRow("blanks around 12") << "  12  "
+                                          << "" << 12;
+        QTest::newRow("1.5") << "1.5"
+                             << "" << 2;
+        QTest::newRow("2.5") << "2.5"
+                             << "" << 2;
+        QTest::newRow("254.5") << "254.5"
+                               << "" << 254;
+        QTest::newRow("255.4") << "255.4"
+                               << "" << 255;
+        QTest::newRow("0") << "0" << OutOfRange << 0;
+        QTest::newRow("-1") << "-1" << OutOfRange << 0;
+        QTest::newRow("-3") << "-3" << OutOfRange << 0;
+        QTest::newRow("0.3") << "0.3" << OutOfRange << 0;
+        QTest::newRow("0.4") << "0.4" << OutOfRange << 0;
+        QTest::newRow("0.5") << "0.5" << OutOfRange << 0;
+        QTest::newRow("255.5") << "255.5" << OutOfRange << 0;
+        QTest::newRow("256") << "256" << OutOfRange << 0;
+        QTest::newRow("40000") << "40000" << OutOfRange << 0;
+        QTest::newRow("letters") << "abc" << NotANumber << 0;
+        QTest::newRow("empty") << "" << NotANumber << 0;
+        QTest::newRow("hexadecimal") << "0x10" << NotANumber << 0;
+    }
+
+    void addressTexts() {
+        QFETCH(QString, text);
+        QFETCH(QString, changeMessage);
+        QFETCH(int, sentTo);
+        SetAddress("77");
+
+        Window->Text2->setText(text);
+        QCOMPARE(Messages, changeMessage.isEmpty() ? QStringList() : QStringList{changeMessage});
+        QCOMPARE(Window->Text2->text(), text);  // warned about, never changed
+        if (!changeMessage.isEmpty()) {
+            QCOMPARE(Window->Text2->selectedText(), text.left(3));
+            QCOMPARE(Window->Text2->selectionStart(), text.isEmpty() ? -1 : 0);
+        }
+
+        Messages.clear();
+        Click(Window->Command3);
+        if (sentTo != 0) {
+            QCOMPARE(ReadFromDevice(Cable1->MasterFd(), 8), Request(sentTo));
+            QVERIFY(Messages.isEmpty());
+        } else {
+            QCOMPARE(Messages, QStringList{BadAddress});
+            // The port was reopened all the same, and nothing went out: the next good request
+            // is the first thing on the line.
+            QVERIFY(Window->MSComm1->PortOpen());
+            SetAddress("77");
+            SendAndExpectRequest(Cable1->MasterFd(), 77);
+        }
+    }
+
+    void typingIntoTheAddressBox() {
+        Window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Window.get()));
+        Window->Text2->setFocus();
+        Window->Text2->end(false);
+        QTest::keyClick(Window->Text2, Qt::Key_Backspace);
+        QCOMPARE(Messages, QStringList{NotANumber});
+        QCOMPARE(Window->Text2->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), Window->Text2);
+
+        Messages.clear();
+        QTest::keyClicks(Window->Text2, "255");
+        QVERIFY(Messages.isEmpty());
+        QTest::keyClick(Window->Text2, Qt::Key_0);
+        QCOMPARE(Messages, QStringList{OutOfRange});
+        QCOMPARE(Window->Text2->text(), QString("2550"));
+        QCOMPARE(Window->Text2->selectedText(), QString("255"));
+        QCOMPARE(QApplication::focusWidget(), Window->Text2);
+    }
+
+    void germanOperator() {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        ModbusSlave Slave(Cable1->MasterFd(), 2, {0, 234, 230, 5, 0});
+        SetAddress("1,5");
+        QVERIFY(Messages.isEmpty());
+        Click(Window->Command3);
+        QTRY_COMPARE(Window->Label3->text(), QString("1"));
+        QCOMPARE(Slave.Requests().at(0).Frame[0], 2);
+        QCOMPARE(Window->TextA->text(), QString("23,4"));
+        QCOMPARE(Window->TextB->text(), QString("23"));
+        QCOMPARE(Window->TextC->text(), QString("0,5"));
+        QCOMPARE(Window->TextMax->text(), QString("0"));
+    }
+
+    void logGainsALinePerSendOrIsCleared() {
+        SendAndExpectRequest(Cable1->MasterFd(), 1);
+        SendAndExpectRequest(Cable1->MasterFd(), 1);
+        SetAddress("x");
+        Click(Window->Command3);
+        QCOMPARE(Messages, QStringList{BadAddress});
+        QCOMPARE(Window->Text1->toPlainText(), QString("\n\n\n"));
+
+        SetAddress("1");
+        Window->Check1->setChecked(true);
+        SendAndExpectRequest(Cable1->MasterFd(), 1);
+        QCOMPARE(Window->Text1->toPlainText(), QString());
+        WriteAll(Cable1->MasterFd(), Reply(0));
+        QTRY_COMPARE(Window->Label3->text(), QString("1"));
+        QCOMPARE(Window->Text1->toPlainText(), LogText(Reply(0)));
+        SendAndExpectRequest(Cable1->MasterFd(), 1);
+        QCOMPARE(Window->Text1->toPlainText(), QString());
+    }
+
+    void replyInTwoPieces() {
+        SendAndExpectRequest(Cable1->MasterFd(), 1);
+        const QByteArray Whole = Reply(85);
+        WriteAll(Cable1->MasterFd(), Whole.left(8));
+        QTRY_COMPARE(Window->MSComm1->InBufferCount(), 8);
+        QCOMPARE(Window->Label3->text(), QString("0"));
+        QCOMPARE(Window->Text1->toPlainText(), QString("\n"));
+
+        WriteAll(Cable1->MasterFd(), Whole.mid(8));
+        QTRY_COMPARE(Window->Label3->text(), QString("1"));
+        QCOMPARE(Window->Text1->toPlainText(), "\n" + LogText(Whole));
+        QCOMPARE(Window->TextTZ->text(), QString("跳闸"));
+    }
+
+    void twoRepliesTogether() {
+        SendAndExpectRequest(Cable1->MasterFd(), 1);
+        // Written before the window's event loop looks at the port: one read of all 30.
+        const QByteArray Both = Reply(85, 111) + Reply(0, 999);
+        WriteAll(Cable1->MasterFd(), Both);
+        QTRY_COMPARE(Window->Label3->text(), QString("1"));
+        QCOMPARE(Window->Text1->toPlainText(), "\n" + LogText(Both));
+        QCOMPARE(Window->TextA->text(), QString("11") + QLocale().decimalPoint() + "1");
+        QCOMPARE(Window->TextFJ->text(), QString("启动"));
+    }
+
+    void foreignReplyIsShownLikeAGoodOne() {
+        SendAndExpectRequest(Cable1->MasterFd(), 1);
+        QByteArray Foreign = Reply(16, 400);
+        Foreign[0] = 9, Foreign[1] = 4, Foreign[2] = 99, Foreign[13] = 0, Foreign[14] = 0;
+        WriteAll(Cable1->MasterFd(), Foreign);
+        QTRY_COMPARE(Window->Label3->text(), QString("1"));
+        QCOMPARE(Window->TextA->text(), QString("40"));
+        QCOMPARE(Window->TextGZ->text(), QString("故障"));
+    }
+
+    void shortReadChangesOnlyTheLog() {
+        SendAndExpectRequest(Cable1->MasterFd(), 1);
+        WriteAll(Cable1->MasterFd(), Reply(85));
+        QTRY_COMPARE(Window->Label3->text(), QString("1"));
+        const QString Shown = Window->TextA->text();
+
+        // An event that finds fewer than 15 bytes, or none, counts and logs and nothing more.
+        WriteAll(Cable1->MasterFd(), Reply(0, 999).left(5));
+        QTRY_COMPARE(Window->MSComm1->InBufferCount(), 5);
+        emit Window->MSComm1->OnComm();
+        QCOMPARE(Window->Label3->text(), QString("2"));
+        emit Window->MSComm1->OnComm();
+        QCOMPARE(Window->Label3->text(), QString("3"));
+        QCOMPARE(Window->Text1->toPlainText(), "\n" + LogText(Reply(85)) + "1 3 10 0 0 ");
+        QCOMPARE(Window->TextA->text(), Shown);
+        QCOMPARE(Window->TextTZ->text(), QString("跳闸"));
+    }
+
+    void statusBoxes_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("trip");
+        QTest::addColumn<bool>("fault");
+        QTest::addColumn<bool>("overTemp");
+        QTest::addColumn<bool>("fan");
+        QTest::newRow("0") << 0 << false << false << false << false;
+        QTest::newRow("64") << 64 << true << false << false << false;
+        QTest::newRow("16") << 16 << false << true << false << false;
+        QTest::newRow("4") << 4 << false << false << true << false;
+        QTest::newRow("3") << 3 << false << false << false << true;
+        QTest::newRow("63") << 63 << false << true << true << true;
+        QTest::newRow("255") << 255 << true << true << true << true;
+    }
+
+    void statusBoxes() {
+        QFETCH(int, status);
+        QFETCH(bool, trip);
+        QFETCH(bool, fault);
+        QFETCH(bool, overTemp);
+        QFETCH(bool, fan);
+        // The opposite reply first, so that every box has to change.
+        SendAndExpectRequest(Cable1->MasterFd(), 1);
+        WriteAll(Cable1->MasterFd(), Reply(static_cast<std::uint8_t>(~status)));
+        QTRY_COMPARE(Window->Label3->text(), QString("1"));
+        SendAndExpectRequest(Cable1->MasterFd(), 1);
+        WriteAll(Cable1->MasterFd(), Reply(static_cast<std::uint8_t>(status)));
+        QTRY_COMPARE(Window->Label3->text(), QString("2"));
+
+        const struct {
+            QLineEdit* Box;
+            bool Active;
+            const char* On;
+            const char* Off;
+        } Boxes[] = {{Window->TextTZ, trip, "跳闸", "不跳闸"},
+                     {Window->TextGZ, fault, "故障", "不故障"},
+                     {Window->TextCW, overTemp, "超温", "不超温"},
+                     {Window->TextFJ, fan, "启动", "未启动"}};
+        for (const auto& Expected : Boxes) {
+            QCOMPARE(Expected.Box->text(),
+                     QString::fromUtf8(Expected.Active ? Expected.On : Expected.Off));
+            QCOMPARE(TextColor(Expected.Box),
+                     Expected.Active ? QColor(Qt::red) : QColor(Qt::black));
+        }
+    }
+
+    void pollingOnAndOff() {
+        ModbusSlave Slave(Cable1->MasterFd(), 1, {0, 1, 2, 3, 3});
+        Click(Window->Command2);
+        QCOMPARE(Window->Command2->text(), QString("定时器停止"));
+        QVERIFY(Window->Timer1->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(Slave.RequestCount() >= 3, 10000);
+        QTRY_VERIFY(Window->Label3->text().toInt() >= 3);
+        Click(Window->Command2);
+        QCOMPARE(Window->Command2->text(), QString("定时器启动"));
+        QVERIFY(!Window->Timer1->isActive());
+
+        const int Ticks = Window->Label2->text().toInt();
+        QVERIFY(Ticks >= 3);
+        QCOMPARE(std::size_t(Ticks), Slave.RequestCount());
+        // One line per tick (the first starts on the empty log's second line).
+        QCOMPARE(Window->Text1->toPlainText().count('\n'), Ticks);
+        QTest::qWait(700);
+        QCOMPARE(Window->Label2->text().toInt(), Ticks);
+        QVERIFY(Window->MSComm1->PortOpen());  // stopping polling leaves the port as it was
+
+        Click(Window->Command3);  // a button send is no tick
+        QTRY_COMPARE(Slave.RequestCount(), std::size_t(Ticks + 1));
+        QCOMPARE(Window->Label2->text().toInt(), Ticks);
+    }
+
+    void ticksWhileAMessageIsOpen() {
+        SetAddress("abc");
+        int Open = 0;
+        int MostOpen = 0;
+        QStringList TickCountAtEachBox;
+        Window->SetMessagePresenter([&](QWidget*, const QString&, const QString& Text) {
+            ++Open;
+            MostOpen = std::max(MostOpen, Open);
+            Messages << Text;
+            TickCountAtEachBox << Window->Label2->text();
+            if (Messages.size() == 1) {
+                QTest::qWait(1300);  // the operator reads; two or three ticks fall due
+            }
+            --Open;
+        });
+        Click(Window->Command2);
+        QTRY_VERIFY_WITH_TIMEOUT(Messages.size() >= 2, 10000);
+        Click(Window->Command2);
+
+        QCOMPARE(MostOpen, 1);
+        QCOMPARE(Messages.first(), BadAddress);
+        // The tick that showed the first box counts once it is closed; those that fell due while
+        // it was open count for nothing.
+        QCOMPARE(TickCountAtEachBox.mid(0, 2), (QStringList{"0", "1"}));
+    }
+
+    void failedOpeningStopsPolling() {
+        Window->MSComm1->Ports().Map(1, "/dev/ardelvane-no-such-port");
+        Click(Window->Command3);
+        QCOMPARE(Messages, QStringList{HardwareFault});
+        QVERIFY(!Window->MSComm1->PortOpen());
+
+        Click(Window->Command2);
+        QTRY_COMPARE(Messages.size(), 2);
+        QCOMPARE(Messages.last(), HardwareFault);
+        QCOMPARE(Window->Command2->text(), QString("定时器启动"));
+        QVERIFY(!Window->Timer1->isActive());
+        QCOMPARE(Window->Label2->text(), QString("1"));
+        QTest::qWait(700);
+        QCOMPARE(Messages.size(), 2);
+    }
+
+    void vanishedDeviceIsReportedAtTheNextSend() {
+        SendAndExpectRequest(Cable1->MasterFd(), 1);
+        Cable1->CloseMaster();
+        QTRY_VERIFY(!Window->MSComm1->PortOpen());
+        QCOMPARE(Window->Label3->text(), QString("0"));
+        QVERIFY(Messages.isEmpty());
+        Click(Window->Command3);
+        QCOMPARE(Messages, QStringList{HardwareFault});
+    }
+
+    void exitButtonReleasesThePort() {
+        SendAndExpectRequest(Cable1->MasterFd(), 1);
+        Click(Window->Command2);
+        Click(Window->Command1);
+        QVERIFY(Ended);
+        QVERIFY(!Window->MSComm1->PortOpen());
+        QVERIFY(!Window->Timer1->isActive());
+        QVERIFY(!Window->isVisible());
+        serial::SerialPort Other;
+        Other.Ports().Map(1, Cable1->DevicePath());
+        QVERIFY(Other.SetPortOpen(true));
+    }
+
+    void exitButtonWithThePortNeverOpened() {
+        Click(Window->Command1);
+        QVERIFY(Ended);
+        QVERIFY(!Window->MSComm1->PortOpen());
+    }
+
+    void closeButtonReleasesThePort() {
+        SendAndExpectRequest(Cable1->MasterFd(), 1);
+        QVERIFY(Window->close());
+        QVERIFY(!Window->MSComm1->PortOpen());
+    }
+
+    void logFollowsOnlyAtTheBottom() {
+        QPlainTextEdit* Log = Window->Text1;
+        for (int Line = 0; Line < 300; ++Line) {
+            ui::StartLogLine(Log);
+            ui::AppendToLog(Log, LogText(Reply(0)));
+        }
+        QScrollBar* Bar = Log->verticalScrollBar();
+        QCOMPARE(Bar->value(), Bar->maximum());
+        QVERIFY(Bar->maximum() > 0);
+
+        Bar->setValue(10);  // the operator scrolls up to read
+        ui::StartLogLine(Log);
+        ui::AppendToLog(Log, "1 2 3 ");
+        QCOMPARE(Bar->value(), 10);
+
+        Bar->setValue(Bar->maximum());
+        const int Before = Bar->maximum();
+        ui::StartLogLine(Log);
+        QCOMPARE(Bar->maximum(), Before + 1);
+        QCOMPARE(Bar->value(), Bar->maximum());
+        QVERIFY(Log->toPlainText().endsWith("1 2 3 \n"));
+    }
+};
+
+int main(int argc, char* argv[]) {
+    QApplication App(argc, argv);
+    ui::RegisterFontSubstitutes();
+    MainWindowTest Test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&Test, argc, argv);
+}
+
+#include "main_window_test.moc"
