@@ -1,6 +1,7 @@
 #include "serial/pseudo_terminal.h"
 
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -26,6 +27,12 @@ PseudoTerminal::~PseudoTerminal() {
     if (Keeper >= 0) {
         ::close(Keeper);
     }
+}
+
+int PseudoTerminal::UnreadByProgram() const {
+    // Every descriptor of the device shares one input queue, so ours sees the program's.
+    int Waiting = 0;
+    return ::ioctl(Keeper, FIONREAD, &Waiting) == 0 ? Waiting : -1;
 }
 
 void PseudoTerminal::CloseMaster() {

@@ -18,6 +18,9 @@ public:
     int MasterFd() const { return Master; }
     QString DevicePath() const { return Path; }
 
+    // Bytes the device side has sent that the program has not read yet.
+    int UnreadByProgram() const;
+
     // The device side vanishes, as when a USB adapter is pulled: the program's next read fails.
     void CloseMaster();
 

@@ -61,7 +61,9 @@ void ModbusSlave::Serve() {
         std::lock_guard Guard(Lock);
         Received.push_back({std::vector<std::uint8_t>(Query, Query + Length),
                             static_cast<unsigned>(cfgetospeed(&Line))});
-        modbus_reply(Context, Query, Length, Mapping);
+        if (modbus_reply(Context, Query, Length, Mapping) > 0) {
+            ++Replies;
+        }
     }
 }
 

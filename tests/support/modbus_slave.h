@@ -30,6 +30,7 @@ public:
     void SetRegisters(const std::array<std::uint16_t, 5>& Registers);
     std::vector<ReceivedRequest> Requests() const;
     std::size_t RequestCount() const;
+    std::size_t RepliesSent() const { return Replies; }
 
 private:
     void Serve();
@@ -39,6 +40,7 @@ private:
     _modbus_mapping_t* Mapping = nullptr;
     mutable std::mutex Lock;
     std::vector<ReceivedRequest> Received;
+    std::atomic<std::size_t> Replies{0};
     std::atomic<bool> Stopping{false};
     std::thread Server;
 };
