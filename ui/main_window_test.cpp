@@ -648,6 +648,33 @@ private slots:
         QCOMPARE(Bar->value(), Bar->maximum());
         QVERIFY(Log->toPlainText().endsWith("1 2 3 \n"));
     }
+
+    void floodedLinesAreBrokenBetweenValues() {
+        QPlainTextEdit* Log = Window->Text1;
+        QByteArray Flood;
+        for (int Index = 0; Index < 20000; ++Index) {
+            Flood.append(static_cast<char>(Index % 251));
+        }
+        // Once in one piece, once in pieces that straddle the line limit.
+        ui::AppendToLog(Log, LogText(Flood));
+        ui::StartLogLine(Log);
+        for (qsizetype Start = 0; Start < Flood.size(); Start += 997) {
+            ui::AppendToLog(Log, LogText(Flood.mid(Start, 997)));
+        }
+        ui::StartLogLine(Log);
+        ui::AppendToLog(Log, QString(10000, 'x'));  // no blank anywhere
+
+        const QStringList Lines = Log->toPlainText().split('\n');
+        for (const QString& Line : Lines) {
+            QVERIFY(Line.size() <= ui::MaxLogLineLength);
+        }
+        QVERIFY(Lines.size() > 2 * LogText(Flood).size() / ui::MaxLogLineLength);
+        QCOMPARE(Lines.join(QString()), LogText(Flood) + LogText(Flood) + QString(10000, 'x'));
+        // Breaks fall between values: every broken line of bytes ends with a blank.
+        for (const QString& Line : Lines) {
+            QVERIFY(Line.isEmpty() || Line.endsWith(' ') || Line.startsWith('x'));
+        }
+    }
 };
 
 int main(int argc, char* argv[]) {
