@@ -101,6 +101,8 @@ private:
         return {};
     }
 
+    QString ProgramErrors() { return QString::fromLocal8Bit(Program->readAllStandardError()); }
+
     void ClickAt(const QString& Window, QPoint Where) {
         Run("xdotool",
             {"mousemove", "--window", Window, QString::number(Where.x()),
@@ -134,7 +136,7 @@ private slots:
         testing_support::ModbusSlave Slave(Cable.MasterFd(), 1, {85, 234, 235, 236, 236});
         StartProgram({"--com1", Cable.DevicePath()});
         const QString Window = WaitForWindow();
-        QVERIFY2(!Window.isEmpty(), "the window did not appear");
+        QVERIFY2(!Window.isEmpty(), qPrintable("the window did not appear: " + ProgramErrors()));
 
         ClickAt(Window, SendButton);
         QTRY_COMPARE_WITH_TIMEOUT(Slave.RequestCount(), std::size_t(1), 10000);
@@ -153,7 +155,7 @@ private slots:
     void demoPollsTheSimulatedDevice() {
         StartProgram({"--demo"});
         const QString Window = WaitForWindow();
-        QVERIFY2(!Window.isEmpty(), "the window did not appear");
+        QVERIFY2(!Window.isEmpty(), qPrintable("the window did not appear: " + ProgramErrors()));
         QTest::qWait(3000);
         QCOMPARE(Program->state(), QProcess::Running);
 

@@ -272,8 +272,11 @@ void MainWindow::MSComm1OnComm() {
     if (MSComm1->CommEvent() != serial::comEvReceive) {
         return;
     }
+    ShowReceivedBytes(MSComm1->Input());
+}
+
+void MainWindow::ShowReceivedBytes(const QByteArray& Input) {
     CountUp(Label3);
-    const QByteArray Input = MSComm1->Input();
     const std::span<const std::uint8_t> Bytes(
         reinterpret_cast<const std::uint8_t*>(Input.constData()),
         static_cast<std::size_t>(Input.size()));

@@ -44,6 +44,8 @@ public:
     void SetProgramEnd(std::function<void()> End) { EndProgram = std::move(End); }
 
     void SendStatusRequest();
+    // What the receive event does with the bytes of one read: count, log, decode, show.
+    void ShowReceivedBytes(const QByteArray& Input);
 
     QGroupBox* Frame1;
     QRadioButton* Option1;
