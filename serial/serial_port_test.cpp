@@ -1,7 +1,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <poll.h>
 #include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
@@ -11,8 +10,10 @@
 #include "serial/line_settings.h"
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
+#include "tests/support/device_side.h"
 
 using namespace serial;
+using testing_support::ReadFromProgram;
 
 namespace {
 
@@ -30,34 +31,6 @@ QByteArray EveryByteValue() {
         All[Value] = static_cast<char>(Value);
     }
     return All;
-}
-
-void WriteAll(int Fd, const QByteArray& Data) {
-    qsizetype Done = 0;
-    while (Done < Data.size()) {
-        const ssize_t Written = ::write(Fd, Data.constData() + Done, Data.size() - Done);
-        QVERIFY2(Written > 0, "write to the device side failed");
-        Done += Written;
-    }
-}
-
-// What the device side receives, until `Count` bytes or five seconds have passed.
-QByteArray ReadFromDevice(int Fd, qsizetype Count) {
-    QByteArray Data;
-    QDeadlineTimer Deadline(5000);
-    while (Data.size() < Count && !Deadline.hasExpired()) {
-        pollfd Poll{Fd, POLLIN, 0};
-        if (::poll(&Poll, 1, static_cast<int>(Deadline.remainingTime())) <= 0) {
-            break;
-        }
-        char Buffer[512];
-        const ssize_t Got = ::read(Fd, Buffer, sizeof Buffer);
-        if (Got <= 0) {
-            break;
-        }
-        Data.append(Buffer, Got);
-    }
-    return Data;
 }
 
 double CpuSeconds() {
@@ -174,11 +147,11 @@ private slots:
         const QByteArray All = EveryByteValue();
 
         QVERIFY(Port->Output(All));
-        QCOMPARE(ReadFromDevice(Cable->MasterFd(), All.size()), All);
+        QCOMPARE(ReadFromProgram(Cable->MasterFd(), All.size()), All);
 
         QByteArray Received;
         connect(Port.get(), &SerialPort::OnComm, this, [&] { Received += Port->Input(); });
-        WriteAll(Cable->MasterFd(), All);
+        QVERIFY(testing_support::WriteToProgram(Cable->MasterFd(), All));
         QTRY_COMPARE_WITH_TIMEOUT(Received.size(), All.size(), 5000);
         QCOMPARE(Received, All);
     }
@@ -188,11 +161,11 @@ private slots:
         QSignalSpy Events(Port.get(), &SerialPort::OnComm);
         const QByteArray Reply = Bytes({1, 3, 10, 0, 85, 0, 234, 0, 235, 0, 236, 0, 236, 72, 68});
 
-        WriteAll(Cable->MasterFd(), Reply.left(8));
+        QVERIFY(testing_support::WriteToProgram(Cable->MasterFd(), Reply.left(8)));
         QTRY_COMPARE(Port->InBufferCount(), 8);
         QCOMPARE(Events.count(), 0);
 
-        WriteAll(Cable->MasterFd(), Reply.mid(8));
+        QVERIFY(testing_support::WriteToProgram(Cable->MasterFd(), Reply.mid(8)));
         QTRY_COMPARE(Events.count(), 1);
         QCOMPARE(Port->CommEvent(), comEvReceive);
         QCOMPARE(Port->Input(), Reply);
@@ -210,7 +183,7 @@ private slots:
         });
         // Both replies are in the buffer before the event loop looks at the port.
         const QByteArray Two = EveryByteValue().left(30);
-        WriteAll(Cable->MasterFd(), Two);
+        QVERIFY(testing_support::WriteToProgram(Cable->MasterFd(), Two));
         QTRY_COMPARE(Events.count(), 1);
         QCOMPARE(ReadCount, 1);
         QCOMPARE(Reads, Two);
@@ -231,11 +204,11 @@ private slots:
             Port->SetPortOpen(false);
             QVERIFY(!Port->PortOpen());
             // The tail of an earlier reply, arriving while the port is closed, is dropped.
-            WriteAll(Cable->MasterFd(), Bytes({0xEE, 0xEE, 0xEE}));
+            QVERIFY(testing_support::WriteToProgram(Cable->MasterFd(), Bytes({0xEE, 0xEE, 0xEE})));
             QVERIFY(Port->SetPortOpen(true));
             QVERIFY(Port->Input().isEmpty());
             const QByteArray Reply = EveryByteValue().mid(Round, 15);
-            WriteAll(Cable->MasterFd(), Reply);
+            QVERIFY(testing_support::WriteToProgram(Cable->MasterFd(), Reply));
             QTRY_COMPARE(Received.size(), 15);
             QCOMPARE(Received, Reply);
             Received.clear();

@@ -10,7 +10,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,12 +18,14 @@
 #include "modbus/status_messages.h"
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
+#include "tests/support/device_side.h"
 #include "tests/support/modbus_slave.h"
 #include "ui/fonts.h"
 #include "ui/log_view.h"
 #include "ui/main_window.h"
 
 using testing_support::ModbusSlave;
+using testing_support::ReadFromProgram;
 using ui::MainWindow;
 
 namespace {
@@ -69,30 +70,6 @@ QString LogText(const QByteArray& Bytes) {
     return Text;
 }
 
-void WriteAll(int Fd, const QByteArray& Data) {
-    QCOMPARE(::write(Fd, Data.constData(), Data.size()), ssize_t(Data.size()));
-}
-
-// What the device side receives until `Count` bytes have come or five seconds have passed.
-QByteArray ReadFromDevice(int Fd, qsizetype Count) {
-    QByteArray Data;
-    QDeadlineTimer Deadline(5000);
-    while (Data.size() < Count && !Deadline.hasExpired()) {
-        QCoreApplication::processEvents();
-        pollfd Poll{Fd, POLLIN, 0};
-        if (::poll(&Poll, 1, 20) > 0) {
-            char Buffer[256];
-            const ssize_t Got =
-                ::read(Fd, Buffer, std::min<qsizetype>(sizeof Buffer, Count - Data.size()));
-            if (Got <= 0) {
-                break;
-            }
-            Data.append(Buffer, Got);
-        }
-    }
-    return Data;
-}
-
 QColor TextColor(const QLineEdit* Box) {
     return Box->palette().color(QPalette::Text);
 }
@@ -119,7 +96,7 @@ private:
 
     void SendAndExpectRequest(int Fd, std::uint8_t Address) {
         Click(Window->Command3);
-        QCOMPARE(ReadFromDevice(Fd, 8), Request(Address));
+        QCOMPARE(ReadFromProgram(Fd, 8), Request(Address));
     }
 
 private slots:
@@ -299,7 +276,7 @@ private slots:
 
         QByteArray Answer = Reply(0, 5, 0, 65535, 1000);
         Answer[0] = char(255);
-        WriteAll(Cable2->MasterFd(), Answer);
+        QVERIFY(testing_support::WriteToProgram(Cable2->MasterFd(), Answer));
         QTRY_COMPARE(Window->Label3->text(), QString("1"));
         const QString Point = QLocale().decimalPoint();
         QCOMPARE(Window->TextA->text(), "0" + Point + "5");
@@ -360,7 +337,7 @@ private slots:
         Messages.clear();
         Click(Window->Command3);
         if (sentTo != 0) {
-            QCOMPARE(ReadFromDevice(Cable1->MasterFd(), 8), Request(sentTo));
+            QCOMPARE(ReadFromProgram(Cable1->MasterFd(), 8), Request(sentTo));
             QVERIFY(Messages.isEmpty());
         } else {
             QCOMPARE(Messages, QStringList{BadAddress});
@@ -418,7 +395,7 @@ private slots:
         Window->Check1->setChecked(true);
         SendAndExpectRequest(Cable1->MasterFd(), 1);
         QCOMPARE(Window->Text1->toPlainText(), QString());
-        WriteAll(Cable1->MasterFd(), Reply(0));
+        QVERIFY(testing_support::WriteToProgram(Cable1->MasterFd(), Reply(0)));
         QTRY_COMPARE(Window->Label3->text(), QString("1"));
         QCOMPARE(Window->Text1->toPlainText(), LogText(Reply(0)));
         SendAndExpectRequest(Cable1->MasterFd(), 1);
@@ -428,12 +405,12 @@ private slots:
     void replyInTwoPieces() {
         SendAndExpectRequest(Cable1->MasterFd(), 1);
         const QByteArray Whole = Reply(85);
-        WriteAll(Cable1->MasterFd(), Whole.left(8));
+        QVERIFY(testing_support::WriteToProgram(Cable1->MasterFd(), Whole.left(8)));
         QTRY_COMPARE(Window->MSComm1->InBufferCount(), 8);
         QCOMPARE(Window->Label3->text(), QString("0"));
         QCOMPARE(Window->Text1->toPlainText(), QString("\n"));
 
-        WriteAll(Cable1->MasterFd(), Whole.mid(8));
+        QVERIFY(testing_support::WriteToProgram(Cable1->MasterFd(), Whole.mid(8)));
         QTRY_COMPARE(Window->Label3->text(), QString("1"));
         QCOMPARE(Window->Text1->toPlainText(), "\n" + LogText(Whole));
         QCOMPARE(Window->TextTZ->text(), QString("跳闸"));
@@ -443,7 +420,7 @@ private slots:
         SendAndExpectRequest(Cable1->MasterFd(), 1);
         // Written before the window's event loop looks at the port: one read of all 30.
         const QByteArray Both = Reply(85, 111) + Reply(0, 999);
-        WriteAll(Cable1->MasterFd(), Both);
+        QVERIFY(testing_support::WriteToProgram(Cable1->MasterFd(), Both));
         QTRY_COMPARE(Window->Label3->text(), QString("1"));
         QCOMPARE(Window->Text1->toPlainText(), "\n" + LogText(Both));
         QCOMPARE(Window->TextA->text(), QString("11") + QLocale().decimalPoint() + "1");
@@ -454,7 +431,7 @@ private slots:
         SendAndExpectRequest(Cable1->MasterFd(), 1);
         QByteArray Foreign = Reply(16, 400);
         Foreign[0] = 9, Foreign[1] = 4, Foreign[2] = 99, Foreign[13] = 0, Foreign[14] = 0;
-        WriteAll(Cable1->MasterFd(), Foreign);
+        QVERIFY(testing_support::WriteToProgram(Cable1->MasterFd(), Foreign));
         QTRY_COMPARE(Window->Label3->text(), QString("1"));
         QCOMPARE(Window->TextA->text(), QString("40"));
         QCOMPARE(Window->TextGZ->text(), QString("故障"));
@@ -462,12 +439,12 @@ private slots:
 
     void shortReadChangesOnlyTheLog() {
         SendAndExpectRequest(Cable1->MasterFd(), 1);
-        WriteAll(Cable1->MasterFd(), Reply(85));
+        QVERIFY(testing_support::WriteToProgram(Cable1->MasterFd(), Reply(85)));
         QTRY_COMPARE(Window->Label3->text(), QString("1"));
         const QString Shown = Window->TextA->text();
 
         // An event that finds fewer than 15 bytes, or none, counts and logs and nothing more.
-        WriteAll(Cable1->MasterFd(), Reply(0, 999).left(5));
+        QVERIFY(testing_support::WriteToProgram(Cable1->MasterFd(), Reply(0, 999).left(5)));
         QTRY_COMPARE(Window->MSComm1->InBufferCount(), 5);
         emit Window->MSComm1->OnComm();
         QCOMPARE(Window->Label3->text(), QString("2"));
@@ -501,10 +478,12 @@ private slots:
         QFETCH(bool, fan);
         // The opposite reply first, so that every box has to change.
         SendAndExpectRequest(Cable1->MasterFd(), 1);
-        WriteAll(Cable1->MasterFd(), Reply(static_cast<std::uint8_t>(~status)));
+        QVERIFY(testing_support::WriteToProgram(Cable1->MasterFd(),
+                                                Reply(static_cast<std::uint8_t>(~status))));
         QTRY_COMPARE(Window->Label3->text(), QString("1"));
         SendAndExpectRequest(Cable1->MasterFd(), 1);
-        WriteAll(Cable1->MasterFd(), Reply(static_cast<std::uint8_t>(status)));
+        QVERIFY(testing_support::WriteToProgram(Cable1->MasterFd(),
+                                                Reply(static_cast<std::uint8_t>(status))));
         QTRY_COMPARE(Window->Label3->text(), QString("2"));
 
         const struct {

@@ -1,0 +1,16 @@
+#pragma once
+
+// The device side of a pseudo-terminal, driven from a test's own thread.
+
+#include <QByteArray>
+
+namespace testing_support {
+
+// Writes all of `Data` for the program to read; false when the line refuses it.
+bool WriteToProgram(int Fd, const QByteArray& Data);
+
+// What the program has sent, until `Count` bytes have come or five seconds have passed. Keeps
+// the test's event loop running meanwhile, so that a program in the same process can send.
+QByteArray ReadFromProgram(int Fd, qsizetype Count);
+
+}  // namespace testing_support
