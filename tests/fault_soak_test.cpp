@@ -116,15 +116,17 @@ QByteArray LoggedBytes(const QPlainTextEdit* Log) {
     return Bytes;
 }
 
-// Whether `Part` appears within `Whole` in order, gaps allowed.
-bool IsInOrderWithin(const QByteArray& Part, const QByteArray& Whole) {
-    qsizetype At = 0;
-    for (char Byte : Part) {
-        At = Whole.indexOf(Byte, At);
-        if (At < 0) {
+// Bytes can only go missing while the send step reopens the port, so each log line, written while
+// the port stayed open, must be an unbroken run of what the device sent.
+bool EveryLineIsAnUnbrokenRunOf(const QPlainTextEdit* Log, const QByteArray& Sent) {
+    for (const QString& Line : Log->toPlainText().split('\n', Qt::SkipEmptyParts)) {
+        QByteArray Run;
+        for (const QString& Value : Line.split(' ', Qt::SkipEmptyParts)) {
+            Run.append(static_cast<char>(Value.toInt()));
+        }
+        if (!Sent.contains(Run)) {
             return false;
         }
-        ++At;
     }
     return true;
 }
@@ -212,7 +214,7 @@ private slots:
         QVERIFY(!Logged.isEmpty());
         // What was read is shown unchanged and in order; what came while the send step reopened
         // the port is gone, as on a real line.
-        QVERIFY(IsInOrderWithin(Logged, Sent));
+        QVERIFY(EveryLineIsAnUnbrokenRunOf(Window->Text1, Sent));
         QVERIFY(Messages.isEmpty());
         qInfo(
             "SOAK garbage: %d ticks, %lld bytes sent, %lld read and logged in %d events, "
@@ -268,7 +270,7 @@ private slots:
         Again.Stop();
         const QByteArray WhilePolling = LoggedBytes(Window->Text1);
         QVERIFY(!WhilePolling.isEmpty());
-        QVERIFY(IsInOrderWithin(WhilePolling.left(4096), Expected + Expected));
+        QVERIFY(EveryLineIsAnUnbrokenRunOf(Window->Text1, Expected + Expected));
         qInfo("SOAK flood while polling: %d ticks, %lld bytes logged, longest stall %lld ms",
               Ticks() - From, WhilePolling.size(), PollingStalls.LongestMs());
     }

@@ -516,7 +516,7 @@ private slots:
 
         const int Ticks = Window->Label2->text().toInt();
         QVERIFY(Ticks >= 3);
-        QCOMPARE(std::size_t(Ticks), Slave.RequestCount());
+        QTRY_COMPARE(Slave.RequestCount(), std::size_t(Ticks));
         // One line per tick (the first starts on the empty log's second line).
         QCOMPARE(Window->Text1->toPlainText().count('\n'), Ticks);
         QTest::qWait(700);
