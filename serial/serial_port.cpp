@@ -1,6 +1,6 @@
 #include "serial/serial_port.h"
 
-#include <QFileInfo>
+#include <QFile>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -53,7 +53,6 @@ bool MayOpen(const QString& Device) {
 }  // namespace
 
 SerialPort::SerialPort(QObject* Parent) : QObject(Parent), Port(this) {
-    Line = *ParseLineSettings(SettingsText.toStdString()).Settings;
     // Grow without limit: a reply must never be cut because the window was busy for a moment.
     Port.setReadBufferSize(0);
     connect(&Port, &QSerialPort::readyRead, this, &SerialPort::OnReadyRead);
@@ -118,9 +117,6 @@ bool SerialPort::SetPortOpen(bool Open) {
 bool SerialPort::FailOpen(OpenError Error, const QString& Text) {
     Failure = Error;
     FailureText = Text;
-    if (Port.isOpen()) {
-        Port.close();
-    }
     return false;
 }
 

@@ -90,7 +90,7 @@ private:
     PortMap Map;
     int PortNumber = 1;
     QString SettingsText = QStringLiteral("9600,n,8,1");
-    LineSettings Line;
+    LineSettings Line;  // what SettingsText says; its defaults are that text's values
     QString SettingsProblem;
     int ReceiveThreshold = 0;
     int Mode = comInputModeText;

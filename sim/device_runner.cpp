@@ -81,10 +81,8 @@ void DeviceRunner::Run() {
             const ssize_t Got = ::read(Fd, Buffer, sizeof Buffer);
             if (Got > 0) {
                 Frame.insert(Frame.end(), Buffer, Buffer + Got);
-            } else if (Got < 0 && errno != EINTR && errno != EAGAIN) {
-                return;
-            } else if (Got == 0) {
-                return;
+            } else if (Got == 0 || (errno != EINTR && errno != EAGAIN)) {
+                return;  // the program side is gone for good
             }
         }
     }

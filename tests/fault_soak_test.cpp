@@ -106,25 +106,24 @@ private:
     std::thread Worker;
 };
 
-// The byte values the log shows, line breaks and all taken out, in order.
-QByteArray LoggedBytes(const QPlainTextEdit* Log) {
+// The byte values a piece of log text shows, in order.
+QByteArray BytesOf(const QString& Text) {
     QByteArray Bytes;
-    for (const QString& Value :
-         Log->toPlainText().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts)) {
+    for (const QString& Value : Text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts)) {
         Bytes.append(static_cast<char>(Value.toInt()));
     }
     return Bytes;
+}
+
+QByteArray LoggedBytes(const QPlainTextEdit* Log) {
+    return BytesOf(Log->toPlainText());
 }
 
 // Bytes can only go missing while the send step reopens the port, so each log line, written while
 // the port stayed open, must be an unbroken run of what the device sent.
 bool EveryLineIsAnUnbrokenRunOf(const QPlainTextEdit* Log, const QByteArray& Sent) {
     for (const QString& Line : Log->toPlainText().split('\n', Qt::SkipEmptyParts)) {
-        QByteArray Run;
-        for (const QString& Value : Line.split(' ', Qt::SkipEmptyParts)) {
-            Run.append(static_cast<char>(Value.toInt()));
-        }
-        if (!Sent.contains(Run)) {
+        if (!Sent.contains(BytesOf(Line))) {
             return false;
         }
     }

@@ -14,8 +14,7 @@ void RegisterFontSubstitutes() {
 }
 
 QFont WindowFont() {
-    QFont Font(QString::fromUtf16(WindowFontFamily), 12, QFont::Normal);
-    return Font;
+    return QFont(QString::fromUtf16(WindowFontFamily), 12, QFont::Normal);
 }
 
 }  // namespace ui
