@@ -9,8 +9,10 @@
 
 #include "app/demo_device.h"
 #include "serial/serial_port.h"
+#include "ui/app_window.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
+#include "ui/translations.h"
 
 namespace {
 
@@ -90,7 +92,9 @@ int main(int argc, char* argv[]) {
     }
 
     ui::RegisterFontSubstitutes();
-    ui::MainWindow Window;
+    ui::LoadTranslations(*App);
+    ui::AppWindow Shell;
+    ui::MainWindow& Window = *Shell.Form();
     if (Simulated) {
         Window.MSComm1->Ports().Map(1, Simulated->DevicePath());
         std::fprintf(stderr, "ardelvane: demo: Com1 is a simulated device on %s\n",
@@ -101,7 +105,7 @@ int main(int argc, char* argv[]) {
     if (Parser.isSet(Com2)) {
         Window.MSComm1->Ports().Map(2, Parser.value(Com2));
     }
-    Window.show();
+    Shell.show();
     if (Simulated) {
         Window.Command2->click();
     }

@@ -171,6 +171,7 @@ bool SerialPort::Output(const QByteArray& Bytes) {
 }
 
 void SerialPort::OnReadyRead() {
+    emit BytesArrived();
     if (ReceiveThreshold > 0 && Port.bytesAvailable() >= ReceiveThreshold) {
         LastEvent = comEvReceive;
         emit OnComm();

@@ -65,6 +65,8 @@ public:
     // Every byte waiting, in order, removed from the buffer. Empty when the port is closed.
     QByteArray Input();
     qint64 InBufferCount() const { return PortOpen() ? Port.bytesAvailable() : 0; }
+    // Every byte waiting, left where Input() will find it.
+    QByteArray Peek() { return PortOpen() ? Port.peek(Port.bytesAvailable()) : QByteArray(); }
     // Hands the bytes to the driver at once; false when the port is closed or refuses them.
     bool Output(const QByteArray& Bytes);
 
@@ -79,6 +81,8 @@ public:
 
 signals:
     void OnComm();
+    // Raised whenever bytes arrive, below the receive threshold too; for observers of the line.
+    void BytesArrived();
 
 private:
     void OnReadyRead();

@@ -17,9 +17,13 @@ namespace {
 
 QString ProgramPath;
 
-// Button centres in the window's client area at 96 dpi (15 twips a pixel).
-constexpr QPoint SendButton{(5880 + 1455 / 2) / 15, (3450 + 465 / 2) / 15};
-constexpr QPoint ExitButton{(5880 + 1455 / 2) / 15, (4560 + 465 / 2) / 15};
+// The middle of the receive log at 96 dpi (15 twips a pixel), lowered by a menu bar of about
+// 25 pixels: the log is 117 pixels tall, so a click here lands in it for any menu bar up to twice
+// that height. From the log, the tab order reaches the send button in one step and the exit
+// button in two.
+constexpr QPoint InTheLog{(360 + 6885 / 2) / 15, (1500 + 1755 / 2) / 15 + 25};
+constexpr int TabsToSend = 1;
+constexpr int TabsToExit = 2;
 
 // Runs a short command and returns its standard output, or an empty string after ten seconds.
 QString Run(const QString& Program, const QStringList& Arguments,
@@ -110,8 +114,18 @@ private:
             Environment);
     }
 
+    // Presses a button of the form from the keyboard, as a technician tabbing through it does.
+    void PressButton(const QString& Window, int TabsFromLog) {
+        ClickAt(Window, InTheLog);
+        QStringList Keys = {"key", "--delay", "50"};
+        for (int Tab = 0; Tab < TabsFromLog; ++Tab) {
+            Keys << "Tab";
+        }
+        Run("xdotool", Keys << "space", Environment);
+    }
+
     void EndWithExitButton(const QString& Window) {
-        ClickAt(Window, ExitButton);
+        PressButton(Window, TabsToExit);
         QVERIFY2(Program->waitForFinished(10000), "the exit button did not end the program");
         QCOMPARE(Program->exitStatus(), QProcess::NormalExit);
         QCOMPARE(Program->exitCode(), 0);
@@ -138,7 +152,7 @@ private slots:
         const QString Window = WaitForWindow();
         QVERIFY2(!Window.isEmpty(), qPrintable("the window did not appear: " + ProgramErrors()));
 
-        ClickAt(Window, SendButton);
+        PressButton(Window, TabsToSend);
         QTRY_COMPARE_WITH_TIMEOUT(Slave.RequestCount(), std::size_t(1), 10000);
         QCOMPARE(Slave.Requests().front().Frame,
                  (std::vector<std::uint8_t>{0x01, 0x03, 0x00, 0x00, 0x00, 0x05, 0x85, 0xC9}));

@@ -221,7 +221,10 @@ void MainWindow::SendStatusRequest() {
         ReportToStandardError(QStringLiteral("COM%1: the request could not be written to %2")
                                   .arg(MSComm1->CommPort())
                                   .arg(MSComm1->Device()));
+        emit RequestNotWritten(Address.Address);
+        return;
     }
+    emit RequestWritten(Address.Address);
 }
 
 void MainWindow::Command3Click() {
@@ -284,6 +287,7 @@ void MainWindow::ShowReceivedBytes(const QByteArray& Input) {
     if (const std::optional<modbus::StatusReply> Reply = modbus::DecodeStatusReply(Bytes)) {
         ShowReply(*Reply);
     }
+    emit InputRead(Input);
 }
 
 void MainWindow::ShowReply(const modbus::StatusReply& Reply) {

@@ -85,6 +85,13 @@ public:
     // The running CRC register that every request is checked with.
     modbus::CRCRegister CRC;
 
+signals:
+    // What observers of the line need of each exchange: the request has gone out to `Address`
+    // (or the port refused it), and what one receive event read.
+    void RequestWritten(quint8 Address);
+    void RequestNotWritten(quint8 Address);
+    void InputRead(const QByteArray& Bytes);
+
 protected:
     void closeEvent(QCloseEvent* Event) override;
 

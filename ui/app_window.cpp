@@ -1,0 +1,44 @@
+#include "ui/app_window.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include "ui/main_window.h"
+
+namespace ui {
+
+AppWindow::AppWindow(QWidget* Parent) : QMainWindow(Parent), FormWidget(new MainWindow(this)) {
+    setWindowTitle(FormWidget->windowTitle());
+    setWindowIcon(FormWidget->windowIcon());
+    // The form keeps the client area it was drawn with; the window grows by the bars alone, and
+    // the form's top left stays where it was placed.
+    const QRect Drawn = FormWidget->geometry();
+    setCentralWidget(FormWidget);
+    CreateMenus();
+    const int Above = menuBar()->sizeHint().height();
+    const int Below = statusBar()->sizeHint().height();
+    setGeometry(Drawn.x(), Drawn.y() - Above, Drawn.width(), Drawn.height() + Above + Below);
+}
+
+AppWindow::~AppWindow() = default;
+
+void AppWindow::CreateMenus() {
+    QMenu* File = menuBar()->addMenu(tr("&File"));
+    QAction* QuitAction = File->addAction(tr("&Quit"));
+    QuitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QuitAction->setMenuRole(QAction::QuitRole);
+    connect(QuitAction, &QAction::triggered, this, &AppWindow::Quit);
+}
+
+void AppWindow::Quit() {
+    FormWidget->Command1->click();
+}
+
+void AppWindow::closeEvent(QCloseEvent* Event) {
+    FormWidget->close();
+    Event->accept();
+}
+
+}  // namespace ui
