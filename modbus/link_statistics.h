@@ -1,0 +1,50 @@
+#pragma once
+
+// Per-link counts of a polling master, as a plain value: the caller supplies every time, so the
+// core stays without a clock.
+
+#include <cstdint>
+#include <optional>
+
+#include "modbus/reply_check.h"
+
+namespace modbus {
+
+enum class ExchangeEnd {
+    Judged,      // a reply was judged: see the ReplyCheck
+    NoReply,     // nothing came within the response timeout (or before the next send)
+    PortLost,    // the device vanished under the open port
+    NotWritten,  // the request never went out
+};
+
+struct LinkStatistics {
+    std::uint64_t Requests = 0;  // requests written
+    std::uint64_t Good = 0;
+    std::uint64_t NoReply = 0;
+    std::uint64_t TooShort = 0;
+    std::uint64_t Exceptions = 0;
+    std::uint64_t BadCRC = 0;
+    std::uint64_t WrongAddress = 0;
+    std::uint64_t WrongFunction = 0;
+    std::uint64_t WrongByteCount = 0;
+    std::uint64_t PortLost = 0;
+    std::uint64_t NotWritten = 0;
+
+    // Response times of good replies, in milliseconds.
+    std::optional<double> LastMs, MinMs, MaxMs;
+    double TotalMs = 0;
+    // When the last good reply came, in the caller's clock (milliseconds since the epoch).
+    std::optional<std::int64_t> LastGoodAtMs;
+
+    void CountRequest() { ++Requests; }
+    // One finished exchange. `ResponseMs` is the time from the request to the read that completed
+    // the reply; `AtMs` the caller's clock at the end.
+    void Count(ExchangeEnd End, const ReplyCheck& Check, std::optional<double> ResponseMs,
+               std::int64_t AtMs);
+
+    // Every failure of any kind.
+    std::uint64_t Errors() const;
+    std::optional<double> MeanMs() const;
+};
+
+}  // namespace modbus

@@ -1,0 +1,62 @@
+#pragma once
+
+// What a device answered to one status request, judged against the address that was asked.
+// The window shows every read as it came; this says in one word whether it was the reply.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace modbus {
+
+inline constexpr std::uint8_t ReadHoldingRegisters = 3;
+inline constexpr std::uint8_t ExceptionFlag = 0x80;
+inline constexpr std::size_t ExceptionReplyLength = 5;
+inline constexpr std::size_t MinimumReplyLength = ExceptionReplyLength;
+
+enum class ReplyVerdict {
+    NothingReceived,
+    TooShort,       // fewer bytes than any reply has
+    Exception,      // the device refused the request; ExceptionCode says why
+    BadCRC,
+    WrongAddress,   // from another slave
+    WrongFunction,
+    WrongByteCount,
+    Good,
+    GoodWithExtra,  // a good reply followed by bytes that belong to none
+};
+
+struct ReplyCheck {
+    ReplyVerdict Verdict = ReplyVerdict::NothingReceived;
+    std::size_t Length = 0;              // bytes judged
+    std::uint8_t Address = 0;            // as received (WrongAddress)
+    std::uint8_t Function = 0;           // as received (WrongFunction)
+    std::uint8_t ByteCount = 0;          // as received (WrongByteCount)
+    std::uint8_t ExceptionCode = 0;      // Exception
+    std::size_t ExtraBytes = 0;          // GoodWithExtra
+
+    bool IsGood() const {
+        return Verdict == ReplyVerdict::Good || Verdict == ReplyVerdict::GoodWithExtra;
+    }
+    friend bool operator==(const ReplyCheck&, const ReplyCheck&) = default;
+};
+
+// The CRC-16/MODBUS of a whole frame, as the register computes it (high byte * 256 + low byte;
+// on the wire the low byte goes first).
+std::uint16_t CRC16(std::span<const std::uint8_t> Bytes);
+
+// The frame with its CRC appended, low byte first.
+std::vector<std::uint8_t> WithCRC(std::vector<std::uint8_t> Frame);
+
+// Judges the bytes the line delivered for one status request to `Address`, in this order:
+// nothing, too short, an exception reply (address, function | 0x80, code, good CRC), a bad CRC
+// over the first 15 bytes, another address, another function, a byte count other than 10, good,
+// good with bytes after it.
+ReplyCheck CheckStatusReply(std::span<const std::uint8_t> Bytes, std::uint8_t Address);
+
+// The standard name of an exception code ("illegal data address"), or "exception NN" in hex.
+std::string ExceptionName(std::uint8_t Code);
+
+}  // namespace modbus
