@@ -82,7 +82,7 @@ TrendChart::TrendChart(const SampleStore& Samples, QWidget* Parent)
     for (int Index = 0; Index < SeriesCount; ++Index) {
         Lines[Index] = new QLineSeries;
         Lines[Index]->setName(Names[Index]);
-        Lines[Index]->setPen(QPen(Colours[Index], 1.5));
+        Lines[Index]->setPen(QPen(Colours[Index], 1));
         Plot->addSeries(Lines[Index]);
         Lines[Index]->attachAxis(TimeAxis);
         Lines[Index]->attachAxis(ValueAxis);
@@ -187,10 +187,13 @@ void TrendChart::Refresh() {
                 continue;
             }
             const double X = double(From) + (double(Slot) + 0.5) * ColumnMs;
-            Points.append(QPointF(X, Each.Min[Index] / 10.0));
-            if (Each.Max[Index] != Each.Min[Index]) {
-                Points.append(QPointF(X, Each.Max[Index] / 10.0));
-            }
+            // Min then max in one column, max then min in the next: the line goes on from
+            // where it is instead of crossing the envelope again.
+            const bool Rising = Points.size() % 2 == 0;
+            const std::uint16_t First = Rising ? Each.Min[Index] : Each.Max[Index];
+            const std::uint16_t Second = Rising ? Each.Max[Index] : Each.Min[Index];
+            Points.append(QPointF(X, First / 10.0));
+            Points.append(QPointF(X, Second / 10.0));
             Lowest = std::min(Lowest, Each.Min[Index]);
             Highest = std::max(Highest, Each.Max[Index]);
         }
