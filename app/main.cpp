@@ -12,6 +12,7 @@
 #include "ui/app_window.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
+#include "ui/record_keeper.h"
 #include "ui/translations.h"
 
 namespace {
@@ -70,6 +71,12 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("demo")},
         QStringLiteral("Put a simulated device at address 1 on Com1 and start polling it."));
     Parser.addOptions({Com1, Com2, Demo});
+    const QCommandLineOption Record(
+        {QStringLiteral("record")},
+        QStringLiteral("Record every exchange to a CSV file: a new file gets a header, a "
+                       "recording is appended to, any other file is refused."),
+        QStringLiteral("file"));
+    Parser.addOption(Record);
     Parser.process(*App);
     if (!Parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "ardelvane: unexpected argument %s\n",
@@ -104,6 +111,13 @@ int main(int argc, char* argv[]) {
     }
     if (Parser.isSet(Com2)) {
         Window.MSComm1->Ports().Map(2, Parser.value(Com2));
+    }
+    if (Parser.isSet(Record)) {
+        const QString Refused = Shell.Keeper()->StartRecording(Parser.value(Record));
+        if (!Refused.isEmpty()) {
+            std::fprintf(stderr, "ardelvane: %s\n", qUtf8Printable(Refused));
+            return 1;
+        }
     }
     Shell.show();
     if (Simulated) {

@@ -6,10 +6,14 @@
 #include <QStatusBar>
 
 #include "ui/main_window.h"
+#include "ui/record_keeper.h"
 
 namespace ui {
 
-AppWindow::AppWindow(QWidget* Parent) : QMainWindow(Parent), FormWidget(new MainWindow(this)) {
+AppWindow::AppWindow(QWidget* Parent)
+    : QMainWindow(Parent),
+      FormWidget(new MainWindow(this)),
+      Keeping(new RecordKeeper(this, FormWidget)) {
     setWindowTitle(FormWidget->windowTitle());
     setWindowIcon(FormWidget->windowIcon());
     // The form keeps the client area it was drawn with; the window grows by the bars alone, and
@@ -26,10 +30,13 @@ AppWindow::~AppWindow() = default;
 
 void AppWindow::CreateMenus() {
     QMenu* File = menuBar()->addMenu(tr("&File"));
+    Keeping->AddToFileMenu(File);
     QAction* QuitAction = File->addAction(tr("&Quit"));
     QuitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QuitAction->setMenuRole(QAction::QuitRole);
     connect(QuitAction, &QAction::triggered, this, &AppWindow::Quit);
+    Keeping->AddToViewMenu(menuBar()->addMenu(tr("&View")));
+    Keeping->AddToHelpMenu(menuBar()->addMenu(tr("&Help")));
 }
 
 void AppWindow::Quit() {

@@ -9,6 +9,7 @@
 namespace ui {
 
 class MainWindow;
+class RecordKeeper;
 
 class AppWindow : public QMainWindow {
     Q_OBJECT
@@ -18,6 +19,8 @@ public:
     ~AppWindow() override;
 
     MainWindow* Form() const { return FormWidget; }
+    // The recording, the trend chart, the saved log and the About box.
+    RecordKeeper* Keeper() const { return Keeping; }
 
     // The orderly end: the port released, then the program ends as the exit button ends it.
     void Quit();
@@ -29,6 +32,7 @@ private:
     void CreateMenus();
 
     MainWindow* FormWidget;
+    RecordKeeper* Keeping;
 };
 
 }  // namespace ui

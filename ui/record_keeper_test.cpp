@@ -1,0 +1,283 @@
+// The menu bar's File, View and Help, on the real window with real files: the recording, the
+// saved log, the trend chart and its image, the About box.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "chart/trend_chart.h"
+#include "recorder/csv_row.h"
+#include "ui/app_window.h"
+#include "ui/main_window.h"
+#include "ui/record_keeper.h"
+
+using ui::AppWindow;
+using ui::PathPurpose;
+using ui::RecordKeeper;
+
+namespace {
+
+struct Message {
+    QString Title;
+    QString Text;
+};
+
+recorder::Row Exchange(int Second, std::optional<std::uint16_t> A) {
+    recorder::Row Row{QDateTime::currentDateTime().addSecs(Second - 60),
+                      QStringLiteral("/dev/ttyS0"),
+                      4800,
+                      1,
+                      A ? QStringLiteral("OK") : QStringLiteral("No reply"),
+                      A ? std::optional<double>(21.0) : std::nullopt,
+                      std::nullopt};
+    if (A) {
+        modbus::StatusReply Reply;
+        Reply.PhaseA = Reply.PhaseB = Reply.PhaseC = Reply.MaxReading = *A;
+        Reply.StatusByte = 0x01;
+        Reply.Trip = true;
+        Row.Reply = Reply;
+    }
+    return Row;
+}
+
+QByteArray ReadAll(const QString& Path) {
+    QFile File(Path);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("(missing)");
+}
+
+QStringList ActionTexts(const QMenu* Menu) {
+    QStringList Texts;
+    for (const QAction* Action : Menu->actions()) {
+        if (!Action->isSeparator()) {
+            Texts << Action->text();
+        }
+    }
+    return Texts;
+}
+
+}  // namespace
+
+class RecordKeeperTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppWindow> Window;
+    RecordKeeper* Keeper = nullptr;
+    std::vector<Message> Messages;
+    QString NextPath;
+    std::vector<PathPurpose> Asked;
+    QTemporaryDir Folder;
+
+    QString PathOf(const QString& Name) const { return Folder.filePath(Name); }
+
+private slots:
+    void init() {
+        Window = std::make_unique<AppWindow>();
+        Keeper = Window->Keeper();
+        Messages.clear();
+        Asked.clear();
+        Keeper->SetMessagePresenter([this](QWidget*, const QString& Title, const QString& Text) {
+            Messages.push_back({Title, Text});
+        });
+        Keeper->SetPathChooser([this](QWidget*, PathPurpose Purpose) {
+            Asked.push_back(Purpose);
+            return NextPath;
+        });
+        Window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+    }
+    void cleanup() { Window.reset(); }
+
+    void menusAboveAnUnchangedForm() {
+        const QList<QAction*> Menus = Window->menuBar()->actions();
+        QCOMPARE(Menus.size(), 3);
+        QCOMPARE(Menus[0]->text(), QStringLiteral("&File"));
+        QCOMPARE(ActionTexts(Menus[0]->menu()),
+                 (QStringList{"&Save log…", "&Record readings…", "S&top recording",
+                              "&Export chart image…", "&Quit"}));
+        QCOMPARE(Menus[1]->text(), QStringLiteral("&View"));
+        QVERIFY(ActionTexts(Menus[1]->menu()).contains(QStringLiteral("&Trend chart")));
+        QCOMPARE(ActionTexts(Menus[2]->menu()), QStringList{"&About Ardelvane"});
+        QCOMPARE(Keeper->SaveLogAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(Keeper->TrendChartAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+        QVERIFY(Keeper->RecordAction->isVisible());
+        QVERIFY(!Keeper->StopRecordingAction->isVisible());
+
+        ui::MainWindow Alone;
+        QCOMPARE(Window->Form()->size(), Alone.size());
+        QCOMPARE(Window->Form()->pos().y(), Window->menuBar()->height());
+    }
+
+    void aboutNamesVersionQtAndLicence() {
+        Keeper->AboutAction->trigger();
+        QCOMPARE(Messages.size(), std::size_t(1));
+        QCOMPARE(Messages[0].Title, QStringLiteral("About Ardelvane"));
+        QVERIFY(Messages[0].Text.startsWith(QStringLiteral("Ardelvane 0.1.0\n")));
+        QVERIFY(Messages[0].Text.contains(QString::fromLatin1(qVersion())));
+        QVERIFY(Messages[0].Text.contains(QStringLiteral("GPL-3.0-or-later")));
+    }
+
+    void saveLogWritesTheLogsTextExactly() {
+        const QString Text =
+            QStringLiteral("\n1 3 10 0 85 0 234 \n\n1 3 10 0 0 0 1 0 2 0 3 0 4 5 6 ");
+        Window->Form()->Text1->setPlainText(Text);
+        NextPath = PathOf(QStringLiteral("log.txt"));
+        Keeper->SaveLogAction->trigger();
+        QCOMPARE(Asked, std::vector<PathPurpose>{PathPurpose::SaveLog});
+        QCOMPARE(ReadAll(NextPath), Text.toUtf8());
+        QVERIFY(Messages.empty());
+        // Saved again over the old file, it is replaced whole.
+        Window->Form()->Text1->setPlainText(QStringLiteral("1 "));
+        QVERIFY(Keeper->SaveLog(NextPath));
+        QCOMPARE(ReadAll(NextPath), QByteArray("1 "));
+    }
+
+    void saveLogFailureSaysWhyAndLeavesTheOldFile() {
+        Window->Form()->Text1->setPlainText(QStringLiteral("1 2 3 "));
+        QVERIFY(!Keeper->SaveLog(PathOf(QStringLiteral("missing/log.txt"))));
+        QCOMPARE(Messages.size(), std::size_t(1));
+        QVERIFY2(Messages[0].Text.contains(QStringLiteral("missing/log.txt")) &&
+                     Messages[0].Text.contains(QStringLiteral("No such file or directory")),
+                 qPrintable(Messages[0].Text));
+
+        // A disk too full for the new log: the old one stays as it was.
+        const QString Mount = PathOf(QStringLiteral("small"));
+        QVERIFY(QDir().mkpath(Mount));
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {"-t", "tmpfs", "-o", "size=64k", "tmpfs", Mount}) != 0) {
+            QSKIP("no tmpfs can be mounted here");
+        }
+        const QString Old = Mount + QStringLiteral("/log.txt");
+        {
+            QFile File(Old);
+            QVERIFY(File.open(QIODevice::WriteOnly));
+            File.write("the old log\n");
+        }
+        Window->Form()->Text1->setPlainText(QString(200'000, QLatin1Char('7')));
+        const bool Saved = Keeper->SaveLog(Old);
+        const QByteArray After = ReadAll(Old);
+        const QStringList Left = QDir(Mount).entryList(QDir::Files);
+        QProcess::execute(QStringLiteral("umount"), {Mount});
+        QVERIFY(!Saved);
+        QCOMPARE(After, QByteArray("the old log\n"));
+        QCOMPARE(Left, QStringList{"log.txt"});  // no temporary file left behind
+        QCOMPARE(Messages.size(), std::size_t(2));
+        QVERIFY2(Messages[1].Text.contains(QStringLiteral("No space left on device")),
+                 qPrintable(Messages[1].Text));
+    }
+
+    void recordsFromTheMenuUntilStopped() {
+        NextPath = PathOf(QStringLiteral("run.csv"));
+        QFile::remove(NextPath);
+        Keeper->RecordAction->trigger();
+        QCOMPARE(Asked, std::vector<PathPurpose>{PathPurpose::Record});
+        QVERIFY(Keeper->IsRecording());
+        QVERIFY(!Keeper->RecordAction->isVisible());
+        QVERIFY(Keeper->StopRecordingAction->isVisible());
+        Keeper->Keep(Exchange(0, 234));
+        Keeper->Keep(Exchange(1, std::nullopt));
+        Keeper->StopRecordingAction->trigger();
+        QVERIFY(!Keeper->IsRecording());
+        QVERIFY(Keeper->RecordAction->isVisible());
+        Keeper->Keep(Exchange(2, 235));
+        const QList<QByteArray> Lines = ReadAll(NextPath).split('\n');
+        QCOMPARE(Lines.size(), 4);  // header, two rows, nothing after the last line end
+        QCOMPARE(Lines[0] + '\n', recorder::HeaderLine());
+        QVERIFY(Lines[1].contains(",OK,21.0,1,23.4,23.4,23.4,23.4,1,0,0,0\r"));
+        QVERIFY(Lines[2].endsWith(",No reply,,,,,,,,,,\r"));
+        QVERIFY(Messages.empty());
+        // Every good reading is on the chart, recorded or not.
+        QCOMPARE(Keeper->Samples().Size(), std::size_t(2));
+    }
+
+    void refusesAFileThatIsNotARecording() {
+        NextPath = PathOf(QStringLiteral("notes.csv"));
+        {
+            QFile File(NextPath);
+            QVERIFY(File.open(QIODevice::WriteOnly));
+            File.write("name,phone\r\nA,1\r\n");
+        }
+        Keeper->RecordAction->trigger();
+        QVERIFY(!Keeper->IsRecording());
+        QCOMPARE(Messages.size(), std::size_t(1));
+        QVERIFY(Messages[0].Text.contains(QStringLiteral("is not a recording")));
+        QCOMPARE(ReadAll(NextPath), QByteArray("name,phone\r\nA,1\r\n"));
+
+        QCOMPARE(Keeper->StartRecording(PathOf(QStringLiteral("no/such/folder.csv"))),
+                 QStringLiteral("Recording cannot start: %1 cannot be written (No such file or "
+                                "directory).")
+                     .arg(PathOf(QStringLiteral("no/such/folder.csv"))));
+        QCOMPARE(Messages.size(), std::size_t(1));
+    }
+
+    // The file deleted while recording: one message, the recording stops, the rest goes on.
+    void aFileGoneStopsTheRecordingWithOneMessage() {
+        const QString Path = PathOf(QStringLiteral("gone.csv"));
+        QVERIFY(Keeper->StartRecording(Path).isEmpty());
+        Keeper->Keep(Exchange(0, 100));
+        QVERIFY(QFile::remove(Path));
+        for (int Second = 1; Second < 5; ++Second) {
+            Keeper->Keep(Exchange(Second, 100 + Second));
+        }
+        QCOMPARE(Messages.size(), std::size_t(1));
+        QVERIFY2(Messages[0].Text.startsWith(QStringLiteral("Recording stopped: ")) &&
+                     Messages[0].Text.contains(QStringLiteral("deleted")),
+                 qPrintable(Messages[0].Text));
+        QVERIFY(!Keeper->IsRecording());
+        QVERIFY(Keeper->RecordAction->isVisible());
+        QVERIFY(!QFile::exists(Path));
+        QCOMPARE(Keeper->Samples().Size(), std::size_t(5));
+    }
+
+    void trendChartIsLiveAndNotModal() {
+        Keeper->TrendChartAction->trigger();
+        chart::TrendChart* Chart = Keeper->Chart();
+        QVERIFY(Chart);
+        QVERIFY(QTest::qWaitForWindowExposed(Chart));
+        QVERIFY(Chart->isWindow());
+        QVERIFY(!Chart->isModal());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        Keeper->Keep(Exchange(0, 500));
+        Keeper->Keep(Exchange(1, 510));
+        std::uint32_t Shown = 0;
+        for (const chart::Column& Each : Chart->Columns()) {
+            Shown += Each.Count;
+        }
+        QCOMPARE(Shown, 2u);
+        // The form still takes clicks while the chart is open.
+        QVERIFY(Window->Form()->Command2->isEnabled());
+        QTest::mouseClick(Window->Form()->Check1, Qt::LeftButton);
+        QVERIFY(Window->Form()->Check1->isChecked());
+    }
+
+    void exportsTheChartAsPng() {
+        for (int Second = 0; Second < 30; ++Second) {
+            Keeper->Keep(Exchange(Second, std::uint16_t(400 + Second)));
+        }
+        NextPath = PathOf(QStringLiteral("chart.png"));
+        Keeper->ExportChartAction->trigger();  // the chart was never opened
+        QCOMPARE(Asked, std::vector<PathPurpose>{PathPurpose::ExportImage});
+        QVERIFY(Messages.empty());
+        QImage Saved;
+        QVERIFY(Saved.load(NextPath, "PNG"));
+        QVERIFY(Saved.width() > 400 && Saved.height() > 200);
+        QVERIFY(ReadAll(NextPath).startsWith("\x89PNG"));
+
+        QVERIFY(!Keeper->ExportChartImage(PathOf(QStringLiteral("missing/chart.png"))));
+        QCOMPARE(Messages.size(), std::size_t(1));
+        QVERIFY2(Messages[0].Text.contains(QStringLiteral("No such file or directory")),
+                 qPrintable(Messages[0].Text));
+    }
+};
+
+QTEST_MAIN(RecordKeeperTest)
+#include "record_keeper_test.moc"
