@@ -79,9 +79,10 @@ void LinkStatus::Refresh(const QDateTime& Now) {
 
     QString StaleWarning;
     const bool Polling = Form->Timer1->isActive();
+    qint64 AgeMs = 0;
     if (Statistics.LastGoodAtMs) {
         const QDateTime GoodAt = QDateTime::fromMSecsSinceEpoch(*Statistics.LastGoodAtMs);
-        const qint64 AgeMs = GoodAt.msecsTo(Now);
+        AgeMs = GoodAt.msecsTo(Now);
         const bool LastFailed = Last && !Last->IsGood();
         if (LastFailed || (Polling && AgeMs > StaleAfterMs)) {
             const qint64 Seconds = std::max<qint64>(0, AgeMs / 1000);
@@ -94,8 +95,11 @@ void LinkStatus::Refresh(const QDateTime& Now) {
     }
     Stale->setText(StaleWarning);
     if (!StaleWarning.isEmpty() && !Polling) {
-        if (!AgeTicker.isActive()) {
-            AgeTicker.start();
+        // The age is shown in seconds for two minutes, then in minutes: an idle window need not
+        // wake every second to say so.
+        const int Interval = AgeMs < 120'000 ? 1000 : 60'000;
+        if (!AgeTicker.isActive() || AgeTicker.interval() != Interval) {
+            AgeTicker.start(Interval);
         }
     } else {
         AgeTicker.stop();
