@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include "link/exchange_observer.h"
+#include "ui/link_status.h"
 #include "ui/main_window.h"
 #include "ui/record_keeper.h"
 
@@ -13,6 +15,8 @@ namespace ui {
 AppWindow::AppWindow(QWidget* Parent)
     : QMainWindow(Parent),
       FormWidget(new MainWindow(this)),
+      LinkObserver(new exchange::ExchangeObserver(FormWidget->MSComm1, this)),
+      StatusLine(new LinkStatus(LinkObserver, FormWidget, this)),
       Keeping(new RecordKeeper(this, FormWidget)) {
     setWindowTitle(FormWidget->windowTitle());
     setWindowIcon(FormWidget->windowIcon());
@@ -20,6 +24,16 @@ AppWindow::AppWindow(QWidget* Parent)
     // the form's top left stays where it was placed.
     const QRect Drawn = FormWidget->geometry();
     setCentralWidget(FormWidget);
+    connect(FormWidget, &MainWindow::RequestWritten, LinkObserver,
+            &exchange::ExchangeObserver::RequestWritten);
+    connect(FormWidget, &MainWindow::RequestNotWritten, LinkObserver,
+            &exchange::ExchangeObserver::RequestNotWritten);
+    connect(FormWidget, &MainWindow::InputRead, LinkObserver,
+            &exchange::ExchangeObserver::InputRead);
+    connect(LinkObserver, &exchange::ExchangeObserver::Finished, Keeping,
+            &RecordKeeper::ExchangeFinished);
+    statusBar()->addWidget(StatusLine, 1);
+    statusBar()->setSizeGripEnabled(false);
     CreateMenus();
     const int Above = menuBar()->sizeHint().height();
     const int Below = statusBar()->sizeHint().height();
@@ -35,7 +49,11 @@ void AppWindow::CreateMenus() {
     QuitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QuitAction->setMenuRole(QAction::QuitRole);
     connect(QuitAction, &QAction::triggered, this, &AppWindow::Quit);
-    Keeping->AddToViewMenu(menuBar()->addMenu(tr("&View")));
+
+    QMenu* View = menuBar()->addMenu(tr("&View"));
+    Keeping->AddToViewMenu(View);
+    View->addAction(tr("Reset statistics"), LinkObserver,
+                    &exchange::ExchangeObserver::ResetStatistics);
     Keeping->AddToHelpMenu(menuBar()->addMenu(tr("&Help")));
 }
 

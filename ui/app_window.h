@@ -6,8 +6,13 @@
 
 #include <QMainWindow>
 
+namespace exchange {
+class ExchangeObserver;
+}
+
 namespace ui {
 
+class LinkStatus;
 class MainWindow;
 class RecordKeeper;
 
@@ -19,6 +24,8 @@ public:
     ~AppWindow() override;
 
     MainWindow* Form() const { return FormWidget; }
+    exchange::ExchangeObserver* Observer() const { return LinkObserver; }
+    LinkStatus* Status() const { return StatusLine; }
     // The recording, the trend chart, the saved log and the About box.
     RecordKeeper* Keeper() const { return Keeping; }
 
@@ -32,6 +39,8 @@ private:
     void CreateMenus();
 
     MainWindow* FormWidget;
+    exchange::ExchangeObserver* LinkObserver;
+    LinkStatus* StatusLine;
     RecordKeeper* Keeping;
 };
 

@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 
 #include "chart/trend_chart.h"
+#include "link/exchange_outcome.h"
 
 Q_LOGGING_CATEGORY(KeeperLog, "ardelvane.keeper")
 
@@ -28,6 +29,18 @@ chart::Sample SampleOf(const QDateTime& At, const modbus::StatusReply& Reply) {
     return chart::Sample{At.toMSecsSinceEpoch(),
                          {Reply.PhaseA, Reply.PhaseB, Reply.PhaseC, Reply.MaxReading},
                          Flags};
+}
+
+// A recording writes the verdict in English whatever the operator's language, and without the
+// response time, which has a column of its own.
+recorder::Row RowOf(const exchange::ExchangeOutcome& Outcome) {
+    return recorder::Row{Outcome.FinishedAt,
+                         Outcome.PortPath,
+                         Outcome.Baud,
+                         Outcome.Address,
+                         exchange::VerdictWords(Outcome, /*WithResponseTime=*/false),
+                         Outcome.ResponseMs,
+                         Outcome.IsGood() ? Outcome.Reply : std::nullopt};
 }
 
 // A disk that fills takes part of a write without a word; the next write says why. Unbuffered,
@@ -151,6 +164,10 @@ QString RecordKeeper::StartRecording(const QString& Path) {
 void RecordKeeper::StopRecording() {
     File.Close();
     RecordingChanged();
+}
+
+void RecordKeeper::ExchangeFinished(const exchange::ExchangeOutcome& Outcome) {
+    Keep(RowOf(Outcome));
 }
 
 void RecordKeeper::Keep(const recorder::Row& Exchange) {

@@ -2,8 +2,7 @@
 
 // What the tool keeps of a run, around the form: the readings recorded to a CSV file, every good
 // reading on the trend chart, the log saved as text, and the About box. It lives beside the form
-// and is told of each finished exchange by the window that observes the line; the form knows
-// nothing of it.
+// and learns of each finished exchange from the exchange observer; the form knows nothing of it.
 
 #include <QObject>
 #include <QString>
@@ -21,6 +20,9 @@ class QWidget;
 
 namespace chart {
 class TrendChart;
+}
+namespace exchange {
+struct ExchangeOutcome;
 }
 
 namespace ui {
@@ -69,6 +71,8 @@ public:
     // One finished exchange: a row in the recording, and a sample on the chart when it was good
     // (when the row carries a reply).
     void Keep(const recorder::Row& Exchange);
+    // The same, as the exchange observer reports it.
+    void ExchangeFinished(const exchange::ExchangeOutcome& Outcome);
 
 private:
     void ShowMessage(const QString& Text);
