@@ -2,8 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
@@ -16,6 +14,7 @@
 
 #include "recorder/csv_row.h"
 #include "recorder/recording.h"
+#include "tests/support/csv_reader.h"
 
 // Readable failures: the text, not its UTF-16 units.
 QT_BEGIN_NAMESPACE
@@ -65,26 +64,12 @@ void WriteAll(const QString& Path, const QByteArray& Bytes) {
     ASSERT_EQ(File.write(Bytes), Bytes.size());
 }
 
-// The file as Python's csv module reads it: a list of rows, each a list of fields.
-QJsonArray ParsedByPython(const QString& Path) {
-    QProcess Python;
-    Python.start(QStringLiteral(PYTHON3),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import csv, json, sys\n"
-                                 "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
-                                 "    print(json.dumps(list(csv.reader(f, strict=True))))\n"),
-                  Path});
-    EXPECT_TRUE(Python.waitForFinished(20000));
-    EXPECT_EQ(Python.exitCode(), 0) << Python.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(Python.readAllStandardOutput()).array();
-}
-
-QStringList Strings(const QJsonValue& Value) {
-    QStringList List;
-    for (const QJsonValue& Item : Value.toArray()) {
-        List << Item.toString();
-    }
-    return List;
+// The file as Python's csv module reads it.
+QList<QStringList> ParsedByPython(const QString& Path) {
+    QString Error;
+    const std::optional<QList<QStringList>> Rows = testing_support::ReadCsv(Path, &Error);
+    EXPECT_TRUE(Rows.has_value()) << Error.toStdString();
+    return Rows.value_or(QList<QStringList>());
 }
 
 class RecordingTest : public ::testing::Test {
@@ -119,18 +104,17 @@ TEST_F(RecordingTest, RowsReadBackByARealCsvReaderWhateverTheLocale) {
     }
     QLocale::setDefault(QLocale::c());
 
-    const QJsonArray Rows = ParsedByPython(Path);
+    const QList<QStringList> Rows = ParsedByPython(Path);
     ASSERT_EQ(Rows.size(), 4);
-    EXPECT_EQ(Strings(Rows[0]), recorder::ColumnNames());
-    EXPECT_EQ(Strings(Rows[1]),
+    EXPECT_EQ(Rows[0], recorder::ColumnNames());
+    EXPECT_EQ(Rows[1],
               (QStringList{"2026-12-22T07:15:02.125+01:00", "/dev/ttyUSB0", "4800", "1", "OK",
                            "23.4", "85", "23.4", "23.5", "23.6", "100.0", "1", "1", "1", "1"}));
-    EXPECT_EQ(Strings(Rows[2]), (QStringList{"2026-01-02T03:04:05.006-05:30", Quoted.PortPath,
-                                             "4800", "1", "OK, 15 extra bytes", "23.4", "85", "0.5",
-                                             "23.5", "23.6", "100.0", "1", "1", "1", "1"}));
-    EXPECT_EQ(Strings(Rows[3]),
-              (QStringList{"2026-12-22T07:15:03.000+00:00", "/dev/ttyS0", "9600", "7", "No reply",
-                           "", "", "", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(Rows[2], (QStringList{"2026-01-02T03:04:05.006-05:30", Quoted.PortPath, "4800", "1",
+                                    "OK, 15 extra bytes", "23.4", "85", "0.5", "23.5", "23.6",
+                                    "100.0", "1", "1", "1", "1"}));
+    EXPECT_EQ(Rows[3], (QStringList{"2026-12-22T07:15:03.000+00:00", "/dev/ttyS0", "9600", "7",
+                                    "No reply", "", "", "", "", "", "", "", "", "", ""}));
     // RFC 4180 line ends on every row.
     const QByteArray Bytes = ReadAll(Path);
     EXPECT_EQ(Bytes.count("\r\n"), 4);
@@ -161,11 +145,11 @@ TEST_F(RecordingTest, AppendsToItsOwnRecordingWithOneHeader) {
         ASSERT_EQ(File.Open(Path), std::nullopt);
         ASSERT_EQ(File.Append(GoodRow(100 + Run)), std::nullopt);
     }
-    const QJsonArray Rows = ParsedByPython(Path);
+    const QList<QStringList> Rows = ParsedByPython(Path);
     ASSERT_EQ(Rows.size(), 4);
-    EXPECT_EQ(Strings(Rows[0]), recorder::ColumnNames());
+    EXPECT_EQ(Rows[0], recorder::ColumnNames());
     for (int Run = 0; Run < 3; ++Run) {
-        EXPECT_EQ(Strings(Rows[1 + Run])[7], QString::number((100 + Run) / 10.0, 'f', 1));
+        EXPECT_EQ(Rows[1 + Run][7], QString::number((100 + Run) / 10.0, 'f', 1));
     }
 }
 

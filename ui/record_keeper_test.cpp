@@ -14,8 +14,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+
 #include "chart/trend_chart.h"
+#include "link/exchange_observer.h"
 #include "recorder/csv_row.h"
+#include "serial/pseudo_terminal.h"
+#include "serial/serial_port.h"
+#include "tests/support/csv_reader.h"
+#include "tests/support/modbus_slave.h"
 #include "ui/app_window.h"
 #include "ui/main_window.h"
 #include "ui/record_keeper.h"
@@ -257,6 +266,73 @@ private slots:
         QVERIFY(Window->Form()->Command2->isEnabled());
         QTest::mouseClick(Window->Form()->Check1, Qt::LeftButton);
         QVERIFY(Window->Form()->Check1->isChecked());
+    }
+
+    // The observer's outcomes, from a real slave on a real pseudo-terminal, as rows a CSV reader
+    // gets back: good replies at two speeds, another address that nobody answers, an exception.
+    void recordsEveryExchangeWithARealSlave() {
+        serial::PseudoTerminal Cable;
+        Window->Form()->MSComm1->Ports().Map(1, Cable.DevicePath());
+        Window->Form()->SetMessagePresenter([](QWidget*, const QString&, const QString&) {});
+        const QString Path = PathOf(QStringLiteral("slave.csv"));
+        QVERIFY(Keeper->StartRecording(Path).isEmpty());
+        std::size_t Finished = 0;
+        connect(Window->Observer(), &exchange::ExchangeObserver::Finished, this,
+                [&Finished] { ++Finished; });
+        const auto Send = [&] {
+            const std::size_t Before = Finished;
+            QTest::mouseClick(Window->Form()->Command3, Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(Finished, Before + 1, 5000);
+        };
+        {
+            testing_support::ModbusSlave Slave(Cable.MasterFd(), 1, {0x55, 234, 235, 236, 236});
+            Send();
+            Slave.SetRegisters({0x00, 1000, 0, 65535, 5});
+            QTest::mouseClick(Window->Form()->Option4, Qt::LeftButton);
+            Send();
+            Window->Form()->Text2->setText(QStringLiteral("7"));
+            Send();
+        }
+        {
+            testing_support::ModbusSlave Refusing(Cable.MasterFd(), 7, {0, 0, 0, 0, 0}, 3);
+            Send();
+        }
+        Keeper->StopRecording();
+        QVERIFY(Messages.empty());
+
+        QString Error;
+        const std::optional<QList<QStringList>> Rows = testing_support::ReadCsv(Path, &Error);
+        QVERIFY2(Rows, qPrintable(Error));
+        QCOMPARE(Rows->size(), 5);
+        QCOMPARE(Rows->at(0), recorder::ColumnNames());
+        const QRegularExpression LocalTime(QStringLiteral(
+            "^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d$"));
+        const QRegularExpression Milliseconds(QStringLiteral("^\\d+\\.\\d$"));
+        for (qsizetype Index = 1; Index < Rows->size(); ++Index) {
+            const QStringList& Row = Rows->at(Index);
+            QCOMPARE(Row.size(), 15);
+            QVERIFY2(LocalTime.match(Row[0]).hasMatch(), qPrintable(Row[0]));
+            QCOMPARE(Row[1], Cable.DevicePath());
+        }
+        const auto Tail = [&](int Index) {
+            return Rows->at(Index).mid(2, 3) + Rows->at(Index).mid(6);
+        };
+        QCOMPARE(Tail(1), (QStringList{"4800", "1", "OK", "85", "23.4", "23.5", "23.6", "23.6", "1",
+                                       "1", "1", "1"}));
+        QCOMPARE(Tail(2), (QStringList{"9600", "1", "OK", "0", "100.0", "0.0", "6553.5", "0.5", "0",
+                                       "0", "0", "0"}));
+        QCOMPARE(Tail(3),
+                 (QStringList{"9600", "7", "No reply", "", "", "", "", "", "", "", "", ""}));
+        QCOMPARE(Tail(4), (QStringList{"9600", "7", "Exception 02: illegal data address", "", "",
+                                       "", "", "", "", "", "", ""}));
+        for (int Index : {1, 2, 4}) {
+            QVERIFY2(Milliseconds.match(Rows->at(Index)[5]).hasMatch(),
+                     qPrintable(Rows->at(Index)[5]));
+        }
+        QCOMPARE(Rows->at(3)[5], QString());
+        // The chart took the two good readings.
+        QCOMPARE(Keeper->Samples().Size(), std::size_t(2));
+        QCOMPARE(Keeper->Samples().Back().Raw[2], std::uint16_t(65535));
     }
 
     void exportsTheChartAsPng() {
