@@ -216,10 +216,10 @@ private slots:
 
         PressButton(Window, TabsToSend);
         QString Errors;
-        QTRY_VERIFY_WITH_TIMEOUT((Errors += ProgramErrors())
-                                     .contains("Exception 02: illegal data address | Sent 1 · "
-                                               "OK 0 · Errors 1 · No reply 0"),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (Errors += ProgramErrors()).contains("Exception 02: illegal data address | Sent 1 · "
+                                                 "OK 0 · Errors 1 · No reply 0"),
+            10000);
         EndWithExitButton(Window);
     }
 
