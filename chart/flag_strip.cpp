@@ -22,6 +22,14 @@ QSize FlagStrip::sizeHint() const {
     return {400, FlagCount * (BandHeight + BandGap) + BandGap};
 }
 
+int FlagStrip::NamesWidth() const {
+    int Widest = 0;
+    for (const QString& Name : Names) {
+        Widest = std::max(Widest, fontMetrics().horizontalAdvance(Name));
+    }
+    return Widest;
+}
+
 void FlagStrip::Show(const std::vector<Column>& Reduced, int PlotLeft, int PlotWidth) {
     Columns = Reduced;
     Left = PlotLeft;

@@ -23,6 +23,8 @@ public:
     void SetNames(const QStringList& FlagNames) { Names = FlagNames; }
 
     QSize sizeHint() const override;
+    // How wide the names at the left of the bands are.
+    int NamesWidth() const;
 
 signals:
     void Hovered(int X, QPoint Global);

@@ -16,6 +16,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "chart/flag_strip.h"
 
@@ -212,6 +213,15 @@ void TrendChart::Refresh() {
         const double Margin = std::max((Top - Bottom) * 0.05, 0.5);
         ValueAxis->setRange(Bottom - Margin, Top + Margin);
     }
+    // The flags' names stand left of the plot area, under the value axis: the chart's margin
+    // grows until they fit (it never shrinks back, so this settles).
+    const QRectF Area = Plot->plotArea();
+    const int Short = Flags->NamesWidth() + 10 - int(Area.left());
+    if (Area.width() > 0 && Short > 0) {
+        QMargins Margins = Plot->margins();
+        Margins.setLeft(Margins.left() + Short);
+        Plot->setMargins(Margins);
+    }
     Flags->Show(Reduced, int(Plot->plotArea().left()), Width);
 }
 
@@ -225,9 +235,9 @@ QImage TrendChart::Image() {
     return Drawing->grab().toImage();
 }
 
-QString TrendChart::ValuesAt(qint64 TimeMs) const {
+QString TrendChart::ValuesAt(qint64 TimeMs, qint64 WithinMs) const {
     const std::optional<Sample> Near = Store.Nearest(TimeMs, DrawnFromMs, DrawnToMs);
-    if (!Near) {
+    if (!Near || std::abs(Near->TimeMs - TimeMs) > WithinMs) {
         return tr("No reading here");
     }
     QStringList Active;
@@ -256,7 +266,9 @@ void TrendChart::ShowValuesAtX(int X, QPoint Global) {
     }
     const double Fraction = (X - Area.left()) / Area.width();
     const qint64 TimeMs = DrawnFromMs + qint64(Fraction * double(DrawnToMs - DrawnFromMs));
-    const QString Text = ValuesAt(TimeMs);
+    // Two pixel columns either way, and never less than a polling period and a half.
+    const qint64 ColumnMs = qint64((DrawnToMs - DrawnFromMs) / Area.width());
+    const QString Text = ValuesAt(TimeMs, std::max<qint64>(2 * ColumnMs, 750));
     ValueReadout->setText(Text);
     QToolTip::showText(Global, Text, this);
 }

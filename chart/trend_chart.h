@@ -44,8 +44,9 @@ public:
     // The chart and its bands as they are drawn, for "Export chart image…".
     QImage Image();
 
-    // What hovering at a time shows: the time and the values of the nearest sample.
-    QString ValuesAt(qint64 TimeMs) const;
+    // What hovering at a time shows: the time and the values of the nearest sample, when one is
+    // within `WithinMs` (a pointer over a gap shows no reading from minutes away).
+    QString ValuesAt(qint64 TimeMs, qint64 WithinMs) const;
 
     // What the last Refresh drew: its time range and one column per pixel of the plot area.
     qint64 FromMs() const { return DrawnFromMs; }

@@ -141,6 +141,22 @@ private slots:
         QVERIFY(Chart->Readout()->text().endsWith(QStringLiteral("Trip, Fan")));
     }
 
+    // Over a gap in the readings the pointer finds none, rather than one from minutes away.
+    void hoverOverAGapShowsNoReading() {
+        Store.Append(Reading(Noon - 9 * Minute, 111));
+        Store.Append(Reading(Noon - 1 * Minute, 222));
+        Open();
+        const QRectF Area = Chart->View()->chart()->plotArea();
+        QTest::mouseMove(Chart->View()->viewport(),
+                         QPoint(int(Area.center().x()), int(Area.center().y())));
+        QTRY_COMPARE(Chart->Readout()->text(), QStringLiteral("No reading here"));
+        // One pixel column is about 600 s / plot width; two columns off still finds the sample.
+        const qint64 ColumnMs = 10 * Minute / qint64(Area.width());
+        QVERIFY(Chart->ValuesAt(Noon - Minute + ColumnMs, 2 * ColumnMs).contains("A 22.2"));
+        QCOMPARE(Chart->ValuesAt(Noon - Minute + 3 * ColumnMs, 2 * ColumnMs),
+                 QStringLiteral("No reading here"));
+    }
+
     // The bands are red under the second half only, where trip was active; the image is what
     // "Export chart image…" saves.
     void flagBandsAreRedWhereActive() {
