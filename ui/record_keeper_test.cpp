@@ -135,23 +135,40 @@ private slots:
         QVERIFY(Messages[0].Text.contains(QStringLiteral("GPL-3.0-or-later")));
     }
 
+    // The log filled as the form fills it: a line started by each send step, the bytes of each
+    // read appended.
+    QString FillLog(const std::vector<QByteArray>& Reads) {
+        Window->Form()->MSComm1->Ports().Map(1, PathOf(QStringLiteral("no-such-port")));
+        Window->Form()->SetMessagePresenter([](QWidget*, const QString&, const QString&) {});
+        QString Expected;
+        for (const QByteArray& Read : Reads) {
+            QTest::mouseClick(Window->Form()->Command3, Qt::LeftButton);
+            Window->Form()->ShowReceivedBytes(Read);
+            Expected += u'\n';
+            for (char Byte : Read) {
+                Expected += QString::number(std::uint8_t(Byte)) + u' ';
+            }
+        }
+        return Expected;
+    }
+
     void saveLogWritesTheLogsTextExactly() {
-        const QString Text =
-            QStringLiteral("\n1 3 10 0 85 0 234 \n\n1 3 10 0 0 0 1 0 2 0 3 0 4 5 6 ");
-        Window->Form()->Text1->setPlainText(Text);
+        const QString Text = FillLog(
+            {QByteArray("\x01\x03\x0a\x00\x55", 5), QByteArray(), QByteArray("\xff\x00\x10", 3)});
+        QCOMPARE(Window->Form()->Text1->toPlainText(), Text);
         NextPath = PathOf(QStringLiteral("log.txt"));
         Keeper->SaveLogAction->trigger();
         QCOMPARE(Asked, std::vector<PathPurpose>{PathPurpose::SaveLog});
-        QCOMPARE(ReadAll(NextPath), Text.toUtf8());
+        QCOMPARE(ReadAll(NextPath), QByteArray("\n1 3 10 0 85 \n\n255 0 16 "));
         QVERIFY(Messages.empty());
         // Saved again over the old file, it is replaced whole.
-        Window->Form()->Text1->setPlainText(QStringLiteral("1 "));
+        FillLog({QByteArray("\x07", 1)});
         QVERIFY(Keeper->SaveLog(NextPath));
-        QCOMPARE(ReadAll(NextPath), QByteArray("1 "));
+        QCOMPARE(ReadAll(NextPath), QByteArray("\n1 3 10 0 85 \n\n255 0 16 \n7 "));
     }
 
     void saveLogFailureSaysWhyAndLeavesTheOldFile() {
-        Window->Form()->Text1->setPlainText(QStringLiteral("1 2 3 "));
+        FillLog({QByteArray("\x01\x02\x03", 3)});
         QVERIFY(!Keeper->SaveLog(PathOf(QStringLiteral("missing/log.txt"))));
         QCOMPARE(Messages.size(), std::size_t(1));
         QVERIFY2(Messages[0].Text.contains(QStringLiteral("missing/log.txt")) &&
@@ -171,7 +188,7 @@ private slots:
             QVERIFY(File.open(QIODevice::WriteOnly));
             File.write("the old log\n");
         }
-        Window->Form()->Text1->setPlainText(QString(200'000, QLatin1Char('7')));
+        FillLog({QByteArray(100'000, '\x07')});  // 200,000 characters of "7 "
         const bool Saved = Keeper->SaveLog(Old);
         const QByteArray After = ReadAll(Old);
         const QStringList Left = QDir(Mount).entryList(QDir::Files);
