@@ -10,9 +10,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#elif defined(Q_OS_WIN)
-#include <io.h>
-#include <windows.h>
 #endif
 
 namespace recorder {
@@ -34,9 +31,8 @@ void LetFileSizeLimitFailWrites() {
 bool SyncToDevice(QFile& File) {
 #if defined(Q_OS_UNIX)
     return ::fdatasync(File.handle()) == 0 || errno == EINVAL;  // EINVAL: nothing to sync to
-#elif defined(Q_OS_WIN)
-    return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(File.handle()))) != 0;
 #else
+    // Elsewhere the row reaches the system, unbuffered; Qt gives no portable sync to the device.
     return File.flush();
 #endif
 }
