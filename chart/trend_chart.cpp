@@ -7,6 +7,8 @@
 #include <QDateTimeAxis>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QLocale>
 #include <QMouseEvent>
@@ -78,15 +80,8 @@ TrendChart::TrendChart(const SampleStore& Samples, QWidget* Parent)
     Plot->addAxis(TimeAxis, Qt::AlignBottom);
     Plot->addAxis(ValueAxis, Qt::AlignLeft);
     const QString Names[SeriesCount] = {tr("Phase A"), tr("Phase B"), tr("Phase C"), tr("Max")};
-    const QColor Colours[SeriesCount] = {QColor(0xC0, 0x90, 0x00), QColor(0x10, 0x80, 0x30),
-                                         QColor(0x20, 0x50, 0xC0), QColor(0x30, 0x30, 0x30)};
     for (int Index = 0; Index < SeriesCount; ++Index) {
-        Lines[Index] = new QLineSeries;
-        Lines[Index]->setName(Names[Index]);
-        Lines[Index]->setPen(QPen(Colours[Index], 1));
-        Plot->addSeries(Lines[Index]);
-        Lines[Index]->attachAxis(TimeAxis);
-        Lines[Index]->attachAxis(ValueAxis);
+        NewSegment(Index)->setName(Names[Index]);
     }
 
     auto* View = new HoverView(Plot);
@@ -140,6 +135,36 @@ TrendChart::TrendChart(const SampleStore& Samples, QWidget* Parent)
 
 TrendChart::~TrendChart() = default;
 
+QLineSeries* TrendChart::NewSegment(int Index) {
+    static const QColor Colours[SeriesCount] = {QColor(0xC0, 0x90, 0x00), QColor(0x10, 0x80, 0x30),
+                                                QColor(0x20, 0x50, 0xC0), QColor(0x30, 0x30, 0x30)};
+    auto* Segment = new QLineSeries;
+    Segment->setPen(QPen(Colours[Index], 1));
+    Plot->addSeries(Segment);
+    Segment->attachAxis(TimeAxis);
+    Segment->attachAxis(ValueAxis);
+    // The legend names each series once, by its first segment.
+    if (!Lines[Index].empty()) {
+        for (QLegendMarker* Marker : Plot->legend()->markers(Segment)) {
+            Marker->setVisible(false);
+        }
+    }
+    Lines[Index].push_back(Segment);
+    return Segment;
+}
+
+QList<QPointF> TrendChart::Points(Series Which) const {
+    QList<QPointF> All;
+    for (int Segment = 0; Segment < SegmentsDrawn[int(Which)]; ++Segment) {
+        All += Lines[int(Which)][std::size_t(Segment)]->points();
+    }
+    return All;
+}
+
+int TrendChart::Segments(Series Which) const {
+    return SegmentsDrawn[int(Which)];
+}
+
 void TrendChart::SetSpan(Span Chosen) {
     Shown = Chosen;
     if (SpanBox->currentIndex() != int(Chosen)) {
@@ -180,17 +205,26 @@ void TrendChart::Refresh() {
     const double ColumnMs = double(To - From) / Width;
     std::uint16_t Lowest = 0xFFFF, Highest = 0;
     for (int Index = 0; Index < SeriesCount; ++Index) {
-        QList<QPointF> Points;
-        Points.reserve(qsizetype(Reduced.size()) * 2);
+        std::vector<QList<QPointF>> Runs(1);
+        std::size_t EmptyBefore = 0;
         for (std::size_t Slot = 0; Slot < Reduced.size(); ++Slot) {
             const Column& Each = Reduced[Slot];
             if (Each.Count == 0) {
+                ++EmptyBefore;
                 continue;
             }
+            // The empty columns alone are time without a reading; neighbouring columns wider
+            // than the gap are not a gap.
+            if (!Runs.back().isEmpty() && double(EmptyBefore) * ColumnMs > GapMs &&
+                int(Runs.size()) < MaxSegments) {
+                Runs.emplace_back();
+            }
+            EmptyBefore = 0;
+            QList<QPointF>& Points = Runs.back();
             const double X = double(From) + (double(Slot) + 0.5) * ColumnMs;
             // Min then max in one column, max then min in the next: the line goes on from
             // where it is instead of crossing the envelope again.
-            const bool Rising = Points.size() % 2 == 0;
+            const bool Rising = Points.size() % 4 == 0;
             const std::uint16_t First = Rising ? Each.Min[Index] : Each.Max[Index];
             const std::uint16_t Second = Rising ? Each.Max[Index] : Each.Min[Index];
             Points.append(QPointF(X, First / 10.0));
@@ -198,7 +232,17 @@ void TrendChart::Refresh() {
             Lowest = std::min(Lowest, Each.Min[Index]);
             Highest = std::max(Highest, Each.Max[Index]);
         }
-        Lines[Index]->replace(Points);
+        while (Lines[Index].size() < Runs.size()) {
+            NewSegment(Index);
+        }
+        for (std::size_t Segment = 0; Segment < Lines[Index].size(); ++Segment) {
+            if (Segment < Runs.size()) {
+                Lines[Index][Segment]->replace(Runs[Segment]);
+            } else if (Lines[Index][Segment]->count() > 0) {
+                Lines[Index][Segment]->clear();
+            }
+        }
+        SegmentsDrawn[Index] = Runs.front().isEmpty() ? 0 : int(Runs.size());
     }
 
     TimeAxis->setRange(QDateTime::fromMSecsSinceEpoch(From), QDateTime::fromMSecsSinceEpoch(To));

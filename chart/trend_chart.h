@@ -29,6 +29,13 @@ class TrendChart : public QWidget {
 public:
     enum class Span { TenMinutes, OneHour, EightHours, All };
 
+    // Longer than this without a good reading, and the line breaks: four polling periods, the
+    // age at which the status line calls the readings stale.
+    static constexpr qint64 GapMs = 2000;
+    // A device that answers every other request would break a line into thousands of pieces;
+    // past this many, shorter gaps are bridged.
+    static constexpr int MaxSegments = 100;
+
     explicit TrendChart(const SampleStore& Samples, QWidget* Parent = nullptr);
     ~TrendChart() override;
 
@@ -52,7 +59,10 @@ public:
     qint64 FromMs() const { return DrawnFromMs; }
     qint64 ToMs() const { return DrawnToMs; }
     const std::vector<Column>& Columns() const { return Reduced; }
-    QLineSeries* Line(Series Which) const { return Lines[int(Which)]; }
+    // The points drawn for one series, every segment in turn, and how many segments: the line
+    // breaks where no good reading came for longer than GapMs.
+    QList<QPointF> Points(Series Which) const;
+    int Segments(Series Which) const;
     QComboBox* SpanChooser() const { return SpanBox; }
     QLabel* Readout() const { return ValueReadout; }
     QChartView* View() const { return ChartView; }
@@ -71,7 +81,11 @@ private:
 
     QChart* Plot;
     QChartView* ChartView;
-    QLineSeries* Lines[SeriesCount];
+    QLineSeries* NewSegment(int Index);
+
+    // Each series is drawn as segments, one line series each, kept for the next redraw.
+    std::vector<QLineSeries*> Lines[SeriesCount];
+    int SegmentsDrawn[SeriesCount] = {};
     QDateTimeAxis* TimeAxis;
     QValueAxis* ValueAxis;
     FlagStrip* Flags;

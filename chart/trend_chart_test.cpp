@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QDateTimeAxis>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QTest>
 #include <QValueAxis>
@@ -23,9 +25,9 @@ Sample Reading(qint64 TimeMs, std::uint16_t A, std::uint8_t Flags = 0) {
     return Sample{TimeMs, {A, 235, 236, std::uint16_t(A + 10)}, Flags};
 }
 
-double Highest(const QLineSeries* Line) {
+double Highest(const QList<QPointF>& Points) {
     double Top = -1;
-    for (const QPointF& Point : Line->points()) {
+    for (const QPointF& Point : Points) {
         Top = std::max(Top, Point.y());
     }
     return Top;
@@ -93,24 +95,25 @@ private slots:
         QCOMPARE(int(Chart->CurrentSpan()), Choice);
         QCOMPARE(Chart->FromMs(), FromMs);
         QCOMPARE(Chart->ToMs(), ToMs);
-        QCOMPARE(Highest(Chart->Line(Series::A)), HighestA);
+        QCOMPARE(Highest(Chart->Points(Series::A)), HighestA);
         auto* Axis =
             qobject_cast<QDateTimeAxis*>(Chart->View()->chart()->axes(Qt::Horizontal).front());
         QCOMPARE(Axis->min().toMSecsSinceEpoch(), FromMs);
         QCOMPARE(Axis->max().toMSecsSinceEpoch(), ToMs);
         // Never more than two points a pixel column, however many samples.
-        QVERIFY(Chart->Line(Series::A)->count() <= 2 * int(Chart->Columns().size()));
+        QVERIFY(Chart->Points(Series::A).size() <= 2 * int(Chart->Columns().size()));
+        QCOMPARE(Chart->Segments(Series::A), 1);
     }
 
     void followsNewReadingsLive() {
         Store.Append(Reading(Noon - 2 * Minute, 200));
         Open();
-        QCOMPARE(Highest(Chart->Line(Series::Max)), 21.0);
+        QCOMPARE(Highest(Chart->Points(Series::Max)), 21.0);
         NowMs += 500;
         Store.Append(Reading(NowMs - 1, 700));
         Chart->Refresh();
-        QCOMPARE(Highest(Chart->Line(Series::A)), 70.0);
-        QCOMPARE(Highest(Chart->Line(Series::Max)), 71.0);
+        QCOMPARE(Highest(Chart->Points(Series::A)), 70.0);
+        QCOMPARE(Highest(Chart->Points(Series::Max)), 71.0);
         QCOMPARE(Chart->ToMs(), NowMs);
         auto* Axis = qobject_cast<QValueAxis*>(Chart->View()->chart()->axes(Qt::Vertical).front());
         QVERIFY(Axis->max() >= 71.0);
@@ -139,6 +142,44 @@ private slots:
         QTest::mouseMove(Chart->View()->viewport(), Late);
         QTRY_VERIFY(Chart->Readout()->text().contains(QStringLiteral("A 45.6")));
         QVERIFY(Chart->Readout()->text().endsWith(QStringLiteral("Trip, Fan")));
+    }
+
+    // A device that went quiet for five minutes leaves the line broken there, at every span, and
+    // a line as long as the readings were good on either side.
+    void theLineBreaksWhereNoReadingCame_data() {
+        QTest::addColumn<int>("Choice");
+        QTest::newRow("10 min") << 0;
+        QTest::newRow("1 h") << 1;
+        QTest::newRow("all") << 3;
+    }
+    void theLineBreaksWhereNoReadingCame() {
+        QFETCH(int, Choice);
+        const qint64 Quiet = Noon - 7 * Minute, Back = Noon - 2 * Minute;
+        for (qint64 At = Noon - 9 * Minute; At < Noon; At += 500) {
+            if (At < Quiet || At >= Back) {
+                Store.Append(Reading(At, At < Quiet ? 300 : 400));
+            }
+        }
+        Open();
+        Chart->SpanChooser()->setCurrentIndex(Choice);
+        for (Series Each : {Series::A, Series::B, Series::C, Series::Max}) {
+            QCOMPARE(Chart->Segments(Each), 2);
+        }
+        for (const QPointF& Point : Chart->Points(Series::A)) {
+            QVERIFY2(Point.x() < Quiet + 2000 || Point.x() > Back - 2000,
+                     qPrintable(QDateTime::fromMSecsSinceEpoch(qint64(Point.x())).toString()));
+        }
+        // The legend names each series once.
+        int Named = 0;
+        for (QLegendMarker* Marker : Chart->View()->chart()->legend()->markers()) {
+            Named += Marker->isVisible();
+        }
+        QCOMPARE(Named, 4);
+        // The device back for good: one more redraw, and still two segments, not three.
+        NowMs += 500;
+        Store.Append(Reading(NowMs - 1, 400));
+        Chart->Refresh();
+        QCOMPARE(Chart->Segments(Series::A), 2);
     }
 
     // Over a gap in the readings the pointer finds none, rather than one from minutes away.
