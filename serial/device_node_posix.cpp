@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -49,21 +50,40 @@ bool SameDevice(const struct stat& Node, int Fd) {
     return ::fstat(Fd, &Other) == 0 && S_ISCHR(Other.st_mode) && Other.st_rdev == Node.st_rdev;
 }
 
+// /dev/tty stands for the controlling terminal without being it: its own node is not the
+// terminal's, so the terminal behind it is asked for.
+bool IsControllingTerminal(const char* Path, const struct stat& Node) {
+    const int Controlling = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (Controlling < 0) {
+        return false;  // none: started from a desktop, not from a shell
+    }
+    bool Same = false;
+#ifdef TIOCGDEV
+    Q_UNUSED(Path);
+    unsigned int Device = 0;
+    Same = ::ioctl(Controlling, TIOCGDEV, &Device) == 0 && dev_t(Device) == Node.st_rdev;
+#else
+    Q_UNUSED(Node);
+    const int Candidate = ::open(Path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (Candidate >= 0) {
+        Same = ::isatty(Candidate) && ::tcgetsid(Candidate) == ::getsid(0);
+        ::close(Candidate);
+    }
+#endif
+    ::close(Controlling);
+    return Same;
+}
+
 // A request written there lands in the technician's own terminal, and a program started in the
-// background is stopped by the shell at its first write, which freezes the window.
-QString TerminalOfThisProgram(const struct stat& Node) {
+// background is stopped by the shell as soon as it sets the line up, which freezes the window.
+QString TerminalOfThisProgram(const char* Path, const struct stat& Node) {
     struct stat AnyTerminal {};
     if (::stat("/dev/tty", &AnyTerminal) == 0 && S_ISCHR(AnyTerminal.st_mode) &&
         AnyTerminal.st_rdev == Node.st_rdev) {
         return QStringLiteral("it is /dev/tty, the terminal of whichever program opens it");
     }
-    const int Controlling = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (Controlling >= 0) {
-        const bool Same = SameDevice(Node, Controlling);
-        ::close(Controlling);
-        if (Same) {
-            return QStringLiteral("it is the terminal this program was started from");
-        }
+    if (IsControllingTerminal(Path, Node)) {
+        return QStringLiteral("it is the terminal this program was started from");
     }
     for (const int Stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         if (::isatty(Stream) && SameDevice(Node, Stream)) {
@@ -130,7 +150,7 @@ DeviceNode InspectDevice(const QString& Name) {
         return {SystemPath, OpenError::NotASerialPort,
                 QStringLiteral("it is %1, not a serial device").arg(KindOf(Node.st_mode))};
     }
-    if (const QString Why = TerminalOfThisProgram(Node); !Why.isEmpty()) {
+    if (const QString Why = TerminalOfThisProgram(Resolved.get(), Node); !Why.isEmpty()) {
         return {SystemPath, OpenError::NotASerialPort, Why};
     }
     const QString Lock = LockFileName(SystemPath);

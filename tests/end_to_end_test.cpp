@@ -47,6 +47,7 @@ class EndToEndTest : public QObject {
 private:
     std::unique_ptr<QProcess> Display;
     std::unique_ptr<QProcess> Program;
+    QString ErrorsSoFar;
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
 
     static void Stop(std::unique_ptr<QProcess>& Process) {
@@ -86,6 +87,7 @@ private:
 
     void StartProgram(const QStringList& Arguments) {
         Program = std::make_unique<QProcess>();
+        ErrorsSoFar.clear();
         Program->setProcessEnvironment(Environment);
         Program->start(ProgramPath, Arguments);
         QVERIFY2(Program->waitForStarted(10000), qPrintable(Program->errorString()));
@@ -105,7 +107,12 @@ private:
         return {};
     }
 
-    QString ProgramErrors() { return QString::fromLocal8Bit(Program->readAllStandardError()); }
+    // Everything the program has written to standard error so far (a QVERIFY2 message is built
+    // whether the check fails or not, so nothing may be read away).
+    QString ProgramErrors() {
+        ErrorsSoFar += QString::fromLocal8Bit(Program->readAllStandardError());
+        return ErrorsSoFar;
+    }
 
     void ClickAt(const QString& Window, QPoint Where) {
         Run("xdotool",
@@ -166,7 +173,24 @@ private slots:
         QVERIFY2(Next.SetPortOpen(true), qPrintable(Next.OpenFailureText()));
     }
 
+    // On Linux the demo's device answers behind a pseudo-terminal; where there is none (Windows)
+    // it answers on an in-process line, which the environment can ask for here too.
+    void demoPollsTheSimulatedDevice_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("pseudo-terminal") << QString() << "on /dev/pts/";
+        QTest::newRow("in-process line") << "in-process"
+                                         << "on the in-process line";
+    }
+
     void demoPollsTheSimulatedDevice() {
+        QFETCH(QString, line);
+        QFETCH(QString, where);
+        if (line.isEmpty()) {
+            Environment.remove("ARDELVANE_DEMO_LINE");
+        } else {
+            Environment.insert("ARDELVANE_DEMO_LINE", line);
+        }
         StartProgram({"--demo"});
         const QString Window = WaitForWindow();
         QVERIFY2(!Window.isEmpty(), qPrintable("the window did not appear: " + ProgramErrors()));
@@ -174,7 +198,8 @@ private slots:
         QCOMPARE(Program->state(), QProcess::Running);
 
         EndWithExitButton(Window);
-        const QString Errors = QString::fromLocal8Bit(Program->readAllStandardError());
+        const QString Errors = ProgramErrors();
+        QVERIFY2(Errors.contains("Com1 is a simulated device " + where), qPrintable(Errors));
         const QRegularExpressionMatch Answered =
             QRegularExpression("simulated device answered (\\d+) requests").match(Errors);
         QVERIFY2(Answered.hasMatch(), qPrintable(Errors));
