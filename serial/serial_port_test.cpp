@@ -99,8 +99,8 @@ private:
         return std::exchange(SentOnWire, QByteArray());
     }
 
-    // A path of exactly Length characters below Top: directories of 50 characters, then Last
-    // padded to fill.
+    // A path of exactly Length characters below Top: directories of 50 characters, then a last
+    // name padded to fill.
     static QString PathOfLength(const QString& Top, int Length) {
         QString Path = Top;
         while (Length - Path.size() > 60) {
