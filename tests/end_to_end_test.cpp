@@ -47,7 +47,6 @@ class EndToEndTest : public QObject {
 private:
     std::unique_ptr<QProcess> Display;
     std::unique_ptr<QProcess> Program;
-    QString ErrorsSoFar;
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
 
     static void Stop(std::unique_ptr<QProcess>& Process) {
@@ -87,7 +86,6 @@ private:
 
     void StartProgram(const QStringList& Arguments) {
         Program = std::make_unique<QProcess>();
-        ErrorsSoFar.clear();
         Program->setProcessEnvironment(Environment);
         Program->start(ProgramPath, Arguments);
         QVERIFY2(Program->waitForStarted(10000), qPrintable(Program->errorString()));
@@ -107,12 +105,7 @@ private:
         return {};
     }
 
-    // Everything the program has written to standard error so far (a QVERIFY2 message is built
-    // whether the check fails or not, so nothing may be read away).
-    QString ProgramErrors() {
-        ErrorsSoFar += QString::fromLocal8Bit(Program->readAllStandardError());
-        return ErrorsSoFar;
-    }
+    QString ProgramErrors() { return QString::fromLocal8Bit(Program->readAllStandardError()); }
 
     void ClickAt(const QString& Window, QPoint Where) {
         Run("xdotool",
@@ -193,12 +186,14 @@ private slots:
         }
         StartProgram({"--demo"});
         const QString Window = WaitForWindow();
-        QVERIFY2(!Window.isEmpty(), qPrintable("the window did not appear: " + ProgramErrors()));
+        // Read once and kept: what the program says at the start names the line.
+        QString Errors = ProgramErrors();
+        QVERIFY2(!Window.isEmpty(), qPrintable("the window did not appear: " + Errors));
         QTest::qWait(3000);
         QCOMPARE(Program->state(), QProcess::Running);
 
         EndWithExitButton(Window);
-        const QString Errors = ProgramErrors();
+        Errors += ProgramErrors();
         QVERIFY2(Errors.contains("Com1 is a simulated device " + where), qPrintable(Errors));
         const QRegularExpressionMatch Answered =
             QRegularExpression("simulated device answered (\\d+) requests").match(Errors);
