@@ -43,7 +43,7 @@ QByteArray WithBadCRC(QByteArray Frame) {
 
 }  // namespace
 
-class AppWindowTest : public QObject {
+class StatusLineTest : public QObject {
     Q_OBJECT
 
 private:
@@ -238,5 +238,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AppWindowTest)
-#include "app_window_test.moc"
+QTEST_MAIN(StatusLineTest)
+#include "status_line_test.moc"
