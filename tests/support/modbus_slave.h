@@ -34,6 +34,7 @@ public:
 
 private:
     void Serve();
+    void FreeLibmodbus();
 
     int Fd;
     _modbus* Context = nullptr;
