@@ -314,6 +314,12 @@ void MainWindow::ShowMessage(const QString& Text) {
     MessageOpen = true;
     const auto Closed = qScopeGuard([this] { MessageOpen = false; });
     Present(this, WindowCaption, Text);
+    // The ticks that fell due while the box was open were dropped, but the next one may be due
+    // at once: with a bad address the operator would close one box into the next and never reach
+    // the stop button. A whole interval from the close gives them time to act.
+    if (Timer1->isActive()) {
+        Timer1->start();
+    }
 }
 
 void MainWindow::ReleasePort() {

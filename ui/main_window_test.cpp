@@ -554,6 +554,56 @@ private slots:
         QCOMPARE(TickCountAtEachBox.mid(0, 2), (QStringList{"0", "1"}));
     }
 
+    void aWholeIntervalAfterEachBox_data() {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("tick") << "tick" << BadAddress;
+        QTest::newRow("send button") << "send button" << BadAddress;
+        QTest::newRow("address typed") << "address typed" << NotANumber;
+    }
+
+    // However long the operator keeps a box open while polling, the next tick is a whole
+    // interval away when they close it. Judged by the timer's own state just after the close,
+    // before the event loop could deliver a tick.
+    void aWholeIntervalAfterEachBox() {
+        QFETCH(QString, trigger);
+        QFETCH(QString, message);
+        QTimer* Timer = Window->Timer1;
+        const int Interval = Timer->interval();
+        int AtClose = -1;
+        int AfterClose = -1;
+        if (trigger != "address typed") {
+            SetAddress("abc");
+        }
+        Window->SetMessagePresenter([&](QWidget*, const QString&, const QString& Text) {
+            Messages << Text;
+            if (Messages.size() > 1) {
+                return;
+            }
+            // The operator reads until the next tick is nearly due.
+            QTRY_VERIFY(Timer->remainingTime() < Interval / 4);
+            AtClose = Timer->remainingTime();
+            QMetaObject::invokeMethod(
+                this, [&] { AfterClose = Timer->remainingTime(); }, Qt::QueuedConnection);
+        });
+        Click(Window->Command2);
+        if (trigger == "send button") {
+            Click(Window->Command3);
+        } else if (trigger == "address typed") {
+            Window->Text2->setText("abc");
+        }
+        QTRY_VERIFY(AfterClose >= 0);
+        Click(Window->Command2);
+
+        QCOMPARE(Messages.first(), message);
+        QVERIFY2(AtClose >= 0 && AtClose < Interval / 4, qPrintable(QString::number(AtClose)));
+        QVERIFY2(AfterClose > Interval / 2,
+                 qPrintable(QStringLiteral("%1 ms to the next tick when the box closed with %2 "
+                                           "to go")
+                                .arg(AfterClose)
+                                .arg(AtClose)));
+    }
+
     void failedOpeningStopsPolling() {
         Window->MSComm1->Ports().Map(1, "/dev/ardelvane-no-such-port");
         Click(Window->Command3);
