@@ -38,19 +38,30 @@ const QString TimerStopCaption = QStringLiteral("定时器停止");
 constexpr int PollingIntervalMs = 500;
 constexpr int RepliesRaiseEventAt = 15;
 
-// Colours are written as RGB values with red in the low byte: 255 is red, 0 black.
+// Colours are written as RGB values with red in the low byte: 255 is red.
+constexpr unsigned ActiveFlagColor = 255;
+
 QColor ColorFromRgbValue(unsigned Value) {
     return QColor(Value & 0xFF, (Value >> 8) & 0xFF, (Value >> 16) & 0xFF);
 }
 
-void SetForeColor(QLineEdit* Box, unsigned Value) {
-    QPalette Palette = Box->palette();
-    Palette.setColor(QPalette::Text, ColorFromRgbValue(Value));
-    Box->setPalette(Palette);
+// An active flag is red under any theme. A style sheet's colour wins over the palette when a box
+// is painted, and the box's own sheet wins over any the application or the window has, so the
+// red goes into the box's own sheet; Qt copies it into the box's palette, where it can be read
+// back. An inactive flag drops that sheet and is written like every other text box, in the
+// theme's text colour: black on the default light palette.
+void SetFlagColor(QLineEdit* Box, bool Active) {
+    const QString Sheet = Active ? QStringLiteral("QLineEdit { color: %1; }")
+                                       .arg(ColorFromRgbValue(ActiveFlagColor).name())
+                                 : QString();
+    if (Box->styleSheet() != Sheet) {  // every reply would repolish the box otherwise
+        Box->setStyleSheet(Sheet);
+    }
+    Box->ensurePolished();
 }
 
 void ShowFlag(QLineEdit* Box, bool Active, const QString& ActiveText, const QString& RestText) {
-    SetForeColor(Box, Active ? 255 : 0);
+    SetFlagColor(Box, Active);
     Box->setText(Active ? ActiveText : RestText);
 }
 

@@ -1,18 +1,23 @@
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "modbus/status_messages.h"
@@ -73,6 +78,68 @@ QString LogText(const QByteArray& Bytes) {
 QColor TextColor(const QLineEdit* Box) {
     return Box->palette().color(QPalette::Text);
 }
+
+// The pixels of a widget, drawn as it is on screen, that pass Test.
+template <typename PixelTest>
+int CountPixels(QWidget* Widget, PixelTest Test) {
+    const QImage Image = Widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int Count = 0;
+    for (int Y = 0; Y < Image.height(); ++Y) {
+        for (int X = 0; X < Image.width(); ++X) {
+            Count += Test(Image.pixelColor(X, Y)) ? 1 : 0;
+        }
+    }
+    return Count;
+}
+
+// Thin strokes are mostly blended with the background, so red is told by its hue: a pixel at
+// least 40 % covered by pure red over white or over a dark grey passes.
+int RedPixels(QWidget* Widget) {
+    return CountPixels(Widget, [](const QColor& Pixel) {
+        return Pixel.red() >= 128 && Pixel.red() - std::max(Pixel.green(), Pixel.blue()) >= 96;
+    });
+}
+
+// Pixels nearer to Colour than to the box's background, its most common colour.
+int PixelsNearer(QWidget* Widget, const QColor& Colour) {
+    const QImage Image = Widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> Seen;
+    for (int Y = 0; Y < Image.height(); ++Y) {
+        for (int X = 0; X < Image.width(); ++X) {
+            ++Seen[Image.pixel(X, Y)];
+        }
+    }
+    const QColor Background(std::max_element(Seen.keyValueBegin(), Seen.keyValueEnd(),
+                                             [](const auto& Left, const auto& Right) {
+                                                 return Left.second < Right.second;
+                                             })
+                                ->first);
+    const auto Distance = [](const QColor& One, const QColor& Other) {
+        return std::abs(One.red() - Other.red()) + std::abs(One.green() - Other.green()) +
+               std::abs(One.blue() - Other.blue());
+    };
+    return CountPixels(Widget, [&](const QColor& Pixel) {
+        return Distance(Pixel, Colour) < Distance(Pixel, Background);
+    });
+}
+
+const QColor LightText(230, 230, 230);
+const QColor DarkBase(30, 30, 30);
+
+QPalette DarkPalette() {
+    QPalette Dark;
+    for (QPalette::ColorRole Role : {QPalette::Window, QPalette::Button}) {
+        Dark.setColor(Role, QColor(45, 45, 45));
+    }
+    for (QPalette::ColorRole Role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+        Dark.setColor(Role, LightText);
+    }
+    Dark.setColor(QPalette::Base, DarkBase);
+    return Dark;
+}
+
+const QString DarkStyleSheet =
+    QStringLiteral("QLineEdit { color: #e6e6e6; background-color: #1e1e1e; }");
 
 }  // namespace
 
@@ -501,6 +568,89 @@ private slots:
             QCOMPARE(TextColor(Expected.Box),
                      Expected.Active ? QColor(Qt::red) : QColor(Qt::black));
         }
+    }
+
+    void flagsShowInAnyTheme_data() {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<bool>("afterTheFirstReply");  // the theme changes while flags show
+        QTest::addColumn<QColor>("plainText");         // what the theme gives every text box
+        QTest::newRow("light") << "light" << false << QColor(Qt::black);
+        QTest::newRow("dark palette") << "dark palette" << false << LightText;
+        QTest::newRow("dark palette, later") << "dark palette" << true << LightText;
+        QTest::newRow("dark palette, Windows style")
+            << "dark palette, Windows style" << false << LightText;
+        QTest::newRow("dark style sheet") << "dark style sheet" << false << LightText;
+        QTest::newRow("dark style sheet, later") << "dark style sheet" << true << LightText;
+        QTest::newRow("dark style sheet on the window")
+            << "dark style sheet on the window" << false << LightText;
+    }
+
+    // An inactive flag is written like every other text box of the theme; an active one is red
+    // whatever the theme, its style sheets included. Judged on the pixels drawn, since a style
+    // sheet's colour wins over the palette when the box is painted.
+    void flagsShowInAnyTheme() {
+        QFETCH(QString, theme);
+        QFETCH(bool, afterTheFirstReply);
+        QFETCH(QColor, plainText);
+        const QPalette Palette = QApplication::palette();
+        const QString Style = QApplication::style()->name();
+        const auto Restore = qScopeGuard([&] {
+            qApp->setStyleSheet(QString());
+            Window->setStyleSheet(QString());
+            QApplication::setStyle(Style);
+            QApplication::setPalette(Palette);
+        });
+        const auto ApplyTheme = [&] {
+            if (theme.startsWith("dark palette")) {
+                if (theme.endsWith("Windows style")) {
+                    QApplication::setStyle("Windows");
+                }
+                QApplication::setPalette(DarkPalette());
+            } else if (theme == "dark style sheet") {
+                qApp->setStyleSheet(DarkStyleSheet);
+            } else if (theme == "dark style sheet on the window") {
+                Window->setStyleSheet(DarkStyleSheet);
+            }
+        };
+        const auto Check = [&](bool TripAndHeat, const char* When) {
+            QTRY_COMPARE(TextColor(Window->TextA), plainText);  // the theme took hold
+            const struct {
+                QLineEdit* Box;
+                bool Active;
+            } Boxes[] = {{Window->TextTZ, TripAndHeat},
+                         {Window->TextGZ, !TripAndHeat},
+                         {Window->TextCW, TripAndHeat},
+                         {Window->TextFJ, !TripAndHeat}};
+            for (const auto& Flag : Boxes) {
+                const QString What = QStringLiteral("%1 \"%2\" %3")
+                                         .arg(Flag.Box->objectName(), Flag.Box->text(), When);
+                const int Red = RedPixels(Flag.Box);
+                if (Flag.Active) {
+                    QCOMPARE(TextColor(Flag.Box), QColor(Qt::red));
+                    QVERIFY2(Red >= 20, qPrintable(What + ": red pixels " + QString::number(Red)));
+                } else {
+                    QCOMPARE(TextColor(Flag.Box), plainText);
+                    QVERIFY2(Red == 0, qPrintable(What + ": red pixels " + QString::number(Red)));
+                    const int Plain = PixelsNearer(Flag.Box, plainText);
+                    QVERIFY2(Plain >= 20,
+                             qPrintable(What + ": text pixels " + QString::number(Plain)));
+                }
+            }
+        };
+
+        if (!afterTheFirstReply) {
+            ApplyTheme();
+        }
+        Window->ShowReceivedBytes(Reply(64 | 4));  // tripped and over-temperature
+        if (afterTheFirstReply) {
+            ApplyTheme();
+        }
+        Check(true, "first");
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        Window->ShowReceivedBytes(Reply(16 | 3));  // fault and fan
+        Check(false, "then");
     }
 
     void pollingOnAndOff() {
