@@ -50,14 +50,36 @@ QColor ColorFromRgbValue(unsigned Value) {
 // red goes into the box's own sheet; Qt copies it into the box's palette, where it can be read
 // back. An inactive flag drops that sheet and is written like every other text box, in the
 // theme's text colour: black on the default light palette.
+// When a box's sheet changes, Qt 6.4 puts back the font the box had of its own before, and a box
+// that had none is left with the application's default font rather than the window's; a later
+// change of the application's sheet does the same. So the window's font goes into the sheet, and
+// onto the box as its own.
 void SetFlagColor(QLineEdit* Box, bool Active) {
-    const QString Sheet = Active ? QStringLiteral("QLineEdit { color: %1; }")
-                                       .arg(ColorFromRgbValue(ActiveFlagColor).name())
-                                 : QString();
-    if (Box->styleSheet() != Sheet) {  // every reply would repolish the box otherwise
-        Box->setStyleSheet(Sheet);
+    const QFont Font = Box->parentWidget()->font();
+    const QString Sheet =
+        Active ? QStringLiteral("QLineEdit { color: %1; font-family: \"%2\"; font-size: %3pt; }")
+                     .arg(ColorFromRgbValue(ActiveFlagColor).name(), Font.family(),
+                          QString::number(Font.pointSizeF()))
+               : QString();
+    if (Box->styleSheet() == Sheet) {  // every reply would repolish the box otherwise
+        return;
     }
+    Box->setStyleSheet(Sheet);
+    Box->setFont(Font);
     Box->ensurePolished();
+}
+
+// A box with a sheet of its own takes no part in the palette's propagation: when the theme
+// changes while a flag is active, the box would keep the old theme's ground until it went
+// inactive. Its sheet is applied anew on the new palette.
+void RefreshFlagColor(QLineEdit* Box) {
+    const QString Sheet = Box->styleSheet();
+    if (Sheet.isEmpty()) {
+        return;
+    }
+    Box->setStyleSheet(QString());
+    Box->setStyleSheet(Sheet);
+    Box->setFont(Box->parentWidget()->font());
 }
 
 void ShowFlag(QLineEdit* Box, bool Active, const QString& ActiveText, const QString& RestText) {
@@ -344,6 +366,22 @@ void MainWindow::Command1Click() {
     ReleasePort();
     hide();
     EndProgram();
+}
+
+void MainWindow::changeEvent(QEvent* Event) {
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::PaletteChange) {
+        // Afterwards: a new application style sheet changes the palette in the middle of
+        // polishing every widget anew, the flags included.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                for (QLineEdit* Flag : {TextTZ, TextGZ, TextCW, TextFJ}) {
+                    RefreshFlagColor(Flag);
+                }
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* Event) {

@@ -100,8 +100,8 @@ int RedPixels(QWidget* Widget) {
     });
 }
 
-// Pixels nearer to Colour than to the box's background, its most common colour.
-int PixelsNearer(QWidget* Widget, const QColor& Colour) {
+// A box's background: its most common colour.
+QColor BackgroundOf(QWidget* Widget) {
     const QImage Image = Widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QHash<QRgb, int> Seen;
     for (int Y = 0; Y < Image.height(); ++Y) {
@@ -109,11 +109,16 @@ int PixelsNearer(QWidget* Widget, const QColor& Colour) {
             ++Seen[Image.pixel(X, Y)];
         }
     }
-    const QColor Background(std::max_element(Seen.keyValueBegin(), Seen.keyValueEnd(),
-                                             [](const auto& Left, const auto& Right) {
-                                                 return Left.second < Right.second;
-                                             })
-                                ->first);
+    return QColor(std::max_element(Seen.keyValueBegin(), Seen.keyValueEnd(),
+                                   [](const auto& Left, const auto& Right) {
+                                       return Left.second < Right.second;
+                                   })
+                      ->first);
+}
+
+// Pixels nearer to Colour than to the box's background.
+int PixelsNearer(QWidget* Widget, const QColor& Colour) {
+    const QColor Background = BackgroundOf(Widget);
     const auto Distance = [](const QColor& One, const QColor& Other) {
         return std::abs(One.red() - Other.red()) + std::abs(One.green() - Other.green()) +
                std::abs(One.blue() - Other.blue());
@@ -138,8 +143,9 @@ QPalette DarkPalette() {
     return Dark;
 }
 
-const QString DarkStyleSheet =
-    QStringLiteral("QLineEdit { color: #e6e6e6; background-color: #1e1e1e; }");
+const QString DarkStyleSheet = QStringLiteral(
+    "QWidget { color: #e6e6e6; background-color: #2d2d2d; }"
+    " QLineEdit { background-color: #1e1e1e; }");
 
 }  // namespace
 
@@ -624,6 +630,11 @@ private slots:
             for (const auto& Flag : Boxes) {
                 const QString What = QStringLiteral("%1 \"%2\" %3")
                                          .arg(Flag.Box->objectName(), Flag.Box->text(), When);
+                // On the ground of the readings beside it, as large as they are written.
+                QTRY_COMPARE(BackgroundOf(Flag.Box), BackgroundOf(Window->TextA));
+                QCOMPARE(QFontInfo(Flag.Box->font()).pixelSize(),
+                         QFontInfo(Window->TextA->font()).pixelSize());
+                QCOMPARE(Flag.Box->font().family(), Window->TextA->font().family());
                 const int Red = RedPixels(Flag.Box);
                 if (Flag.Active) {
                     QCOMPARE(TextColor(Flag.Box), QColor(Qt::red));
