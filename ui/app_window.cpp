@@ -50,13 +50,19 @@ void AppWindow::showEvent(QShowEvent* Event) {
         Handle->installEventFilter(this);
     }
     ShownAt = geometry();
+    AwaitingFrame = true;
     KeepOnScreen(ShownAt);
 }
 
 bool AppWindow::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Watched == windowHandle() && Event->type() == QEvent::Expose &&
-        windowHandle()->isExposed() && FrameMargins() != PlacedWithFrame) {
-        KeepOnScreen(ShownAt);  // from where it was to open: the estimate may have moved it
+    // Only the first exposure after showing: later ones (a restore, a maximize that drops the
+    // borders) must not move a window the operator may have moved since.
+    if (AwaitingFrame && Watched == windowHandle() && Event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        AwaitingFrame = false;
+        if (FrameMargins() != PlacedWithFrame) {
+            KeepOnScreen(ShownAt);  // from where it was to open: the estimate may have moved it
+        }
     }
     return QMainWindow::eventFilter(Watched, Event);
 }

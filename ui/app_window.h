@@ -40,6 +40,7 @@ private:
     // framed the window, then the frame it drew.
     QMargins PlacedWithFrame;
     QRect ShownAt;  // the client area as it was to open
+    bool AwaitingFrame = false;
 };
 
 }  // namespace ui
