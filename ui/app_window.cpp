@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QWindow>
@@ -43,6 +44,9 @@ void AppWindow::Quit() {
 
 void AppWindow::showEvent(QShowEvent* Event) {
     QMainWindow::showEvent(Event);
+    if (Event->spontaneous()) {
+        return;  // a restore from the task bar: the window stays where the operator left it
+    }
     // Sent before the window is mapped: placed now, it opens where it stays. Its frame is known
     // once it is first exposed, and it is placed again then if the frame is not the estimate.
     if (QWindow* Handle = windowHandle()) {
