@@ -1,0 +1,71 @@
+// The top-level window opens wholly inside its screen's available area at any scale. The test
+// runs once for each scale factor (QT_SCALE_FACTOR, see CMakeLists.txt).
+
+#include <QScreen>
+#include <QTest>
+
+#include "ui/app_window.h"
+#include "ui/fonts.h"
+#include "ui/main_window.h"
+
+class AppWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensWhollyOnScreenMovedTheLeast() {
+        ui::AppWindow Window;
+        const QRect Designed = Window.geometry();
+        const QSize Form = Window.Form()->size();
+        Window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Window));
+
+        const QRect Available = Window.screen()->availableGeometry();
+        const QRect Frame = Window.frameGeometry();
+        const QString Where = QStringLiteral("frame %1,%2 %3x%4 in %5x%6 at scale %7")
+                                  .arg(Frame.x())
+                                  .arg(Frame.y())
+                                  .arg(Frame.width())
+                                  .arg(Frame.height())
+                                  .arg(Available.width())
+                                  .arg(Available.height())
+                                  .arg(Window.devicePixelRatioF());
+        QCOMPARE(Window.size(), Designed.size());  // never resized
+        QCOMPARE(Window.Form()->size(), Form);
+
+        const QMargins Margins(
+            Window.geometry().left() - Frame.left(), Window.geometry().top() - Frame.top(),
+            Frame.right() - Window.geometry().right(), Frame.bottom() - Window.geometry().bottom());
+        const QRect DesignedFrame = Designed.marginsAdded(Margins);
+        // Along each side: where it was drawn if it fits there; otherwise against the edge it
+        // had crossed, or against the area's start when it is larger than the area.
+        const auto Along = [&](int Start, int Size, int DesignedStart, int AreaStart,
+                               int AreaSize) {
+            if (Size >= AreaSize) {
+                return Start == AreaStart;
+            }
+            const bool Inside = Start >= AreaStart && Start + Size <= AreaStart + AreaSize;
+            if (DesignedStart >= AreaStart && DesignedStart + Size <= AreaStart + AreaSize) {
+                return Start == DesignedStart;
+            }
+            return Inside && (Start == AreaStart || Start + Size == AreaStart + AreaSize);
+        };
+        QVERIFY2(
+            Along(Frame.x(), Frame.width(), DesignedFrame.x(), Available.x(), Available.width()),
+            qPrintable(Where));
+        QVERIFY2(
+            Along(Frame.y(), Frame.height(), DesignedFrame.y(), Available.y(), Available.height()),
+            qPrintable(Where));
+        if (Frame.width() <= Available.width() && Frame.height() <= Available.height()) {
+            QVERIFY2(Available.contains(Frame), qPrintable(Where));
+        }
+    }
+};
+
+int main(int argc, char* argv[]) {
+    QApplication App(argc, argv);
+    ui::RegisterFontSubstitutes();
+    AppWindowTest Test;
+    return QTest::qExec(&Test, argc, argv);
+}
+
+#include "app_window_test.moc"
