@@ -103,7 +103,7 @@ int main(int argc, char* argv[]) {
     ui::AppWindow Shell;
     ui::MainWindow& Window = *Shell.Form();
     if (Simulated) {
-        Window.MSComm1->Ports().Map(1, Simulated->DevicePath());
+        Simulated->PutOn(Window.MSComm1->Ports(), 1);
         std::fprintf(stderr, "ardelvane: demo: Com1 is a simulated device on %s\n",
                      qUtf8Printable(Simulated->DevicePath()));
     } else if (Parser.isSet(Com1)) {
