@@ -9,41 +9,63 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <string>
 
 namespace sim {
 namespace {
 
+struct Line {
+    ReplyTiming Timing;
+    int Baud;
+};
+
+const char* NameOf(ReplyTiming Timing) {
+    return Timing == ReplyTiming::AtOnce ? "AtOnce" : "AsOnTheLine";
+}
+
+void PrintTo(const Line& Line, std::ostream* Out) {
+    *Out << NameOf(Line.Timing) << " at " << Line.Baud;
+}
+
 // libmodbus as the master, on the other end of a pseudo-terminal from the running device.
-class DeviceOnALine : public testing::Test {
+class DeviceOnALine : public testing::TestWithParam<Line> {
 protected:
     void SetUp() override {
-        char Name[256] = {};
         termios Raw{};
         cfmakeraw(&Raw);
         ASSERT_EQ(::openpty(&Master, &Keeper, Name, &Raw, nullptr), 0);
-        Runner = std::make_unique<DeviceRunner>(Master, SimulatedDevice(1));
-        Client = modbus_new_rtu(Name, 9600, 'N', 8, 1);
-        ASSERT_NE(Client, nullptr);
-        ASSERT_EQ(modbus_connect(Client), 0) << modbus_strerror(errno);
-        modbus_set_response_timeout(Client, 1, 0);
+        Runner = std::make_unique<DeviceRunner>(Master, SimulatedDevice(1), GetParam().Timing);
+        Connect(GetParam().Baud);
     }
     void TearDown() override {
-        if (Client) {
-            modbus_close(Client);
-            modbus_free(Client);
-        }
+        Disconnect();
         Runner.reset();
         ::close(Master);
         ::close(Keeper);
     }
 
+    void Connect(int Baud) {
+        Client = modbus_new_rtu(Name, Baud, 'N', 8, 1);
+        ASSERT_NE(Client, nullptr);
+        ASSERT_EQ(modbus_connect(Client), 0) << modbus_strerror(errno);
+        modbus_set_response_timeout(Client, 1, 0);
+        modbus_set_slave(Client, 1);
+    }
+    void Disconnect() {
+        if (Client) {
+            modbus_close(Client);
+            modbus_free(Client);
+            Client = nullptr;
+        }
+    }
+
+    char Name[256] = {};
     int Master = -1, Keeper = -1;
     std::unique_ptr<DeviceRunner> Runner;
     modbus_t* Client = nullptr;
 };
 
-TEST_F(DeviceOnALine, ServesAStandardMaster) {
-    modbus_set_slave(Client, 1);
+TEST_P(DeviceOnALine, ServesAStandardMaster) {
     std::uint16_t Registers[5] = {};
     ASSERT_EQ(modbus_read_registers(Client, 0, 5, Registers), 5) << modbus_strerror(errno);
     EXPECT_GT(Registers[1], 0);
@@ -62,6 +84,29 @@ TEST_F(DeviceOnALine, ServesAStandardMaster) {
     EXPECT_EQ(Runner->FramesReceived(), 4u);
     EXPECT_EQ(Runner->RepliesSent(), 3u);
 }
+
+// The device times its frames by the speed the program chose, read afresh for every frame: a
+// window that switches from 4800 to 9600 between two sends is answered at each.
+TEST_P(DeviceOnALine, FollowsTheSpeedTheProgramSets) {
+    EXPECT_EQ(Runner->LastFrameBaud(), 0u);
+    std::uint16_t Registers[5] = {};
+    for (const int Baud : {GetParam().Baud, 4800, 9600, 4800}) {
+        Disconnect();
+        Connect(Baud);
+        ASSERT_EQ(modbus_read_registers(Client, 0, 5, Registers), 5) << modbus_strerror(errno);
+        EXPECT_EQ(Runner->LastFrameBaud(), static_cast<std::uint32_t>(Baud));
+    }
+    EXPECT_EQ(Runner->RepliesSent(), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , DeviceOnALine,
+    testing::Values(Line{ReplyTiming::AsOnTheLine, 4800}, Line{ReplyTiming::AsOnTheLine, 9600},
+                    Line{ReplyTiming::AtOnce, 9600}),
+    [](const testing::TestParamInfo<Line>& Info) {
+        return std::string(Info.param.Timing == ReplyTiming::AtOnce ? "AtOnce" : "AsOnTheLine") +
+               std::to_string(Info.param.Baud);
+    });
 
 }  // namespace
 }  // namespace sim
