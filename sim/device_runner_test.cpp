@@ -96,7 +96,8 @@ TEST_P(DeviceOnALine, FollowsTheSpeedTheProgramSets) {
         ASSERT_EQ(modbus_read_registers(Client, 0, 5, Registers), 5) << modbus_strerror(errno);
         EXPECT_EQ(Runner->LastFrameBaud(), static_cast<std::uint32_t>(Baud));
     }
-    EXPECT_EQ(Runner->RepliesSent(), 4u);
+    // Counted before the reply goes out; the count of replies may still trail the last byte.
+    EXPECT_EQ(Runner->FramesReceived(), 4u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
