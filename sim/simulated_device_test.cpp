@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
+#include "modbus/reply_check.h"
+
 namespace sim {
 namespace {
 
-std::vector<std::uint8_t> WithCRC(std::vector<std::uint8_t> Frame) {
-    AppendCRC(Frame);
-    return Frame;
-}
+using modbus::HasValidCRC;
+using modbus::WithCRC;
 
 TEST(SimulatedDevice, StaysSilentWhereASlaveMust) {
     SimulatedDevice Device(1);
