@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 
 #include <chrono>
@@ -23,16 +22,10 @@ namespace {
 
 void FillLog(ui::MainWindow& Window, int Lines) {
     const QByteArray Reply = bench::TypicalReply();
-    const std::span<const std::uint8_t> Bytes(reinterpret_cast<const std::uint8_t*>(Reply.data()),
-                                              static_cast<std::size_t>(Reply.size()));
-    const QString Line = QString::fromStdString(modbus::FormatReplyLog(Bytes));
-    QString Text;
-    Text.reserve(static_cast<qsizetype>(Lines) * (Line.size() + 1));
     for (int Index = 0; Index < Lines; ++Index) {
-        Text += '\n';
-        Text += Line;
+        Window.Text1->StartLine();
+        Window.Text1->AppendBytes(Reply);
     }
-    Window.Text1->setPlainText(Text);
     QScrollBar* Bar = Window.Text1->verticalScrollBar();
     Bar->setValue(Bar->maximum());
     QCoreApplication::processEvents();
@@ -45,7 +38,7 @@ void BM_ReplyWithLogOf(benchmark::State& State) {
     FillLog(Window, static_cast<int>(State.range(0)));
     const QByteArray Reply = bench::TypicalReply();
     for (auto _ : State) {
-        ui::StartLogLine(Window.Text1);
+        Window.Text1->StartLine();
         Window.ShowReceivedBytes(Reply);
         QCoreApplication::processEvents();
     }

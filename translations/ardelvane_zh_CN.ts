@@ -12,4 +12,15 @@
         <translation>退出(&amp;Q)</translation>
     </message>
 </context>
+<context>
+    <name>ui::LogView</name>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>复制(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>全选(&amp;A)</translation>
+    </message>
+</context>
 </TS>
