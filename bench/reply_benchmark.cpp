@@ -52,6 +52,28 @@ BENCHMARK(BM_ReplyWithLogOf)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(2.0);
 
+// The log's own share of a reply: the send step's new line, the reply's bytes, and the repaint
+// that puts them on the screen.
+void BM_LogAppendWithLogOf(benchmark::State& State) {
+    ui::MainWindow Window;
+    Window.show();
+    FillLog(Window, static_cast<int>(State.range(0)));
+    const QByteArray Reply = bench::TypicalReply();
+    for (auto _ : State) {
+        Window.Text1->StartLine();
+        Window.Text1->AppendBytes(Reply);
+        QCoreApplication::processEvents();
+    }
+    State.counters["log_lines"] = static_cast<double>(Window.Text1->blockCount());
+}
+BENCHMARK(BM_LogAppendWithLogOf)
+    ->Arg(0)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
+
 // Send step to display against the simulated device on a pseudo-terminal, close and reopen of
 // the port included. The device answers after 8 ms of line silence, as a slave at 4800 baud
 // must wait 3.5 characters before it may take a request as complete.

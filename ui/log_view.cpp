@@ -8,11 +8,13 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyleHints>
 #include <QStyleOptionSlider>
 #include <QtMath>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -32,8 +34,25 @@ class LogScrollBar : public QScrollBar {
 public:
     using QScrollBar::QScrollBar;
 
+    // A new line moves the range and then the value; the bar is looked at once, after both.
+    template <typename Changes>
+    void Together(Changes&& Make) {
+        ++Batching;
+        Make();
+        if (--Batching == 0 && Pending) {
+            Pending = false;
+            if (!Drawn || *Drawn != Look()) {
+                update();
+            }
+        }
+    }
+
 protected:
     void sliderChange(SliderChange Change) override {
+        if (Change != SliderOrientationChange && Batching > 0) {
+            Pending = true;
+            return;
+        }
         if (Change != SliderOrientationChange && Drawn && *Drawn == Look()) {
             return;
         }
@@ -59,7 +78,13 @@ private:
                 value() == minimum(), value() == maximum()};
     }
     std::optional<Appearance> Drawn;
+    int Batching = 0;
+    bool Pending = false;
 };
+
+LogScrollBar* Bar(QScrollBar* Any) {
+    return static_cast<LogScrollBar*>(Any);
+}
 
 QString ToQString(const std::u16string& Text) {
     return QString::fromStdU16String(Text);
@@ -142,17 +167,29 @@ QRect LogView::RowRect(std::size_t Line) const {
 
 void LogView::UpdateScrollBars() {
     QScrollBar* Vertical = verticalScrollBar();
-    const int Rows = VisibleRows();
-    const long long Lines = static_cast<long long>(Store.LineCount());
-    Vertical->setRange(0, static_cast<int>(std::clamp<long long>(Lines - Rows, 0, INT_MAX)));
-    Vertical->setPageStep(Rows);
-    Vertical->setSingleStep(1);
-
     QScrollBar* Horizontal = horizontalScrollBar();
-    const int Width = viewport()->width();
-    Horizontal->setRange(0, std::max(0, qCeil(Widest) + 2 * Margin + CaretWidth - Width));
-    Horizontal->setPageStep(std::max(1, Width));
-    Horizontal->setSingleStep(std::max(1, QFontMetrics(font()).averageCharWidth() * 2));
+    const int Top = Vertical->value();
+    const int Left = Horizontal->value();
+    {
+        // A range change makes the scroll area lay out and repaint both bars and their frames,
+        // for every line; with both bars always shown there is nothing for it to lay out.
+        const QSignalBlocker QuietVertical(Vertical);
+        const QSignalBlocker QuietHorizontal(Horizontal);
+        const int Rows = VisibleRows();
+        const long long Lines = static_cast<long long>(Store.LineCount());
+        Vertical->setRange(0, static_cast<int>(std::clamp<long long>(Lines - Rows, 0, INT_MAX)));
+        Vertical->setPageStep(Rows);
+        Vertical->setSingleStep(1);
+
+        const int Width = viewport()->width();
+        Horizontal->setRange(0, std::max(0, qCeil(Widest) + 2 * Margin + CaretWidth - Width));
+        Horizontal->setPageStep(std::max(1, Width));
+        Horizontal->setSingleStep(std::max(1, QFontMetrics(font()).averageCharWidth() * 2));
+    }
+    // A shorter log pulls the view back, unannounced while the bars were quiet.
+    if (Vertical->value() != Top || Horizontal->value() != Left) {
+        viewport()->update();
+    }
 }
 
 void LogView::UpdateRows(std::size_t First, std::size_t Last) {
@@ -208,13 +245,14 @@ void LogView::AfterAppend(bool WasFollowing, std::size_t FirstChangedLine,
     for (std::size_t Line = FirstChangedLine; Line < Store.LineCount(); ++Line) {
         Widest = std::max(Widest, LineWidth(Line));
     }
-    UpdateScrollBars();
     QScrollBar* Vertical = verticalScrollBar();
-    if (WasFollowing && Vertical->value() != Vertical->maximum()) {
-        Vertical->setValue(Vertical->maximum());  // repaints every row
-    } else {
-        UpdateRows(FirstChangedLine, Store.LineCount() - 1);
-    }
+    Bar(Vertical)->Together([&] {
+        Bar(horizontalScrollBar())->Together([&] { UpdateScrollBars(); });
+        if (WasFollowing) {
+            Vertical->setValue(Vertical->maximum());
+        }
+    });
+    UpdateRows(FirstChangedLine, Store.LineCount() - 1);
     if (QAccessible::isActive()) {
         const std::u16string Added = Store.Text(Store.PositionAt(OldCharacters), Store.End());
         QAccessibleTextInsertEvent Inserted(this, static_cast<int>(OldCharacters),
@@ -493,10 +531,19 @@ void LogView::changeEvent(QEvent* Event) {
 }
 
 void LogView::scrollContentsBy(int Dx, int Dy) {
-    Q_UNUSED(Dx);
-    Q_UNUSED(Dy);
-    // The vertical bar counts lines, not pixels: every row moves, so every row is painted.
-    viewport()->update();
+    // Following the log scrolls it by a line twice a second. Moving the rows already drawn and
+    // painting only the one that comes in is far cheaper than painting them all: Qt's raster
+    // engine hands a fill taller than about a hundred pixels to its thread pool, and waking
+    // those threads costs more than the painting itself.
+    const long long Pixels = static_cast<long long>(Dy) * LineHeight;
+    if (std::abs(Pixels) < viewport()->height() && std::abs(Dx) < viewport()->width()) {
+        viewport()->scroll(Dx, static_cast<int>(Pixels));
+        if (Dy != 0) {
+            viewport()->update(QRect(0, 0, viewport()->width(), Margin));  // no row is drawn there
+        }
+    } else {
+        viewport()->update();
+    }
     if (hasFocus()) {
         QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
     }
