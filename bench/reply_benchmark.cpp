@@ -109,29 +109,38 @@ void BM_RoundTrip(benchmark::State& State) {
 }
 BENCHMARK(BM_RoundTrip)->UseManualTime()->Iterations(500)->Unit(benchmark::kMillisecond);
 
-// Prints the benchmark's table, then how the reply cost at a million log lines compares with an
-// empty log.
+// Prints the benchmark's table, then how the cost at a million log lines compares with an empty
+// log, for the whole reply and for the log's own share.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& Runs) override {
         ConsoleReporter::ReportRuns(Runs);
         for (const Run& Each : Runs) {
             const std::string Name = Each.benchmark_name();
-            if (Name.rfind("BM_ReplyWithLogOf/", 0) == 0 && Each.iterations > 0) {
-                PerReply[std::stol(Name.substr(Name.find('/') + 1))] = Each.GetAdjustedRealTime();
+            const std::size_t Slash = Name.find('/');
+            // With repetitions, the median stands for the runs.
+            const bool Counts = Each.run_type == Run::RT_Iteration
+                                    ? Each.repetitions <= 1
+                                    : Each.aggregate_name == "median";
+            if (Slash != std::string::npos && Name.rfind("BM_RoundTrip", 0) != 0 &&
+                Each.iterations > 0 && Counts) {
+                PerReply[Name.substr(0, Slash)][std::stol(Name.substr(Slash + 1))] =
+                    Each.GetAdjustedRealTime();
             }
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        if (PerReply.count(0) && PerReply.count(1'000'000)) {
-            std::printf("reply cost, 1,000,000 log lines / empty log: %.2f\n",
-                        PerReply[1'000'000] / PerReply[0]);
+        for (auto& [Family, Times] : PerReply) {
+            if (Times.count(0) && Times.count(1'000'000)) {
+                std::printf("%s, 1,000,000 log lines / empty log: %.2f\n", Family.c_str(),
+                            Times[1'000'000] / Times[0]);
+            }
         }
     }
 
 private:
-    std::map<long, double> PerReply;
+    std::map<std::string, std::map<long, double>> PerReply;
 };
 
 }  // namespace

@@ -195,7 +195,7 @@ void LogView::UpdateScrollBars() {
 void LogView::UpdateRows(std::size_t First, std::size_t Last) {
     const int Top = FirstVisibleLine();
     const std::size_t Bottom = static_cast<std::size_t>(Top) + VisibleRows() + 1;
-    if (Last < static_cast<std::size_t>(Top) || First > Bottom) {
+    if (First > Last || Last < static_cast<std::size_t>(Top) || First > Bottom) {
         return;
     }
     First = std::max(First, static_cast<std::size_t>(Top));
@@ -209,10 +209,10 @@ void LogView::AppendBytes(std::span<const std::uint8_t> Bytes) {
     }
     QScrollBar* Vertical = verticalScrollBar();
     const bool Following = Vertical->value() == Vertical->maximum();
-    const std::size_t FirstChanged = Store.LineCount() - 1;
-    const std::size_t Before = Store.CharacterCount();
+    const LogPosition Before = Store.End();
+    const std::size_t Characters = Store.CharacterCount();
     Store.AppendBytes(Bytes);
-    AfterAppend(Following, FirstChanged, Before);
+    AfterAppend(Following, Before, Characters);
 }
 
 void LogView::AppendBytes(const QByteArray& Bytes) {
@@ -226,22 +226,25 @@ void LogView::AppendText(const QString& Text) {
     }
     QScrollBar* Vertical = verticalScrollBar();
     const bool Following = Vertical->value() == Vertical->maximum();
-    const std::size_t FirstChanged = Store.LineCount() - 1;
-    const std::size_t Before = Store.CharacterCount();
+    const LogPosition Before = Store.End();
+    const std::size_t Characters = Store.CharacterCount();
     Store.AppendText(Text.toStdU16String());
-    AfterAppend(Following, FirstChanged, Before);
+    AfterAppend(Following, Before, Characters);
 }
 
 void LogView::StartLine() {
     QScrollBar* Vertical = verticalScrollBar();
     const bool Following = Vertical->value() == Vertical->maximum();
-    const std::size_t Before = Store.CharacterCount();
+    const LogPosition Before = Store.End();
+    const std::size_t Characters = Store.CharacterCount();
     Store.StartLine();
-    AfterAppend(Following, Store.LineCount() - 1, Before);
+    AfterAppend(Following, Before, Characters);
 }
 
-void LogView::AfterAppend(bool WasFollowing, std::size_t FirstChangedLine,
-                          std::size_t OldCharacters) {
+void LogView::AfterAppend(bool WasFollowing, LogPosition OldEnd, std::size_t OldCharacters) {
+    // A new line leaves the one before it as it was: only rows that changed are painted.
+    const std::size_t FirstChangedLine =
+        Store.LineLength(OldEnd.Line) != OldEnd.Column ? OldEnd.Line : OldEnd.Line + 1;
     for (std::size_t Line = FirstChangedLine; Line < Store.LineCount(); ++Line) {
         Widest = std::max(Widest, LineWidth(Line));
     }
@@ -254,9 +257,9 @@ void LogView::AfterAppend(bool WasFollowing, std::size_t FirstChangedLine,
     });
     UpdateRows(FirstChangedLine, Store.LineCount() - 1);
     if (QAccessible::isActive()) {
-        const std::u16string Added = Store.Text(Store.PositionAt(OldCharacters), Store.End());
+        // Only what was added, at an offset already counted: no walk through the log.
         QAccessibleTextInsertEvent Inserted(this, static_cast<int>(OldCharacters),
-                                            ToQString(Added));
+                                            ToQString(Store.Text(OldEnd, Store.End())));
         QAccessible::updateAccessibility(&Inserted);
     }
 }

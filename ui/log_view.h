@@ -82,7 +82,7 @@ private:
     void MeasureFont();
     void UpdateScrollBars();
     // After the program's own additions: keep the view, or follow the end if it was there.
-    void AfterAppend(bool WasFollowing, std::size_t FirstChangedLine, std::size_t OldCharacters);
+    void AfterAppend(bool WasFollowing, LogPosition OldEnd, std::size_t OldCharacters);
     void AfterEdit();
     void EnsureCaretVisible();
     void RestartBlinking();
