@@ -3,21 +3,26 @@
 #include <algorithm>
 #include <utility>
 
+#include "modbus/status_messages.h"
+
 namespace ui {
 
+namespace {
+
+// The log text of bytes is the protocol library's; here it is only widened.
+void AppendLogText(std::u16string& Text, std::span<const std::uint8_t> Bytes) {
+    const std::string Narrow = modbus::FormatReplyLog(Bytes);
+    Text.append(Narrow.begin(), Narrow.end());
+}
+
+}  // namespace
+
 std::size_t ByteTextLength(std::uint8_t Byte) {
-    return Byte >= 100 ? 4 : Byte >= 10 ? 3 : 2;
+    return modbus::FormatReplyLog({&Byte, 1}).size();
 }
 
 void AppendByteText(std::u16string& Text, std::uint8_t Byte) {
-    if (Byte >= 100) {
-        Text += static_cast<char16_t>(u'0' + Byte / 100);
-    }
-    if (Byte >= 10) {
-        Text += static_cast<char16_t>(u'0' + Byte / 10 % 10);
-    }
-    Text += static_cast<char16_t>(u'0' + Byte % 10);
-    Text += u' ';
+    AppendLogText(Text, {&Byte, 1});
 }
 
 LogLines::LogLines() {
@@ -45,11 +50,11 @@ std::u16string LogLines::LineText(std::size_t Line) const {
     if (IsText(Word)) {
         return Texts[Start(Word)];
     }
-    std::u16string Text;
-    Text.reserve(Count(Word) * 4);
     const auto First = Bytes.begin() + static_cast<std::ptrdiff_t>(Start(Word));
-    std::for_each(First, First + static_cast<std::ptrdiff_t>(Count(Word)),
-                  [&Text](std::uint8_t Byte) { AppendByteText(Text, Byte); });
+    const std::vector<std::uint8_t> LineBytes(First,
+                                              First + static_cast<std::ptrdiff_t>(Count(Word)));
+    std::u16string Text;
+    AppendLogText(Text, LineBytes);
     return Text;
 }
 

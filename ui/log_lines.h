@@ -92,7 +92,7 @@ private:
     std::size_t LastLength = 0;
 };
 
-// The decimal text of one byte with its blank, "0 " to "255 ", and how many characters it takes.
+// The log text of one byte (its decimal value and a blank), and how many characters it takes.
 std::size_t ByteTextLength(std::uint8_t Byte);
 void AppendByteText(std::u16string& Text, std::uint8_t Byte);
 
