@@ -16,9 +16,9 @@ int FrameGapMs(int Baud) {
     if (Baud <= 0) {
         return ResponseTimeoutMs;
     }
-    return static_cast<int>(
-        std::chrono::ceil<std::chrono::milliseconds>(modbus::FrameSilence(static_cast<std::uint32_t>(Baud)))
-            .count());
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(
+                                modbus::FrameSilence(static_cast<std::uint32_t>(Baud)))
+                                .count());
 }
 
 ExchangeObserver::ExchangeObserver(serial::SerialPort* SerialPort, QObject* Parent)
@@ -50,7 +50,8 @@ void ExchangeObserver::RequestWritten(quint8 To) {
     PortPath = Port->Device();
     if (Port->Settings() != SettingsText) {
         SettingsText = Port->Settings();
-        const serial::ParsedLineSettings Line = serial::ParseLineSettings(SettingsText.toStdString());
+        const serial::ParsedLineSettings Line =
+            serial::ParseLineSettings(SettingsText.toStdString());
         Baud = Line.Settings ? Line.Settings->Baud : 0;
     }
     WrittenAtNs = Clock.nsecsElapsed();

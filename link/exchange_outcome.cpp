@@ -10,13 +10,16 @@ constexpr char Context[] = "exchange::ExchangeOutcome";
 // Every text of the status line, marked for lupdate; a recording writes them as they stand here.
 struct Texts {
     static constexpr const char* Ok = QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "OK");
-    static constexpr const char* OkTimed = QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "OK, %1 ms");
+    static constexpr const char* OkTimed =
+        QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "OK, %1 ms");
     static constexpr const char* Extra =
         QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "%1, %2 extra bytes");
     static constexpr const char* OneExtra =
         QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "%1, 1 extra byte");
-    static constexpr const char* NoReply = QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "No reply");
-    static constexpr const char* BadCRC = QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "CRC error");
+    static constexpr const char* NoReply =
+        QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "No reply");
+    static constexpr const char* BadCRC =
+        QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "CRC error");
     static constexpr const char* Exception =
         QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Exception %1: %2");
     static constexpr const char* UnknownException =
@@ -31,7 +34,8 @@ struct Texts {
         QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Too short: %1 bytes");
     static constexpr const char* TooShortOne =
         QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Too short: 1 byte");
-    static constexpr const char* PortLost = QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Port lost");
+    static constexpr const char* PortLost =
+        QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Port lost");
     static constexpr const char* NotWritten =
         QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Request not written");
 };
@@ -79,12 +83,13 @@ QString Words(const ExchangeOutcome& Outcome, bool WithResponseTime, Translate&&
         case ReplyVerdict::NothingReceived:
             return T(Texts::NoReply);
         case ReplyVerdict::TooShort:
-            return Check.Length == 1 ? T(Texts::TooShortOne)
-                                     : T(Texts::TooShort).arg(Check.Length);
+            return Check.Length == 1 ? T(Texts::TooShortOne) : T(Texts::TooShort).arg(Check.Length);
         case ReplyVerdict::Exception: {
-            const QString Code = QStringLiteral("%1").arg(Check.ExceptionCode, 2, 16, QLatin1Char('0')).toUpper();
+            const QString Code =
+                QStringLiteral("%1").arg(Check.ExceptionCode, 2, 16, QLatin1Char('0')).toUpper();
             const char* Name = StandardExceptionName(Check.ExceptionCode);
-            return Name ? T(Texts::Exception).arg(Code, T(Name)) : T(Texts::UnknownException).arg(Code);
+            return Name ? T(Texts::Exception).arg(Code, T(Name))
+                        : T(Texts::UnknownException).arg(Code);
         }
         case ReplyVerdict::BadCRC:
             return T(Texts::BadCRC);
@@ -116,7 +121,8 @@ QString FormatMilliseconds(double Ms) {
 }
 
 QString VerdictWords(const ExchangeOutcome& Outcome, bool WithResponseTime) {
-    return Words(Outcome, WithResponseTime, [](const char* Source) { return QString::fromLatin1(Source); });
+    return Words(Outcome, WithResponseTime,
+                 [](const char* Source) { return QString::fromLatin1(Source); });
 }
 
 QString TranslatedVerdictWords(const ExchangeOutcome& Outcome, bool WithResponseTime) {

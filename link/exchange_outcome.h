@@ -20,8 +20,8 @@ struct ExchangeOutcome {
     std::uint8_t Address = 0;
     modbus::ExchangeEnd End = modbus::ExchangeEnd::NoReply;
     modbus::ReplyCheck Check;
-    std::optional<double> ResponseMs;           // for a judged reply
-    std::optional<modbus::StatusReply> Reply;   // for a good one
+    std::optional<double> ResponseMs;          // for a judged reply
+    std::optional<modbus::StatusReply> Reply;  // for a good one
 
     bool IsGood() const { return End == modbus::ExchangeEnd::Judged && Check.IsGood(); }
 };

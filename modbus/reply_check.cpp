@@ -53,7 +53,8 @@ ReplyCheck CheckStatusReply(std::span<const std::uint8_t> Bytes, std::uint8_t Ad
     // first five bytes of a normal reply it would fail the CRC and hide what the device said.
     const bool ExceptionShaped =
         (Bytes[1] & ExceptionFlag) != 0 && HasValidCRC(Bytes.first(ExceptionReplyLength));
-    if (ExceptionShaped && Bytes[0] == Address && Bytes[1] == (ReadHoldingRegisters | ExceptionFlag)) {
+    if (ExceptionShaped && Bytes[0] == Address &&
+        Bytes[1] == (ReadHoldingRegisters | ExceptionFlag)) {
         Check.Verdict = ReplyVerdict::Exception;
         Check.ExceptionCode = Bytes[2];
         return Check;

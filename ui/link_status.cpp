@@ -47,11 +47,15 @@ LinkStatus::LinkStatus(exchange::ExchangeObserver* LinkObserver, MainWindow* Ope
     Grid->setColumnStretch(0, 1);
 
     AgeTicker.setInterval(1000);
-    connect(&AgeTicker, &QTimer::timeout, this, &LinkStatus::RefreshNow);
-    connect(Observer, &exchange::ExchangeObserver::StatisticsChanged, this, &LinkStatus::RefreshNow);
+    connect(&AgeTicker, &QTimer::timeout, this,
+            [this] { RefreshStale(QDateTime::currentDateTime()); });
+    connect(Observer, &exchange::ExchangeObserver::StatisticsChanged, this,
+            &LinkStatus::RefreshNow);
     // While polling, every tick is a moment to look at the readings' age, also when the tick sends
     // nothing (an address the check refuses) and so ends no exchange.
-    connect(Form->Timer1, &QTimer::timeout, this, &LinkStatus::RefreshNow);
+    // The counts change only when an exchange ends; between, only the age can.
+    connect(Form->Timer1, &QTimer::timeout, this,
+            [this] { RefreshStale(QDateTime::currentDateTime()); });
     RefreshNow();
 }
 
@@ -60,6 +64,13 @@ void LinkStatus::RefreshNow() {
 }
 
 void LinkStatus::Refresh(const QDateTime& Now) {
+    RefreshCounts();
+    RefreshStale(Now);
+    qCDebug(StatusLine).noquote() << VerdictText() << "|" << CountsText() << "|" << TimesText()
+                                  << "|" << StaleText();
+}
+
+void LinkStatus::RefreshCounts() {
     const modbus::LinkStatistics& Statistics = Observer->Statistics();
     const std::optional<exchange::ExchangeOutcome>& Last = Observer->LastOutcome();
 
@@ -71,38 +82,11 @@ void LinkStatus::Refresh(const QDateTime& Now) {
                         .arg(Statistics.NoReply));
     if (Statistics.MinMs && Statistics.MaxMs && Statistics.MeanMs()) {
         Times->setText(tr("min %1 / mean %2 / max %3 ms")
-                           .arg(exchange::FormatMilliseconds(*Statistics.MinMs), exchange::FormatMilliseconds(*Statistics.MeanMs()),
+                           .arg(exchange::FormatMilliseconds(*Statistics.MinMs),
+                                exchange::FormatMilliseconds(*Statistics.MeanMs()),
                                 exchange::FormatMilliseconds(*Statistics.MaxMs)));
     } else {
         Times->clear();
-    }
-
-    QString StaleWarning;
-    const bool Polling = Form->Timer1->isActive();
-    qint64 AgeMs = 0;
-    if (Statistics.LastGoodAtMs) {
-        const QDateTime GoodAt = QDateTime::fromMSecsSinceEpoch(*Statistics.LastGoodAtMs);
-        AgeMs = GoodAt.msecsTo(Now);
-        const bool LastFailed = Last && !Last->IsGood();
-        if (LastFailed || (Polling && AgeMs > StaleAfterMs)) {
-            const qint64 Seconds = std::max<qint64>(0, AgeMs / 1000);
-            const QString Age = Seconds < 120    ? tr("%1 s").arg(Seconds)
-                                : Seconds < 7200 ? tr("%1 min").arg(Seconds / 60)
-                                                 : tr("%1 h").arg(Seconds / 3600);
-            StaleWarning = tr("Readings are from %1 (%2 ago)")
-                               .arg(QLocale().toString(GoodAt.time(), QStringLiteral("HH:mm:ss")), Age);
-        }
-    }
-    Stale->setText(StaleWarning);
-    if (!StaleWarning.isEmpty() && !Polling) {
-        // The age is shown in seconds for two minutes, then in minutes: an idle window need not
-        // wake every second to say so.
-        const int Interval = AgeMs < 120'000 ? 1000 : 60'000;
-        if (!AgeTicker.isActive() || AgeTicker.interval() != Interval) {
-            AgeTicker.start(Interval);
-        }
-    } else {
-        AgeTicker.stop();
     }
 
     setToolTip(tr("Requests written: %1\nGood replies: %2\nNo reply: %3\nCRC errors: %4\n"
@@ -119,8 +103,42 @@ void LinkStatus::Refresh(const QDateTime& Now) {
                    .arg(Statistics.TooShort)
                    .arg(Statistics.PortLost)
                    .arg(Statistics.NotWritten));
-    qCDebug(StatusLine).noquote() << VerdictText() << "|" << CountsText() << "|" << TimesText()
-                                  << "|" << StaleText();
+}
+
+void LinkStatus::RefreshStale(const QDateTime& Now) {
+    const modbus::LinkStatistics& Statistics = Observer->Statistics();
+    const std::optional<exchange::ExchangeOutcome>& Last = Observer->LastOutcome();
+    QString StaleWarning;
+    const bool Polling = Form->Timer1->isActive();
+    qint64 AgeMs = 0;
+    if (Statistics.LastGoodAtMs) {
+        const QDateTime GoodAt = QDateTime::fromMSecsSinceEpoch(*Statistics.LastGoodAtMs);
+        AgeMs = GoodAt.msecsTo(Now);
+        const bool LastFailed = Last && !Last->IsGood();
+        if (LastFailed || (Polling && AgeMs > StaleAfterMs)) {
+            const qint64 Seconds = std::max<qint64>(0, AgeMs / 1000);
+            const QString Age = Seconds < 120    ? tr("%1 s").arg(Seconds)
+                                : Seconds < 7200 ? tr("%1 min").arg(Seconds / 60)
+                                                 : tr("%1 h").arg(Seconds / 3600);
+            StaleWarning =
+                tr("Readings are from %1 (%2 ago)")
+                    .arg(QLocale().toString(GoodAt.time(), QStringLiteral("HH:mm:ss")), Age);
+        }
+    }
+    if (!StaleWarning.isEmpty() && !Polling) {
+        // The age is shown in seconds for two minutes, then in minutes: an idle window need not
+        // wake every second to say so.
+        const int Interval = AgeMs < 120'000 ? 1000 : 60'000;
+        if (!AgeTicker.isActive() || AgeTicker.interval() != Interval) {
+            AgeTicker.start(Interval);
+        }
+    } else {
+        AgeTicker.stop();
+    }
+    if (StaleWarning != Stale->text()) {
+        Stale->setText(StaleWarning);
+        qCDebug(StatusLine).noquote() << StaleText();
+    }
 }
 
 QString LinkStatus::VerdictText() const {

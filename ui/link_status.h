@@ -39,6 +39,8 @@ protected:
 
 private:
     void RefreshNow();
+    void RefreshCounts();
+    void RefreshStale(const QDateTime& Now);
 
     exchange::ExchangeObserver* Observer;
     MainWindow* Form;

@@ -34,7 +34,8 @@ QByteArray ToBytes(const std::vector<std::uint8_t>& Values) {
     return QByteArray(reinterpret_cast<const char*>(Values.data()), qsizetype(Values.size()));
 }
 
-const QByteArray GoodReply = ToBytes(modbus::WithCRC({1, 3, 10, 0, 85, 0, 234, 0, 235, 0, 236, 0, 236}));
+const QByteArray GoodReply =
+    ToBytes(modbus::WithCRC({1, 3, 10, 0, 85, 0, 234, 0, 235, 0, 236, 0, 236}));
 
 QByteArray WithBadCRC(QByteArray Frame) {
     Frame[Frame.size() - 1] = char(Frame.back() ^ 1);
@@ -133,14 +134,14 @@ private slots:
         QTest::addColumn<int>("events");  // receive events the form counts
         QByteArray FromSeven = GoodReply;
         FromSeven[0] = 7;
-        FromSeven = ToBytes(modbus::WithCRC(
-            std::vector<std::uint8_t>(FromSeven.begin(), FromSeven.begin() + 13)));
+        FromSeven = ToBytes(
+            modbus::WithCRC(std::vector<std::uint8_t>(FromSeven.begin(), FromSeven.begin() + 13)));
         QTest::newRow("bad CRC") << WithBadCRC(GoodReply) << "CRC error" << 1;
         QTest::newRow("another address") << FromSeven << "Reply from address 7" << 1;
         QTest::newRow("extra bytes") << GoodReply + QByteArray(3, '\0') << "OK, 3 extra bytes" << 1;
         QTest::newRow("too short") << GoodReply.left(7) << "Too short: 7 bytes" << 0;
-        QTest::newRow("exception") << ToBytes(modbus::WithCRC({1, 0x83, 6}))
-                                   << "Exception 06: server device busy" << 0;
+        QTest::newRow("exception")
+            << ToBytes(modbus::WithCRC({1, 0x83, 6})) << "Exception 06: server device busy" << 0;
     }
 
     void handPlayedReplies() {
@@ -159,8 +160,8 @@ private slots:
     }
 
     void quietDeviceWhilePollingMakesTheReadingsStale() {
-        auto Slave = std::make_unique<ModbusSlave>(Cable->MasterFd(), 1,
-                                                   std::array<std::uint16_t, 5>{85, 234, 235, 236, 236});
+        auto Slave = std::make_unique<ModbusSlave>(
+            Cable->MasterFd(), 1, std::array<std::uint16_t, 5>{85, 234, 235, 236, 236});
         QTest::mouseClick(Form()->Command2, Qt::LeftButton);
         QTRY_VERIFY(Counts().Good >= 1);
         QTRY_COMPARE(Status()->StaleText(), QString());
@@ -224,15 +225,16 @@ private slots:
     }
 
     void silenceThatEndsAReplyAtEachSpeed() {
-        QCOMPARE(exchange::FrameGapMs(4800), 8);   // 7.3 ms
-        QCOMPARE(exchange::FrameGapMs(9600), 4);   // 3.6 ms
+        QCOMPARE(exchange::FrameGapMs(4800), 8);    // 7.3 ms
+        QCOMPARE(exchange::FrameGapMs(9600), 4);    // 3.6 ms
         QCOMPARE(exchange::FrameGapMs(115200), 2);  // fixed at 1.75 ms above 19200 baud
         QCOMPARE(exchange::FrameGapMs(0), exchange::ResponseTimeoutMs);
     }
 
     void chineseDesktopGetsChineseStatusTexts() {
         QTranslator Chinese;
-        QVERIFY(Chinese.load(QLocale(QLocale::Chinese, QLocale::China), "ardelvane", "_", ":/i18n"));
+        QVERIFY(
+            Chinese.load(QLocale(QLocale::Chinese, QLocale::China), "ardelvane", "_", ":/i18n"));
         QCoreApplication::installTranslator(&Chinese);
         exchange::ExchangeOutcome Silent;
         const QString Words = exchange::TranslatedVerdictWords(Silent);
