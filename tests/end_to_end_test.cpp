@@ -245,10 +245,11 @@ private slots:
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("errors");
         const QString Hint = "\nTry 'ardelvane --help'.\n";
-        QTest::newRow("unknown option")
-            << QStringList{"--bogus"} << 2 << "" << "ardelvane: Unknown option 'bogus'." + Hint;
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << ""
+                                        << "ardelvane: Unknown option 'bogus'." + Hint;
         QTest::newRow("option without its value")
-            << QStringList{"--com1"} << 2 << "" << "ardelvane: Missing value after '--com1'." + Hint;
+            << QStringList{"--com1"} << 2 << ""
+            << "ardelvane: Missing value after '--com1'." + Hint;
         QTest::newRow("unexpected argument") << QStringList{"--demo", "extra"} << 2 << ""
                                              << "ardelvane: unexpected argument extra" + Hint;
         QTest::newRow("demo with com1")
@@ -257,10 +258,13 @@ private slots:
         QTest::newRow("usage error after Qt's own option")
             << QStringList{"-platform", "xcb", "--nope"} << 2 << ""
             << "ardelvane: Unknown option 'nope'." + Hint;
-        QTest::newRow("help") << QStringList{"--help"} << 0 << "--com1 <path>" << "";
-        QTest::newRow("version") << QStringList{"--version"} << 0 << "ardelvane 0.1" << "";
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "--com1 <path>"
+                              << "";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "ardelvane 0.1"
+                                 << "";
         QTest::newRow("version with Qt's own option")
-            << QStringList{"-style", "fusion", "-v"} << 0 << "ardelvane 0.1" << "";
+            << QStringList{"-style", "fusion", "-v"} << 0 << "ardelvane 0.1"
+            << "";
     }
 
     void commandLineNeedsNoDisplay() {
@@ -288,7 +292,9 @@ private slots:
         QTest::addColumn<QString>("said");
         const int Free = FreeDisplayNumber();
         QVERIFY(Free > 0);
-        QTest::newRow("none set") << "" << "" << "ardelvane: no display to show the window on";
+        QTest::newRow("none set") << ""
+                                  << ""
+                                  << "ardelvane: no display to show the window on";
         QTest::newRow("no server on the socket")
             << QStringLiteral(":%1").arg(Free) << ""
             << QStringLiteral("ardelvane: cannot connect to the X display \":%1\"").arg(Free);
@@ -350,9 +356,9 @@ private slots:
         QCOMPARE(Program->exitStatus(), QProcess::NormalExit);
         QCOMPARE(Program->exitCode(), 128 + signalNumber);
         QVERIFY2(!QFile::exists(Lock), qPrintable(Lock + " was left behind"));
-        QVERIFY2(ProgramErrors().contains(
-                     QRegularExpression("simulated device answered \\d+ requests")),
-                 qPrintable(ProgramErrors()));
+        QVERIFY2(
+            ProgramErrors().contains(QRegularExpression("simulated device answered \\d+ requests")),
+            qPrintable(ProgramErrors()));
     }
 
     void demoPollsTheSimulatedDevice() {
