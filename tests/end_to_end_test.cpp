@@ -9,6 +9,8 @@
 
 #include <signal.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <memory>
 
@@ -115,31 +117,49 @@ private:
     QString ErrorsSoFar;
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
 
+    // Asked to end first: an X server killed outright leaves its lock and socket behind, and
+    // the program would leave its port's lock.
     static void Stop(std::unique_ptr<QProcess>& Process) {
         if (Process && Process->state() != QProcess::NotRunning) {
-            Process->kill();
-            Process->waitForFinished(5000);
+            Process->terminate();
+            if (!Process->waitForFinished(5000)) {
+                Process->kill();
+                Process->waitForFinished(5000);
+            }
         }
         Process.reset();
+    }
+
+    // Whether the X server that locked display `Number` still runs; one that was killed
+    // outright leaves its lock file, and the next server on that number replaces it.
+    static bool HeldByLiveServer(int Number) {
+        QFile Lock(QStringLiteral("/tmp/.X%1-lock").arg(Number));
+        if (!Lock.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        bool Read = false;
+        const pid_t Holder = QString::fromLatin1(Lock.readAll()).trimmed().toInt(&Read);
+        return !Read || Holder <= 0 || ::kill(Holder, 0) == 0 || errno == EPERM;
     }
 
     // A virtual X server on the first display number nobody holds.
     bool StartDisplay() {
         for (int Number = 140; Number < 240; ++Number) {
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(Number))) {
+            if (HeldByLiveServer(Number)) {
                 continue;
             }
             Display = std::make_unique<QProcess>();
             Display->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            Display->start("Xvfb", {QStringLiteral(":%1").arg(Number), "-screen", "0",
-                                    "1024x768x24", "-dpi", "96", "-nolisten", "tcp"});
-            const QString Socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(Number);
+            // -displayfd: the server writes its number to standard output once it accepts
+            // clients; a socket file may be a dead server's.
+            Display->start("Xvfb", {QStringLiteral(":%1").arg(Number), "-displayfd", "1", "-screen",
+                                    "0", "1024x768x24", "-dpi", "96", "-nolisten", "tcp"});
             QDeadlineTimer Deadline(10000);
             while (!Deadline.hasExpired() && Display->state() != QProcess::NotRunning &&
-                   !QFile::exists(Socket)) {
+                   !Display->canReadLine()) {
                 QTest::qWait(50);
             }
-            if (Display->state() == QProcess::Running && QFile::exists(Socket)) {
+            if (Display->state() == QProcess::Running && Display->canReadLine()) {
                 Environment.insert("DISPLAY", QStringLiteral(":%1").arg(Number));
                 Environment.insert("QT_QPA_PLATFORM", "xcb");
                 Environment.remove("WAYLAND_DISPLAY");
