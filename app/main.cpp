@@ -96,9 +96,12 @@ void EndPlainlyOnFatal(QtMsgType Type, const QMessageLogContext& Context, const 
 int main(int argc, char* argv[]) {
     qSetMessagePattern(QStringLiteral("ardelvane: %{message}"));
     const QStringList Given = ArgumentsOf(argc, argv);
-    if (app::CommandLine().Parse(app::WithoutQtOptions(Given)) != app::CommandLine::Outcome::Run) {
+    // Read before anything else; what is only printed is printed again once translated.
+    app::CommandLine Line;
+    if (Line.Parse(app::WithoutQtOptions(Given)) != app::CommandLine::Outcome::Run) {
         return Report(argc, argv);
     }
+    const app::Choices Chosen = Line.Chosen();
     if (const std::optional<app::DisplayFault> Fault =
             app::CheckDisplay(app::QtOptionValue(Given, QStringLiteral("platform")),
                               app::QtOptionValue(Given, QStringLiteral("display")))) {
@@ -109,9 +112,6 @@ int main(int argc, char* argv[]) {
     QApplication App(argc, argv);
     qInstallMessageHandler(QtsHandler);
     Introduce(App);
-    app::CommandLine Line;
-    Line.Parse(app::WithoutQtOptions(App.arguments()));
-    const app::Choices& Chosen = Line.Chosen();
 
     std::unique_ptr<DemoDevice> Simulated;
     if (Chosen.Demo) {
