@@ -1,10 +1,12 @@
-// Any bytes the line brings, of any length, through the log text and the decoder.
+// Any bytes the line brings, of any length, through the log text, the reply check and the
+// decoder.
 
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 #include <string>
 
+#include "modbus/reply_check.h"
 #include "modbus/status_messages.h"
 
 namespace {
@@ -30,6 +32,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         Position = Blank + 1;
     }
     Require(Position == Log.size());
+
+    // The check says "good" only for a fifteen-byte reply whose CRC holds, from the address asked.
+    for (const std::uint8_t Asked : {std::uint8_t{1}, Size > 0 ? Data[0] : std::uint8_t{0}}) {
+        const modbus::ReplyCheck Check = modbus::CheckStatusReply(Bytes, Asked);
+        Require(Check.Length == Size);
+        if (Check.IsGood()) {
+            Require(Size >= modbus::StatusReplyLength && Data[0] == Asked && Data[1] == 3 &&
+                    Data[2] == 10);
+            const std::uint16_t CRC = modbus::CRC16(Bytes.first(modbus::StatusReplyLength - 2));
+            Require(Data[13] == (CRC & 0xFF) && Data[14] == (CRC >> 8));
+            Require(Check.ExtraBytes == Size - modbus::StatusReplyLength);
+        }
+        if (Check.Verdict == modbus::ReplyVerdict::Exception) {
+            Require(Size >= 5 && Data[0] == Asked && Data[1] == 0x83);
+            Require(modbus::CRC16(Bytes.first(3)) == Data[3] + Data[4] * 256);
+        }
+    }
 
     const auto Reply = modbus::DecodeStatusReply(Bytes);
     Require(Reply.has_value() == (Size >= modbus::StatusReplyLength));

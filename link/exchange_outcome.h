@@ -11,7 +11,7 @@
 #include "modbus/reply_check.h"
 #include "modbus/status_messages.h"
 
-namespace link {
+namespace exchange {
 
 struct ExchangeOutcome {
     QDateTime FinishedAt;  // local time, with its offset from UTC
@@ -30,7 +30,10 @@ struct ExchangeOutcome {
 // "Exception 02: illegal data address", ... English, as the source text; Translated() gives them
 // in the operator's language. A recording writes the English words, without the time (it has a
 // column of its own).
+// A response time as the status line shows it: "23", or "0.4" below ten milliseconds.
+QString FormatMilliseconds(double Ms);
+
 QString VerdictWords(const ExchangeOutcome& Outcome, bool WithResponseTime = true);
 QString TranslatedVerdictWords(const ExchangeOutcome& Outcome, bool WithResponseTime = true);
 
-}  // namespace link
+}  // namespace exchange

@@ -33,6 +33,7 @@ struct LinkStatistics {
     // Response times of good replies, in milliseconds.
     std::optional<double> LastMs, MinMs, MaxMs;
     double TotalMs = 0;
+    std::uint64_t Timed = 0;  // good replies with a response time
     // When the last good reply came, in the caller's clock (milliseconds since the epoch).
     std::optional<std::int64_t> LastGoodAtMs;
 
@@ -42,7 +43,7 @@ struct LinkStatistics {
     void Count(ExchangeEnd End, const ReplyCheck& Check, std::optional<double> ResponseMs,
                std::int64_t AtMs);
 
-    // Every failure of any kind.
+    // Every failure but silence, which the status line counts on its own.
     std::uint64_t Errors() const;
     std::optional<double> MeanMs() const;
 };

@@ -66,6 +66,7 @@ SerialPort::~SerialPort() {
 bool SerialPort::SetPortOpen(bool Open) {
     if (!Open) {
         if (Port.isOpen()) {
+            emit AboutToClose();
             Port.close();
         }
         return true;

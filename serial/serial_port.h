@@ -81,8 +81,10 @@ public:
 
 signals:
     void OnComm();
-    // Raised whenever bytes arrive, below the receive threshold too; for observers of the line.
+    // Raised whenever bytes arrive, below the receive threshold too, and just before an open port
+    // is closed on purpose (what is waiting can still be peeked); for observers of the line.
     void BytesArrived();
+    void AboutToClose();
 
 private:
     void OnReadyRead();

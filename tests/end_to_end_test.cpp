@@ -381,6 +381,23 @@ private slots:
             qPrintable(ProgramErrors()));
     }
 
+    // The status line as the real binary draws it, read through its diagnostic category.
+    void statusLineSaysWhatTheDeviceAnswered() {
+        serial::PseudoTerminal Cable;
+        // Three registers where five are asked for: the slave answers exception 02.
+        testing_support::ModbusSlave Slave(Cable.MasterFd(), 1, {85, 234, 235, 236, 236}, 3);
+        Environment.insert("QT_LOGGING_RULES", "ardelvane.status.debug=true");
+        StartProgram({"--com1", Cable.DevicePath()});
+        const QString Window = WaitForWindow();
+        QVERIFY2(!Window.isEmpty(), qPrintable("the window did not appear: " + ProgramErrors()));
+
+        PressButton(Window, TabsToSend);
+        QTRY_VERIFY_WITH_TIMEOUT(ProgramErrors().contains("Exception 02: illegal data address | "
+                                                          "Sent 1 · OK 0 · Errors 1 · No reply 0"),
+                                 10000);
+        EndWithExitButton(Window);
+    }
+
     void demoPollsTheSimulatedDevice() {
         StartProgram({"--demo"});
         const QString Window = WaitForWindow();

@@ -5,17 +5,31 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include "link/exchange_observer.h"
+#include "ui/link_status.h"
 #include "ui/main_window.h"
 
 namespace ui {
 
-AppWindow::AppWindow(QWidget* Parent) : QMainWindow(Parent), FormWidget(new MainWindow(this)) {
+AppWindow::AppWindow(QWidget* Parent)
+    : QMainWindow(Parent),
+      FormWidget(new MainWindow(this)),
+      LinkObserver(new exchange::ExchangeObserver(FormWidget->MSComm1, this)),
+      StatusLine(new LinkStatus(LinkObserver, FormWidget, this)) {
     setWindowTitle(FormWidget->windowTitle());
     setWindowIcon(FormWidget->windowIcon());
     // The form keeps the client area it was drawn with; the window grows by the bars alone, and
     // the form's top left stays where it was placed.
     const QRect Drawn = FormWidget->geometry();
     setCentralWidget(FormWidget);
+    connect(FormWidget, &MainWindow::RequestWritten, LinkObserver,
+            &exchange::ExchangeObserver::RequestWritten);
+    connect(FormWidget, &MainWindow::RequestNotWritten, LinkObserver,
+            &exchange::ExchangeObserver::RequestNotWritten);
+    connect(FormWidget, &MainWindow::InputRead, LinkObserver,
+            &exchange::ExchangeObserver::InputRead);
+    statusBar()->addWidget(StatusLine, 1);
+    statusBar()->setSizeGripEnabled(false);
     CreateMenus();
     const int Above = menuBar()->sizeHint().height();
     const int Below = statusBar()->sizeHint().height();
@@ -30,6 +44,10 @@ void AppWindow::CreateMenus() {
     QuitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QuitAction->setMenuRole(QAction::QuitRole);
     connect(QuitAction, &QAction::triggered, this, &AppWindow::Quit);
+
+    QMenu* View = menuBar()->addMenu(tr("&View"));
+    View->addAction(tr("Reset statistics"), LinkObserver,
+                    &exchange::ExchangeObserver::ResetStatistics);
 }
 
 void AppWindow::Quit() {

@@ -6,8 +6,13 @@
 
 #include <QMainWindow>
 
+namespace exchange {
+class ExchangeObserver;
+}
+
 namespace ui {
 
+class LinkStatus;
 class MainWindow;
 
 class AppWindow : public QMainWindow {
@@ -18,6 +23,8 @@ public:
     ~AppWindow() override;
 
     MainWindow* Form() const { return FormWidget; }
+    exchange::ExchangeObserver* Observer() const { return LinkObserver; }
+    LinkStatus* Status() const { return StatusLine; }
 
     // The orderly end: the port released, then the program ends as the exit button ends it.
     void Quit();
@@ -29,6 +36,8 @@ private:
     void CreateMenus();
 
     MainWindow* FormWidget;
+    exchange::ExchangeObserver* LinkObserver;
+    LinkStatus* StatusLine;
 };
 
 }  // namespace ui

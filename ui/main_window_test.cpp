@@ -15,6 +15,7 @@
 
 #include <memory>
 
+#include "modbus/reply_check.h"
 #include "modbus/status_messages.h"
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
@@ -53,13 +54,7 @@ QByteArray Reply(std::uint8_t Status, std::uint16_t A = 234, std::uint16_t B = 2
         Bytes.push_back(Word >> 8);
         Bytes.push_back(Word & 0xFF);
     }
-    modbus::CRCRegister Register{255, 255};
-    for (std::uint8_t Byte : Bytes) {
-        Register.CRCCheck(Byte);
-    }
-    Bytes.push_back(Register.CRCLo);
-    Bytes.push_back(Register.CRCHi);
-    return ToBytes(Bytes);
+    return ToBytes(modbus::WithCRC(Bytes));
 }
 
 QString LogText(const QByteArray& Bytes) {

@@ -8,11 +8,12 @@
 
 namespace testing_support {
 
-ModbusSlave::ModbusSlave(int DeviceFd, int SlaveId, const std::array<std::uint16_t, 5>& Registers)
-    : Fd(DeviceFd) {
+ModbusSlave::ModbusSlave(int DeviceFd, int SlaveId, const std::array<std::uint16_t, 5>& Registers,
+                         int Mapped)
+    : Fd(DeviceFd), MappedCount(Mapped) {
     // The device name is never opened: the slave works on the descriptor it is given.
     Context = modbus_new_rtu("/dev/null", 9600, 'N', 8, 1);
-    Mapping = modbus_mapping_new(0, 0, 5, 0);
+    Mapping = modbus_mapping_new(0, 0, MappedCount, 0);
     if (Context == nullptr || Mapping == nullptr) {
         throw std::runtime_error("libmodbus: cannot create the slave");
     }
@@ -34,7 +35,7 @@ ModbusSlave::~ModbusSlave() {
 
 void ModbusSlave::SetRegisters(const std::array<std::uint16_t, 5>& Registers) {
     std::lock_guard Guard(Lock);
-    for (std::size_t Index = 0; Index < Registers.size(); ++Index) {
+    for (std::size_t Index = 0; Index < Registers.size() && int(Index) < MappedCount; ++Index) {
         Mapping->tab_registers[Index] = Registers[Index];
     }
 }

@@ -22,7 +22,9 @@ struct ReceivedRequest {
 
 class ModbusSlave {
 public:
-    ModbusSlave(int DeviceFd, int SlaveId, const std::array<std::uint16_t, 5>& Registers);
+    // `Mapped` holding registers exist (from 0); a request past them is refused with exception 02.
+    ModbusSlave(int DeviceFd, int SlaveId, const std::array<std::uint16_t, 5>& Registers,
+                int Mapped = 5);
     ~ModbusSlave();
     ModbusSlave(const ModbusSlave&) = delete;
     ModbusSlave& operator=(const ModbusSlave&) = delete;
@@ -38,6 +40,7 @@ private:
     int Fd;
     _modbus* Context = nullptr;
     _modbus_mapping_t* Mapping = nullptr;
+    int MappedCount = 5;
     mutable std::mutex Lock;
     std::vector<ReceivedRequest> Received;
     std::atomic<std::size_t> Replies{0};

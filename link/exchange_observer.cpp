@@ -1,0 +1,135 @@
+#include "link/exchange_observer.h"
+
+#include <QDateTime>
+
+#include <span>
+
+#include "serial/line_settings.h"
+#include "serial/serial_port.h"
+
+namespace exchange {
+
+int FrameGapMs(int Baud) {
+    if (Baud <= 0) {
+        return ResponseTimeoutMs;
+    }
+    constexpr int BitsTimesThreePointFive = 35;  // 3.5 characters of 10 bits
+    return (BitsTimesThreePointFive * 1000 + Baud - 1) / Baud;
+}
+
+ExchangeObserver::ExchangeObserver(serial::SerialPort* SerialPort, QObject* Parent)
+    : QObject(Parent), Port(SerialPort) {
+    Timer.setSingleShot(true);
+    // The silence gap is a few milliseconds; a coarse timer may be 5 % late, which is harmless,
+    // but it must not be rounded to a whole 50 ms as a very coarse one would be.
+    Timer.setTimerType(Qt::PreciseTimer);
+    Clock.start();
+    connect(&Timer, &QTimer::timeout, this, &ExchangeObserver::TimerExpired);
+    connect(Port, &serial::SerialPort::BytesArrived, this, &ExchangeObserver::BytesArrived);
+    connect(Port, &serial::SerialPort::OnComm, this, &ExchangeObserver::PortEvent);
+    connect(Port, &serial::SerialPort::AboutToClose, this, &ExchangeObserver::AboutToClose);
+}
+
+void ExchangeObserver::ResetStatistics() {
+    Counts = {};
+    emit StatisticsChanged();
+}
+
+void ExchangeObserver::RequestWritten(quint8 To) {
+    if (Now != State::Idle) {
+        // The form closes the port before every request, so this is only reached when a request
+        // goes out on a port that stayed open: the earlier exchange ends here.
+        Finish(Now == State::Receiving ? modbus::ExchangeEnd::Judged : modbus::ExchangeEnd::NoReply,
+               Port->Peek(), MillisecondsSinceWritten(LastArrivalNs));
+    }
+    Address = To;
+    PortPath = Port->Device();
+    if (Port->Settings() != SettingsText) {
+        SettingsText = Port->Settings();
+        const serial::ParsedLineSettings Line = serial::ParseLineSettings(SettingsText.toStdString());
+        Baud = Line.Settings ? Line.Settings->Baud : 0;
+    }
+    WrittenAtNs = Clock.nsecsElapsed();
+    Now = State::AwaitingReply;
+    Counts.CountRequest();
+    Timer.start(ResponseTimeoutMs);
+}
+
+void ExchangeObserver::RequestNotWritten(quint8 To) {
+    Address = To;
+    PortPath = Port->Device();
+    Now = State::AwaitingReply;
+    Finish(modbus::ExchangeEnd::NotWritten, {}, std::nullopt);
+}
+
+void ExchangeObserver::BytesArrived() {
+    if (Now == State::Idle || Port->InBufferCount() == 0) {
+        return;
+    }
+    Now = State::Receiving;
+    LastArrivalNs = Clock.nsecsElapsed();
+    Timer.start(FrameGapMs(Baud));
+}
+
+void ExchangeObserver::InputRead(const QByteArray& Bytes) {
+    if (Now == State::Idle || Bytes.isEmpty()) {
+        return;
+    }
+    Finish(modbus::ExchangeEnd::Judged, Bytes, MillisecondsSinceWritten(Clock.nsecsElapsed()));
+}
+
+void ExchangeObserver::PortEvent() {
+    if (Port->CommEvent() == serial::comEvPortLost) {
+        Finish(modbus::ExchangeEnd::PortLost, {}, std::nullopt);
+    }
+}
+
+void ExchangeObserver::AboutToClose() {
+    if (Now == State::Receiving) {
+        Finish(modbus::ExchangeEnd::Judged, Port->Peek(), MillisecondsSinceWritten(LastArrivalNs));
+    } else if (Now == State::AwaitingReply) {
+        Finish(modbus::ExchangeEnd::NoReply, {}, std::nullopt);
+    }
+}
+
+void ExchangeObserver::TimerExpired() {
+    if (Now == State::Receiving) {
+        Finish(modbus::ExchangeEnd::Judged, Port->Peek(), MillisecondsSinceWritten(LastArrivalNs));
+    } else if (Now == State::AwaitingReply) {
+        Finish(modbus::ExchangeEnd::NoReply, {}, std::nullopt);
+    }
+}
+
+double ExchangeObserver::MillisecondsSinceWritten(qint64 AtNs) const {
+    return static_cast<double>(AtNs - WrittenAtNs) / 1e6;
+}
+
+void ExchangeObserver::Finish(modbus::ExchangeEnd End, const QByteArray& Bytes,
+                              std::optional<double> ResponseMs) {
+    Timer.stop();
+    Now = State::Idle;
+
+    ExchangeOutcome Outcome;
+    const qint64 FinishedAtMs = QDateTime::currentMSecsSinceEpoch();
+    Outcome.FinishedAt = QDateTime::fromMSecsSinceEpoch(FinishedAtMs);
+    Outcome.PortPath = PortPath.isEmpty() ? Port->Device() : PortPath;
+    Outcome.Baud = Baud;
+    Outcome.Address = Address;
+    Outcome.End = End;
+    if (End == modbus::ExchangeEnd::Judged) {
+        const std::span<const std::uint8_t> Received(
+            reinterpret_cast<const std::uint8_t*>(Bytes.constData()),
+            static_cast<std::size_t>(Bytes.size()));
+        Outcome.Check = modbus::CheckStatusReply(Received, Address);
+        Outcome.ResponseMs = ResponseMs;
+        if (Outcome.Check.IsGood()) {
+            Outcome.Reply = modbus::DecodeStatusReply(Received);
+        }
+    }
+    Counts.Count(End, Outcome.Check, Outcome.ResponseMs, FinishedAtMs);
+    Last = Outcome;
+    emit Finished(Outcome);
+    emit StatisticsChanged();
+}
+
+}  // namespace exchange

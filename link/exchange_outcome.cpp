@@ -1,0 +1,127 @@
+#include "link/exchange_outcome.h"
+
+#include <QCoreApplication>
+
+namespace exchange {
+namespace {
+
+constexpr char Context[] = "exchange::ExchangeOutcome";
+
+// Every text of the status line, marked for lupdate; a recording writes them as they stand here.
+struct Texts {
+    static constexpr const char* Ok = QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "OK");
+    static constexpr const char* OkTimed = QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "OK, %1 ms");
+    static constexpr const char* Extra =
+        QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "%1, %2 extra bytes");
+    static constexpr const char* OneExtra =
+        QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "%1, 1 extra byte");
+    static constexpr const char* NoReply = QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "No reply");
+    static constexpr const char* BadCRC = QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "CRC error");
+    static constexpr const char* Exception =
+        QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Exception %1: %2");
+    static constexpr const char* UnknownException =
+        QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Exception %1");
+    static constexpr const char* WrongAddress =
+        QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Reply from address %1");
+    static constexpr const char* WrongFunction =
+        QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Wrong function %1");
+    static constexpr const char* WrongByteCount =
+        QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Wrong byte count %1");
+    static constexpr const char* TooShort =
+        QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Too short: %1 bytes");
+    static constexpr const char* TooShortOne =
+        QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Too short: 1 byte");
+    static constexpr const char* PortLost = QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Port lost");
+    static constexpr const char* NotWritten =
+        QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Request not written");
+};
+
+// The standard exception names, translated where the operator's language has them.
+const char* StandardExceptionName(std::uint8_t Code) {
+    switch (Code) {
+        case 0x01:
+            return QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "illegal function");
+        case 0x02:
+            return QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "illegal data address");
+        case 0x03:
+            return QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "illegal data value");
+        case 0x04:
+            return QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "server device failure");
+        case 0x05:
+            return QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "acknowledge");
+        case 0x06:
+            return QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "server device busy");
+        case 0x0A:
+            return QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "gateway path unavailable");
+        case 0x0B:
+            return QT_TRANSLATE_NOOP("exchange::ExchangeOutcome",
+                                     "gateway target device failed to respond");
+        default:
+            return nullptr;
+    }
+}
+
+template <typename Translate>
+QString Words(const ExchangeOutcome& Outcome, bool WithResponseTime, Translate&& T) {
+    using modbus::ReplyVerdict;
+    switch (Outcome.End) {
+        case modbus::ExchangeEnd::NoReply:
+            return T(Texts::NoReply);
+        case modbus::ExchangeEnd::PortLost:
+            return T(Texts::PortLost);
+        case modbus::ExchangeEnd::NotWritten:
+            return T(Texts::NotWritten);
+        case modbus::ExchangeEnd::Judged:
+            break;
+    }
+    const modbus::ReplyCheck& Check = Outcome.Check;
+    switch (Check.Verdict) {
+        case ReplyVerdict::NothingReceived:
+            return T(Texts::NoReply);
+        case ReplyVerdict::TooShort:
+            return Check.Length == 1 ? T(Texts::TooShortOne)
+                                     : T(Texts::TooShort).arg(Check.Length);
+        case ReplyVerdict::Exception: {
+            const QString Code = QStringLiteral("%1").arg(Check.ExceptionCode, 2, 16, QLatin1Char('0')).toUpper();
+            const char* Name = StandardExceptionName(Check.ExceptionCode);
+            return Name ? T(Texts::Exception).arg(Code, T(Name)) : T(Texts::UnknownException).arg(Code);
+        }
+        case ReplyVerdict::BadCRC:
+            return T(Texts::BadCRC);
+        case ReplyVerdict::WrongAddress:
+            return T(Texts::WrongAddress).arg(Check.Address);
+        case ReplyVerdict::WrongFunction:
+            return T(Texts::WrongFunction).arg(Check.Function);
+        case ReplyVerdict::WrongByteCount:
+            return T(Texts::WrongByteCount).arg(Check.ByteCount);
+        case ReplyVerdict::Good:
+        case ReplyVerdict::GoodWithExtra:
+            break;
+    }
+    QString Text = WithResponseTime && Outcome.ResponseMs
+                       ? T(Texts::OkTimed).arg(FormatMilliseconds(*Outcome.ResponseMs))
+                       : T(Texts::Ok);
+    if (Check.Verdict == ReplyVerdict::GoodWithExtra) {
+        Text = Check.ExtraBytes == 1 ? T(Texts::OneExtra).arg(Text)
+                                     : T(Texts::Extra).arg(Text).arg(Check.ExtraBytes);
+    }
+    return Text;
+}
+
+}  // namespace
+
+QString FormatMilliseconds(double Ms) {
+    // Below ten milliseconds the tenth tells a pseudo-terminal from a real line.
+    return Ms < 10 ? QString::number(Ms, 'f', 1) : QString::number(qRound64(Ms));
+}
+
+QString VerdictWords(const ExchangeOutcome& Outcome, bool WithResponseTime) {
+    return Words(Outcome, WithResponseTime, [](const char* Source) { return QString::fromLatin1(Source); });
+}
+
+QString TranslatedVerdictWords(const ExchangeOutcome& Outcome, bool WithResponseTime) {
+    return Words(Outcome, WithResponseTime,
+                 [](const char* Source) { return QCoreApplication::translate(Context, Source); });
+}
+
+}  // namespace exchange

@@ -1,0 +1,53 @@
+#pragma once
+
+// The status line below the form: what the device answered last, the link's counts and response
+// times, and a warning in red when the readings on the form are no longer fresh.
+
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+
+namespace exchange {
+class ExchangeObserver;
+}
+
+namespace ui {
+
+class MainWindow;
+
+// Readings older than this while polling are marked as stale, as are readings of any age while
+// the last exchange failed.
+inline constexpr int StaleAfterMs = 2000;
+
+class LinkStatus : public QWidget {
+    Q_OBJECT
+
+public:
+    LinkStatus(exchange::ExchangeObserver* Observer, MainWindow* Form, QWidget* Parent = nullptr);
+
+    QString VerdictText() const;
+    QString CountsText() const;
+    QString TimesText() const;
+    QString StaleText() const;  // empty while the readings are fresh
+
+    // Brings every text up to date; the clock is passed in so that tests can say when "now" is.
+    void Refresh(const QDateTime& Now);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* Event) override;
+
+private:
+    void RefreshNow();
+
+    exchange::ExchangeObserver* Observer;
+    MainWindow* Form;
+    QLabel* Verdict;
+    QLabel* Stale;
+    QLabel* Counts;
+    QLabel* Times;
+    // Runs only while the stale warning shows with polling off, to keep its "ago" current.
+    QTimer AgeTicker;
+};
+
+}  // namespace ui
