@@ -2,8 +2,10 @@
 # string and memory functions, stack canaries, a read-only relocation table bound at start, and a
 # position-independent program. Left out of the sanitizer and fuzzer builds, whose runtimes
 # intercept the same functions, and of Debug builds, where _FORTIFY_SOURCE has no optimiser to
-# work with.
-if(NOT (CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang") OR ARDELVANE_SANITIZE OR ARDELVANE_FUZZ)
+# work with. ELF platforms only: the flags are the GNU linker's and glibc's; MinGW would need
+# libssp for them, and Windows and macOS linkers have their own.
+if(NOT (CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang") OR WIN32 OR APPLE OR ARDELVANE_SANITIZE
+   OR ARDELVANE_FUZZ)
     set(ARDELVANE_HARDENED OFF)
     return()
 endif()
