@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTest>
 
 #include <signal.h>
@@ -341,6 +343,25 @@ private slots:
         QCOMPARE(Run.Code, 1);
         QVERIFY2(Run.Errors.startsWith(said), qPrintable(Run.Errors));
         QCOMPARE(Run.Errors.count('\n'), 1);
+    }
+
+    // An X server that takes the connection and never answers, as at the far end of an ssh -X
+    // link that died with the session still open: the program gives up and says so.
+    void silentDisplayIsToldPlainly() {
+        const int Free = FreeDisplayNumber();
+        QVERIFY(Free > 0);
+        QTcpServer Silent;  // the kernel completes each connection; nobody ever answers it
+        QVERIFY2(Silent.listen(QHostAddress::LocalHost, quint16(6000 + Free)),
+                 qPrintable(Silent.errorString()));
+        QProcessEnvironment Environment = WithoutDisplay();
+        Environment.insert("DISPLAY", QStringLiteral("127.0.0.1:%1").arg(Free));
+        const Finished Run = RunToEnd({"--demo"}, Environment);
+        QVERIFY(Run.Ended);
+        QCOMPARE(Run.Status, QProcess::NormalExit);
+        QCOMPARE(Run.Code, 1);
+        QCOMPARE(Run.Errors,
+                 QStringLiteral("ardelvane: the X display \"127.0.0.1:%1\" does not answer\n")
+                     .arg(Free));
     }
 
     // Ctrl+C in the terminal, a system shutdown, a closed terminal: the program ends the way the
