@@ -1,24 +1,31 @@
 #include "app/demo_device.h"
 
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <cstdint>
+#include <cstdio>
+#include <exception>
 #include <random>
 
-#include "serial/pseudo_terminal.h"
-#include "sim/device_runner.h"
+#include "app/simulated_line.h"
 
-DemoDevice::DemoDevice()
-    : Cable(std::make_unique<serial::PseudoTerminal>()),
-      Runner(std::make_unique<sim::DeviceRunner>(
-          Cable->MasterFd(), sim::SimulatedDevice(1, std::random_device{}()))) {}
-
-DemoDevice::~DemoDevice() {
-    Runner.reset();  // before the descriptor it reads goes
-    Cable.reset();
+DemoDevice::DemoDevice() {
+    const std::uint32_t Seed = std::random_device{}();
+#ifdef ARDELVANE_DEMO_ON_PSEUDO_TERMINAL
+    if (qgetenv("ARDELVANE_DEMO_LINE") != "in-process") {
+        try {
+            Far = MakePseudoTerminalFarEnd(Seed);
+            return;
+        } catch (const std::exception& Error) {
+            std::fprintf(stderr,
+                         "ardelvane: demo: no pseudo-terminal (%s); the simulated device answers "
+                         "on an in-process line instead\n",
+                         Error.what());
+        }
+    }
+#endif
+    Far = std::make_unique<SimulatedLine>(Seed);
 }
 
-QString DemoDevice::DevicePath() const {
-    return Cable->DevicePath();
-}
-
-std::size_t DemoDevice::RepliesSent() const {
-    return Runner->RepliesSent();
-}
+DemoDevice::~DemoDevice() = default;

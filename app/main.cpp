@@ -127,7 +127,7 @@ int main(int argc, char* argv[]) {
     ui::AppWindow Shell;
     ui::MainWindow& Window = *Shell.Form();
     if (Simulated) {
-        Window.MSComm1->Ports().Map(1, Simulated->DevicePath());
+        Simulated->PutOn(Window.MSComm1->Ports(), 1);
         qCInfo(AppLog, "demo: Com1 is a simulated device on %s",
                qUtf8Printable(Simulated->DevicePath()));
     } else if (!Chosen.Com1.isEmpty()) {

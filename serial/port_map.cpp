@@ -10,4 +10,21 @@ QString PortMap::DefaultDevice(int Port) {
 #endif
 }
 
+void PortMap::Map(int Port, const QString& Device) {
+    Lines.remove(Port);
+    Devices.insert(Port, Device);
+}
+
+void PortMap::Map(int Port, Line& Played) {
+    Devices.remove(Port);
+    Lines.insert(Port, &Played);
+}
+
+QString PortMap::Device(int Port) const {
+    if (const Line* Played = PlayedLine(Port)) {
+        return Played->Name();
+    }
+    return Devices.value(Port, DefaultDevice(Port));
+}
+
 }  // namespace serial

@@ -1,63 +1,10 @@
 #include "serial/serial_port.h"
 
-#include <QFile>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-
-#include <cerrno>
-#endif
+#include "serial/qt_serial_line.h"
 
 namespace serial {
-namespace {
 
-QSerialPort::Parity ToQt(char Parity) {
-    switch (Parity) {
-        case 'e':
-            return QSerialPort::EvenParity;
-        case 'o':
-            return QSerialPort::OddParity;
-        case 'm':
-            return QSerialPort::MarkParity;
-        case 's':
-            return QSerialPort::SpaceParity;
-        default:
-            return QSerialPort::NoParity;
-    }
-}
-
-QSerialPort::StopBits ToQt(StopBits Stop) {
-    switch (Stop) {
-        case StopBits::OneAndHalf:
-            return QSerialPort::OneAndHalfStop;
-        case StopBits::Two:
-            return QSerialPort::TwoStop;
-        default:
-            return QSerialPort::OneStop;
-    }
-}
-
-// Qt reports a port held by someone else and a port we may not open alike, as PermissionError.
-// The technician needs to know which: one means closing the other program, the other joining
-// the dialout group.
-bool MayOpen(const QString& Device) {
-#ifdef Q_OS_UNIX
-    const QByteArray Path = QFile::encodeName(Device);
-    return ::access(Path.constData(), R_OK | W_OK) == 0 || errno != EACCES;
-#else
-    Q_UNUSED(Device);
-    return true;
-#endif
-}
-
-}  // namespace
-
-SerialPort::SerialPort(QObject* Parent) : QObject(Parent), Port(this) {
-    // Grow without limit: a reply must never be cut because the window was busy for a moment.
-    Port.setReadBufferSize(0);
-    connect(&Port, &QSerialPort::readyRead, this, &SerialPort::OnReadyRead);
-    connect(&Port, &QSerialPort::errorOccurred, this, &SerialPort::OnError);
-}
+SerialPort::SerialPort(QObject* Parent) : QObject(Parent), Hardware(new QtSerialLine(this)) {}
 
 SerialPort::~SerialPort() {
     SetPortOpen(false);
@@ -65,64 +12,80 @@ SerialPort::~SerialPort() {
 
 bool SerialPort::SetPortOpen(bool Open) {
     if (!Open) {
-        if (Port.isOpen()) {
+        if (PortOpen()) {
             emit AboutToClose();
-            Port.close();
         }
+        Release();
         return true;
     }
-    if (Port.isOpen()) {
+    if (PortOpen()) {
         return true;
     }
     Failure = OpenError::None;
     FailureText.clear();
-    if (!SettingsProblem.isEmpty()) {
-        return FailOpen(OpenError::InvalidSettings, SettingsProblem);
-    }
 
-    const QString Path = Device();
-    Port.setPortName(Path);
-    ApplySettings();
-    if (Port.open(QIODevice::ReadWrite)) {
-        // What the driver still holds from before the opening is the tail of an earlier reply;
-        // delivered now, it would be taken for the start of the next one.
-        Port.clear(QSerialPort::Input);
-        return true;
+    Line* Target = Map.PlayedLine(PortNumber);
+    if (Target == nullptr) {
+        Hardware->SetDevice(Device());
+        Target = Hardware;
     }
-
-    const QString Reason = Port.errorString();
-    switch (Port.error()) {
-        case QSerialPort::DeviceNotFoundError:
-            return FailOpen(
-                OpenError::NoSuchDevice,
-                QStringLiteral("COM%1: no serial device at %2").arg(PortNumber).arg(Path));
-        case QSerialPort::PermissionError:
-            if (!MayOpen(Path)) {
-                return FailOpen(OpenError::PermissionDenied,
-                                QStringLiteral("COM%1: permission denied on %2; add the user to "
-                                               "the dialout group and log in again")
-                                    .arg(PortNumber)
-                                    .arg(Path));
-            }
-            return FailOpen(OpenError::Busy,
-                            QStringLiteral("COM%1: %2 is in use by another program (%3)")
-                                .arg(PortNumber)
-                                .arg(Path, Reason));
-        default:
-            return FailOpen(
-                OpenError::Other,
-                QStringLiteral("COM%1: cannot open %2: %3").arg(PortNumber).arg(Path, Reason));
+    const LineOpening Opening = Target->Open(InForce);
+    if (Opening.Error != OpenError::None) {
+        return FailOpen(Opening.Error, Opening.Reason);
     }
+    Current = Target;
+    ReadyConnection = connect(Target, &Line::ReadyRead, this, &SerialPort::OnReadyRead);
+    LostConnection = connect(Target, &Line::Lost, this, &SerialPort::OnLost);
+    return true;
 }
 
-bool SerialPort::FailOpen(OpenError Error, const QString& Text) {
+void SerialPort::Release() {
+    disconnect(ReadyConnection);
+    disconnect(LostConnection);
+    if (Current) {
+        Current->Close();
+    }
+    Current = nullptr;
+}
+
+// The name in these sentences is the one the technician gave, link or not: it is what they can
+// find in their own command line.
+bool SerialPort::FailOpen(OpenError Error, const QString& Reason) {
+    const QString Name = Device();
     Failure = Error;
-    FailureText = Text;
+    switch (Error) {
+        case OpenError::NoSuchDevice:
+            FailureText = QStringLiteral("COM%1: no serial device at %2").arg(PortNumber).arg(Name);
+            break;
+        case OpenError::PermissionDenied:
+            FailureText = QStringLiteral(
+                              "COM%1: permission denied on %2; add the user to the "
+                              "dialout group and log in again")
+                              .arg(PortNumber)
+                              .arg(Name);
+            break;
+        case OpenError::Busy:
+            FailureText = QStringLiteral("COM%1: %2 is in use by another program (%3)")
+                              .arg(PortNumber)
+                              .arg(Name, Reason);
+            break;
+        case OpenError::NotASerialPort:
+            FailureText = QStringLiteral("COM%1: %2 is not a serial port: %3")
+                              .arg(PortNumber)
+                              .arg(Name, Reason);
+            break;
+        case OpenError::NameTooLong:
+        case OpenError::Other:
+        case OpenError::None:
+            FailureText =
+                QStringLiteral("COM%1: cannot open %2: %3").arg(PortNumber).arg(Name, Reason);
+            break;
+    }
     return false;
 }
 
 bool SerialPort::SetCommPort(int Number) {
-    if (Number < 1 || Port.isOpen()) {
+    if (Number < 1 || PortOpen()) {
         return false;
     }
     PortNumber = Number;
@@ -137,64 +100,45 @@ bool SerialPort::SetSettings(const QString& Text) {
     }
     SettingsProblem.clear();
     SettingsText = Text;
-    Line = *Parsed.Settings;
-    if (Port.isOpen()) {
-        ApplySettings();
+    InForce = *Parsed.Settings;
+    if (PortOpen()) {
+        Current->Apply(InForce);
     }
     return true;
-}
-
-void SerialPort::ApplySettings() {
-    Port.setBaudRate(Line.Baud);
-    Port.setDataBits(static_cast<QSerialPort::DataBits>(Line.DataBits));
-    Port.setParity(ToQt(Line.Parity));
-    Port.setStopBits(ToQt(Line.Stop));
-    // Modbus RTU is binary: XON/XOFF would swallow 0x11 and 0x13, and RS-485 adapters do not
-    // wire RTS/CTS.
-    Port.setFlowControl(QSerialPort::NoFlowControl);
 }
 
 QByteArray SerialPort::Input() {
-    if (!Port.isOpen()) {
-        return {};
-    }
-    return Port.readAll();
+    return PortOpen() ? Current->Read() : QByteArray();
 }
 
 bool SerialPort::Output(const QByteArray& Bytes) {
-    if (!Port.isOpen() || Port.write(Bytes) != Bytes.size()) {
+    OutputProblem.clear();
+    if (!PortOpen()) {
+        OutputProblem = QStringLiteral("the port is not open");
         return false;
     }
-    // QSerialPort only queues the bytes for the event loop; a caller that closes the port next
-    // (the exit button) would lose them.
-    Port.flush();
-    return true;
+    // A line that fails here may be lost on the way, and the port closed under this call.
+    Line* Target = Current;
+    if (Target->Write(Bytes) && Target->Flush()) {
+        return true;
+    }
+    OutputProblem = Target->WriteError();
+    return false;
 }
 
 void SerialPort::OnReadyRead() {
     emit BytesArrived();
-    if (ReceiveThreshold > 0 && Port.bytesAvailable() >= ReceiveThreshold) {
+    if (ReceiveThreshold > 0 && PortOpen() && Current->BytesAvailable() >= ReceiveThreshold) {
         LastEvent = comEvReceive;
         emit OnComm();
     }
 }
 
-void SerialPort::OnError(QSerialPort::SerialPortError Error) {
-    if (!Port.isOpen()) {
-        return;
-    }
-    switch (Error) {
-        case QSerialPort::ReadError:
-        case QSerialPort::WriteError:
-        case QSerialPort::ResourceError:
-            // Left open, a vanished device makes Qt report the same error again in a busy loop.
-            Port.close();
-            LastEvent = comEvPortLost;
-            emit OnComm();
-            break;
-        default:
-            break;
-    }
+void SerialPort::OnLost() {
+    // Left open, a vanished device makes Qt report the same error again in a busy loop.
+    Release();
+    LastEvent = comEvPortLost;
+    emit OnComm();
 }
 
 }  // namespace serial

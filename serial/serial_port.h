@@ -1,13 +1,16 @@
 #pragma once
 
 // The serial port as the window drives it: choose a port and its line settings, open it, be told
-// when a whole reply may be waiting, read every waiting byte, write a request.
+// when a whole reply may be waiting, read every waiting byte, write a request. Beneath it is a
+// Line: a real port, or one the program plays itself; the caller never knows which.
 
 #include <QByteArray>
+#include <QMetaObject>
 #include <QObject>
-#include <QSerialPort>
+#include <QPointer>
 #include <QString>
 
+#include "serial/line.h"
 #include "serial/line_settings.h"
 #include "serial/port_map.h"
 
@@ -22,14 +25,7 @@ inline constexpr int comEvReceive = 2;
 // been closed and the next opening will tell why.
 inline constexpr int comEvPortLost = 1000;
 
-enum class OpenError {
-    None,
-    InvalidSettings,   // the Settings text was refused
-    NoSuchDevice,      // nothing at the mapped path
-    PermissionDenied,  // on Linux: the user is not in the dialout group
-    Busy,              // another program (or another port object) holds it
-    Other,
-};
+class QtSerialLine;
 
 class SerialPort : public QObject {
     Q_OBJECT
@@ -38,7 +34,7 @@ public:
     explicit SerialPort(QObject* Parent = nullptr);
     ~SerialPort() override;
 
-    bool PortOpen() const { return Port.isOpen(); }
+    bool PortOpen() const { return Current != nullptr && Current->IsOpen(); }
     // Opening applies CommPort and Settings; on failure the port stays closed and OpenFailure()
     // says why. Closing always succeeds.
     bool SetPortOpen(bool Open);
@@ -49,7 +45,8 @@ public:
 
     QString Settings() const { return SettingsText; }
     // "9600,n,8,1" and the like. A malformed text is refused (false, reason in SettingsError())
-    // and the previous settings stay. On an open port good settings apply at once.
+    // and the previous settings stay in force, for this opening and the next. On an open port
+    // good settings apply at once.
     bool SetSettings(const QString& Text);
     QString SettingsError() const { return SettingsProblem; }
 
@@ -64,11 +61,13 @@ public:
 
     // Every byte waiting, in order, removed from the buffer. Empty when the port is closed.
     QByteArray Input();
-    qint64 InBufferCount() const { return PortOpen() ? Port.bytesAvailable() : 0; }
+    qint64 InBufferCount() const { return PortOpen() ? Current->BytesAvailable() : 0; }
     // Every byte waiting, left where Input() will find it.
-    QByteArray Peek() { return PortOpen() ? Port.peek(Port.bytesAvailable()) : QByteArray(); }
-    // Hands the bytes to the driver at once; false when the port is closed or refuses them.
+    QByteArray Peek() { return PortOpen() ? Current->Peek() : QByteArray(); }
+    // Hands the bytes to the driver at once; false when the port is closed or the bytes did not
+    // go out, and OutputError() then says why.
     bool Output(const QByteArray& Bytes);
+    QString OutputError() const { return OutputProblem; }
 
     int CommEvent() const { return LastEvent; }
 
@@ -88,16 +87,20 @@ signals:
 
 private:
     void OnReadyRead();
-    void OnError(QSerialPort::SerialPortError Error);
-    bool FailOpen(OpenError Error, const QString& Text);
-    void ApplySettings();
+    void OnLost();
+    void Release();
+    bool FailOpen(OpenError Error, const QString& Reason);
 
-    QSerialPort Port;
+    QtSerialLine* Hardware;
+    QPointer<Line> Current;  // the line open now
+    QMetaObject::Connection ReadyConnection;
+    QMetaObject::Connection LostConnection;
     PortMap Map;
     int PortNumber = 1;
     QString SettingsText = QStringLiteral("9600,n,8,1");
-    LineSettings Line;  // what SettingsText says; its defaults are that text's values
+    LineSettings InForce;  // what SettingsText says; its defaults are that text's values
     QString SettingsProblem;
+    QString OutputProblem;
     int ReceiveThreshold = 0;
     int Mode = comInputModeText;
     int LastEvent = 0;

@@ -1,23 +1,28 @@
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
+#include <string_view>
 
+#include "serial/in_process_line.h"
 #include "serial/line_settings.h"
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
 #include "tests/support/device_side.h"
 
 using namespace serial;
-using testing_support::ReadFromProgram;
 
 namespace {
 
@@ -51,6 +56,9 @@ class SerialPortTest : public QObject {
 
 private:
     std::unique_ptr<PseudoTerminal> Cable;
+    std::unique_ptr<InProcessLine> Wire;
+    QByteArray SentOnWire;
+    bool OnWire = false;
     std::unique_ptr<SerialPort> Port;
 
     void OpenAt(const QString& Settings) {
@@ -59,9 +67,75 @@ private:
         QVERIFY2(Port->SetPortOpen(true), qPrintable(Port->OpenFailureText()));
     }
 
+    // The cases that hold for any line beneath the port run on a pseudo-terminal and on an
+    // in-process line alike.
+    static void OnEitherLine() {
+        QTest::addColumn<bool>("inProcess");
+        QTest::newRow("pseudo-terminal") << false;
+        QTest::newRow("in-process line") << true;
+    }
+
+    void ChooseLine() {
+        QFETCH(bool, inProcess);
+        OnWire = inProcess;
+        if (OnWire) {
+            Port->Ports().Map(1, *Wire);
+        }
+    }
+
+    // The device's end of whichever line the port is on.
+    bool WriteToProgram(const QByteArray& Bytes) {
+        return OnWire ? Wire->SendToProgram(Bytes)
+                      : testing_support::WriteToProgram(Cable->MasterFd(), Bytes);
+    }
+
+    QByteArray ReadFromProgram(qsizetype Count) {
+        if (!OnWire) {
+            return testing_support::ReadFromProgram(Cable->MasterFd(), Count);
+        }
+        // What came short is shown by the caller's comparison.
+        [[maybe_unused]] const bool Came =
+            QTest::qWaitFor([&] { return SentOnWire.size() >= Count; }, 5000);
+        return std::exchange(SentOnWire, QByteArray());
+    }
+
+    // A path of exactly Length characters below Top: directories of 50 characters, then a last
+    // name padded to fill.
+    static QString PathOfLength(const QString& Top, int Length) {
+        QString Path = Top;
+        while (Length - Path.size() > 60) {
+            Path += QLatin1Char('/') + QString(49, QLatin1Char('d'));
+        }
+        QDir().mkpath(Path);
+        return Path + QLatin1Char('/') + QString(Length - Path.size() - 1, QLatin1Char('n'));
+    }
+
+    // Opens Name from a child process whose controlling terminal is the pseudo-terminal
+    // Terminal, as when the tool is started from a shell; gives back how the opening failed.
+    static QString OpenFromTerminal(const QString& Terminal, const QString& Name) {
+        QProcess Child;
+        const QByteArray TerminalPath = QFile::encodeName(Terminal);
+        Child.setChildProcessModifier([TerminalPath] {
+            // A session leader's first terminal opened becomes its controlling terminal.
+            ::setsid();
+            const int Fd = ::open(TerminalPath.constData(), O_RDWR);
+            ::ioctl(Fd, TIOCSCTTY, 0);
+        });
+        Child.start(QCoreApplication::applicationFilePath(), {"--open-from-a-terminal", Name});
+        if (!Child.waitForFinished(10000)) {
+            return QStringLiteral("the child did not finish");
+        }
+        return QString::fromLocal8Bit(Child.readAllStandardOutput()).trimmed();
+    }
+
 private slots:
     void init() {
         Cable = std::make_unique<PseudoTerminal>();
+        Wire = std::make_unique<InProcessLine>("the test's in-process line");
+        SentOnWire.clear();
+        OnWire = false;
+        connect(Wire.get(), &InProcessLine::ProgramSent, this,
+                [this](const QByteArray& Bytes) { SentOnWire += Bytes; });
         Port = std::make_unique<SerialPort>();
         Port->Ports().Map(1, Cable->DevicePath());
         QVERIFY(Port->SetCommPort(1));
@@ -71,6 +145,7 @@ private slots:
 
     void cleanup() {
         Port.reset();
+        Wire.reset();
         Cable.reset();
     }
 
@@ -107,11 +182,20 @@ private slots:
             QCOMPARE(Parsed.Settings->Baud, baud);
         } else {
             QVERIFY(!Parsed.Error.empty());
-            // A refused text leaves what was set before, and says why.
+            // A refused text leaves what was set before in force, and says why.
             QVERIFY(Port->SetSettings("4800,n,8,1"));
             QVERIFY(!Port->SetSettings(text));
             QCOMPARE(Port->Settings(), QString("4800,n,8,1"));
             QVERIFY(!Port->SettingsError().isEmpty());
+            QVERIFY2(Port->SetPortOpen(true), qPrintable(Port->OpenFailureText()));
+            termios Line{};
+            QCOMPARE(tcgetattr(Cable->MasterFd(), &Line), 0);
+            QCOMPARE(int(cfgetospeed(&Line)), int(B4800));
+            // Refused on the open port too, the line keeps its speed.
+            QVERIFY(!Port->SetSettings(text));
+            QVERIFY(Port->PortOpen());
+            QCOMPARE(tcgetattr(Cable->MasterFd(), &Line), 0);
+            QCOMPARE(int(cfgetospeed(&Line)), int(B4800));
         }
     }
 
@@ -146,37 +230,51 @@ private slots:
         QCOMPARE(int(Line.c_oflag & OPOST), 0);
     }
 
+    void everyByteValuePassesBothWays_data() { OnEitherLine(); }
+
     void everyByteValuePassesBothWays() {
+        ChooseLine();
         OpenAt("9600,n,8,1");
         const QByteArray All = EveryByteValue();
 
         QVERIFY(Port->Output(All));
-        QCOMPARE(ReadFromProgram(Cable->MasterFd(), All.size()), All);
+        QCOMPARE(ReadFromProgram(All.size()), All);
 
         QByteArray Received;
         connect(Port.get(), &SerialPort::OnComm, this, [&] { Received += Port->Input(); });
-        QVERIFY(testing_support::WriteToProgram(Cable->MasterFd(), All));
+        QVERIFY(WriteToProgram(All));
         QTRY_COMPARE_WITH_TIMEOUT(Received.size(), All.size(), 5000);
         QCOMPARE(Received, All);
     }
 
+    void replyInTwoPiecesRaisesOneEvent_data() { OnEitherLine(); }
+
     void replyInTwoPiecesRaisesOneEvent() {
+        ChooseLine();
         OpenAt("4800,n,8,1");
         QSignalSpy Events(Port.get(), &SerialPort::OnComm);
+        QSignalSpy Arrivals(Port.get(), &SerialPort::BytesArrived);
         const QByteArray Reply = Bytes({1, 3, 10, 0, 85, 0, 234, 0, 235, 0, 236, 0, 236, 72, 68});
 
-        QVERIFY(testing_support::WriteToProgram(Cable->MasterFd(), Reply.left(8)));
+        QVERIFY(WriteToProgram(Reply.left(8)));
         QTRY_COMPARE(Port->InBufferCount(), 8);
         QCOMPARE(Events.count(), 0);
+        // Observers of the line hear of bytes below the threshold, and may look without taking.
+        QTRY_VERIFY(Arrivals.count() >= 1);
+        QCOMPARE(Port->Peek(), Reply.left(8));
+        QCOMPARE(Port->InBufferCount(), 8);
 
-        QVERIFY(testing_support::WriteToProgram(Cable->MasterFd(), Reply.mid(8)));
+        QVERIFY(WriteToProgram(Reply.mid(8)));
         QTRY_COMPARE(Events.count(), 1);
         QCOMPARE(Port->CommEvent(), comEvReceive);
         QCOMPARE(Port->Input(), Reply);
         QCOMPARE(Port->InBufferCount(), 0);
     }
 
+    void twoRepliesWaitingAreOneRead_data() { OnEitherLine(); }
+
     void twoRepliesWaitingAreOneRead() {
+        ChooseLine();
         OpenAt("4800,n,8,1");
         QSignalSpy Events(Port.get(), &SerialPort::OnComm);
         QByteArray Reads;
@@ -187,7 +285,7 @@ private slots:
         });
         // Both replies are in the buffer before the event loop looks at the port.
         const QByteArray Two = EveryByteValue().left(30);
-        QVERIFY(testing_support::WriteToProgram(Cable->MasterFd(), Two));
+        QVERIFY(WriteToProgram(Two));
         QTRY_COMPARE(Events.count(), 1);
         QCOMPARE(ReadCount, 1);
         QCOMPARE(Reads, Two);
@@ -200,23 +298,241 @@ private slots:
         QCOMPARE(Port->InBufferCount(), 0);
     }
 
+    void aReopenStartsCleanAndLosesNothingAfter_data() { OnEitherLine(); }
+
     void aReopenStartsCleanAndLosesNothingAfter() {
+        ChooseLine();
         OpenAt("4800,n,8,1");
         QByteArray Received;
         connect(Port.get(), &SerialPort::OnComm, this, [&] { Received += Port->Input(); });
         for (int Round = 0; Round < 20; ++Round) {
             Port->SetPortOpen(false);
             QVERIFY(!Port->PortOpen());
-            // The tail of an earlier reply, arriving while the port is closed, is dropped.
-            QVERIFY(testing_support::WriteToProgram(Cable->MasterFd(), Bytes({0xEE, 0xEE, 0xEE})));
+            // The tail of an earlier reply, arriving while the port is closed, is dropped (the
+            // in-process line refuses it at once).
+            QCOMPARE(WriteToProgram(Bytes({0xEE, 0xEE, 0xEE})), !OnWire);
             QVERIFY(Port->SetPortOpen(true));
             QVERIFY(Port->Input().isEmpty());
             const QByteArray Reply = EveryByteValue().mid(Round, 15);
-            QVERIFY(testing_support::WriteToProgram(Cable->MasterFd(), Reply));
+            QVERIFY(WriteToProgram(Reply));
             QTRY_COMPARE(Received.size(), 15);
             QCOMPARE(Received, Reply);
             Received.clear();
         }
+    }
+
+    void oneDeviceUnderTwoNamesIsOnePort_data() {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("the same path") << "same";
+        QTest::newRow("a link") << "link";
+        QTest::newRow("a link to a link") << "link to a link";
+        QTest::newRow("a path through ..") << "dot dot";
+    }
+
+    void oneDeviceUnderTwoNamesIsOnePort() {
+        QFETCH(QString, form);
+        QTemporaryDir Links;
+        QVERIFY(Links.isValid());
+        const QString Device = Cable->DevicePath();
+        QString Other = Device;
+        if (form == "link" || form == "link to a link") {
+            Other = Links.filePath("by-id-link");
+            QVERIFY(QFile::link(Device, Other));
+        }
+        if (form == "link to a link") {
+            const QString First = Other;
+            Other = Links.filePath("link-to-link");
+            QVERIFY(QFile::link(First, Other));
+        }
+        if (form == "dot dot") {
+            const QFileInfo Info(Device);
+            Other =
+                Info.path() + "/../" + QFileInfo(Info.path()).fileName() + "/" + Info.fileName();
+        }
+
+        OpenAt("4800,n,8,1");
+        SerialPort Second;
+        Second.Ports().Map(1, Other);
+        QVERIFY(Second.SetSettings("9600,n,8,1"));
+        QVERIFY(!Second.SetPortOpen(true));
+        QCOMPARE(Second.OpenFailure(), OpenError::Busy);
+        // The technician is shown the name they gave, not what it points to.
+        QCOMPARE(Second.Device(), Other);
+        QVERIFY2(Second.OpenFailureText().contains(Other), qPrintable(Second.OpenFailureText()));
+
+        // Released, it opens under the other name, and it is the same device.
+        Port->SetPortOpen(false);
+        QVERIFY2(Second.SetPortOpen(true), qPrintable(Second.OpenFailureText()));
+        termios Line{};
+        QCOMPARE(tcgetattr(Cable->MasterFd(), &Line), 0);
+        QCOMPARE(int(cfgetospeed(&Line)), int(B9600));
+        QVERIFY(!Port->SetPortOpen(true));
+        QCOMPARE(Port->OpenFailure(), OpenError::Busy);
+    }
+
+    void whatIsNoSerialPortIsRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a character device without line settings") << "/dev/null";
+        QTest::newRow("a regular file") << "file";
+        QTest::newRow("a directory") << "directory";
+        QTest::newRow("a pipe") << "pipe";
+    }
+
+    void whatIsNoSerialPortIsRefused() {
+        QFETCH(QString, kind);
+        QTemporaryDir Files;
+        QVERIFY(Files.isValid());
+        QString Name = kind;
+        if (kind == "file") {
+            Name = Files.filePath("plain");
+            QFile Plain(Name);
+            QVERIFY(Plain.open(QIODevice::WriteOnly));
+        } else if (kind == "directory") {
+            Name = Files.path();
+        } else if (kind == "pipe") {
+            Name = Files.filePath("fifo");
+            QCOMPARE(::mkfifo(QFile::encodeName(Name).constData(), 0600), 0);
+        }
+        Port->Ports().Map(4, Name);
+        QVERIFY(Port->SetCommPort(4));
+        QVERIFY(!Port->SetPortOpen(true));
+        QVERIFY(!Port->PortOpen());
+        QCOMPARE(Port->OpenFailure(), OpenError::NotASerialPort);
+        QVERIFY2(Port->OpenFailureText().contains(Name + " is not a serial port: "),
+                 qPrintable(Port->OpenFailureText()));
+    }
+
+    void theTerminalTheToolRunsInIsRefused_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("failure");
+        QTest::newRow("/dev/tty") << "/dev/tty" << int(OpenError::NotASerialPort);
+        QTest::newRow("its terminal by name") << "own" << int(OpenError::NotASerialPort);
+        QTest::newRow("its terminal through a link") << "link" << int(OpenError::NotASerialPort);
+        QTest::newRow("another pseudo-terminal") << "other" << int(OpenError::None);
+    }
+
+    void theTerminalTheToolRunsInIsRefused() {
+        QFETCH(QString, form);
+        QFETCH(int, failure);
+        // The port under test stays off this terminal; the child opens on its own.
+        Port.reset();
+        QTemporaryDir Links;
+        QVERIFY(Links.isValid());
+        PseudoTerminal Other;
+        QString Name = form;
+        if (form == "own") {
+            Name = Cable->DevicePath();
+        } else if (form == "link") {
+            Name = Links.filePath("console-link");
+            QVERIFY(QFile::link(Cable->DevicePath(), Name));
+        } else if (form == "other") {
+            Name = Other.DevicePath();
+        }
+        const QString Outcome = OpenFromTerminal(Cable->DevicePath(), Name);
+        QVERIFY2(Outcome.section(QLatin1Char(' '), 0, 0) == QString::number(failure),
+                 qPrintable(Outcome));
+        if (failure != int(OpenError::None)) {
+            QVERIFY2(Outcome.contains("is not a serial port: it is "), qPrintable(Outcome));
+        }
+    }
+
+    void longPathsSayWhatIsWrong_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("failure");
+        QTest::newRow("nothing there") << "nothing" << int(OpenError::NoSuchDevice);
+        QTest::newRow("a link to the port") << "link" << int(OpenError::None);
+        QTest::newRow("a name longer than a file name may be")
+            << "one name" << int(OpenError::NameTooLong);
+        QTest::newRow("the device itself") << "device" << int(OpenError::NameTooLong);
+    }
+
+    void longPathsSayWhatIsWrong() {
+        QFETCH(QString, kind);
+        QFETCH(int, failure);
+        QTemporaryDir Top;
+        QVERIFY(Top.isValid());
+        QString Name = PathOfLength(Top.path(), 310);
+        if (kind == "link") {
+            QVERIFY(QFile::link(Cable->DevicePath(), Name));
+        } else if (kind == "one name") {
+            Name = Top.path() + "/" + QString(310 - Top.path().size() - 1, QLatin1Char('n'));
+        } else if (kind == "device") {
+            struct stat Node {};
+            QCOMPARE(::stat(QFile::encodeName(Cable->DevicePath()).constData(), &Node), 0);
+            if (::mknod(QFile::encodeName(Name).constData(), S_IFCHR | 0600, Node.st_rdev) != 0) {
+                QSKIP("no right to make a device node here (run as root to see this case)");
+            }
+        }
+        QCOMPARE(Name.size(), 310);
+
+        Port->Ports().Map(4, Name);
+        QVERIFY(Port->SetCommPort(4));
+        QCOMPARE(Port->SetPortOpen(true), failure == int(OpenError::None));
+        QCOMPARE(int(Port->OpenFailure()), failure);
+        QVERIFY2(!Port->OpenFailureText().contains("in use"), qPrintable(Port->OpenFailureText()));
+        if (kind == "one name") {
+            QVERIFY2(Port->OpenFailureText().contains("path is longer than the system allows"),
+                     qPrintable(Port->OpenFailureText()));
+        }
+        if (kind == "device") {
+            QVERIFY2(Port->OpenFailureText().contains("lock file"),
+                     qPrintable(Port->OpenFailureText()));
+        }
+    }
+
+    void writesThatDidNotGoOutAreReported_data() {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("the port closed") << "closed";
+        QTest::newRow("the device gone before the write") << "gone";
+    }
+
+    void writesThatDidNotGoOutAreReported() {
+        QFETCH(QString, when);
+        OpenAt("9600,n,8,1");
+        QList<int> Events;
+        connect(Port.get(), &SerialPort::OnComm, this, [&] { Events << Port->CommEvent(); });
+        if (when == "closed") {
+            Port->SetPortOpen(false);
+        } else {
+            // The write meets the hung-up line before the event loop has seen the hang-up.
+            Cable->CloseMaster();
+        }
+        QVERIFY(!Port->Output(Bytes({1, 3, 0, 0, 0, 5, 133, 201})));
+        QVERIFY(!Port->OutputError().isEmpty());
+        QVERIFY(!Port->PortOpen());
+        if (when == "gone") {
+            QCOMPARE(Events, QList<int>{comEvPortLost});
+        }
+    }
+
+    void inProcessLineIsAPortLikeAnother() {
+        Port->Ports().Map(1, *Wire);
+        QCOMPARE(Port->Device(), QString("the test's in-process line"));
+        OpenAt("4800,n,8,1");
+        QCOMPARE(Wire->Settings().Baud, 4800);
+        QVERIFY(Port->SetSettings("9600,n,8,1"));
+        QCOMPARE(Wire->Settings().Baud, 9600);
+
+        // One end for the program: a second port is told it is taken.
+        SerialPort Second;
+        Second.Ports().Map(1, *Wire);
+        QVERIFY(!Second.SetPortOpen(true));
+        QCOMPARE(Second.OpenFailure(), OpenError::Busy);
+
+        // A path mapped later takes the port back to a device.
+        Port->SetPortOpen(false);
+        QVERIFY(!Wire->IsOpen());
+        Port->Ports().Map(1, Cable->DevicePath());
+        QVERIFY2(Port->SetPortOpen(true), qPrintable(Port->OpenFailureText()));
+        QVERIFY(!Wire->IsOpen());
+        QVERIFY(Second.SetPortOpen(true));
+
+        // A line that is gone leaves its port to the default device.
+        Port->SetPortOpen(false);
+        Port->Ports().Map(1, *Wire);
+        Second.SetPortOpen(false);
+        Wire.reset();
+        QCOMPARE(Port->Device(), PortMap::DefaultDevice(1));
     }
 
     void openFailuresSayWhy() {
@@ -312,12 +628,15 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!Port->PortOpen(), 5000);
         QCOMPARE(Events, QList<int>{comEvPortLost});
 
-        // Left to itself for a while, a port that spun on its error would pile up events and CPU.
+        // Left to itself for a while, a port that spun on its error would pile up events and
+        // burn a whole processor: idle, the process uses a few milliseconds of it.
+        QSignalSpy Arrivals(Port.get(), &SerialPort::BytesArrived);
         const double CpuBefore = CpuSeconds();
         QTest::qWait(500);
         const double CpuUsed = CpuSeconds() - CpuBefore;
-        qInfo("CPU used in the 500 ms after the fault: %.3f s", CpuUsed);
+        QVERIFY2(CpuUsed < 0.2, qPrintable(QString("%1 s of processor time").arg(CpuUsed)));
         QCOMPARE(Events, QList<int>{comEvPortLost});
+        QCOMPARE(Arrivals.count(), 0);
         QVERIFY(!Port->Output(Bytes({1, 2, 3})));
 
         QVERIFY(!Port->SetPortOpen(true));
@@ -325,5 +644,30 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(SerialPortTest)
+// The child of theTerminalTheToolRunsInIsRefused: opens the port from a controlling terminal and
+// prints how the opening went.
+int OpenFromATerminal(int argc, char* argv[]) {
+    QCoreApplication App(argc, argv);
+    const int Controlling = ::open("/dev/tty", O_RDWR | O_NOCTTY);
+    if (Controlling < 0) {
+        std::printf("no controlling terminal in the child\n");
+        return 1;
+    }
+    ::close(Controlling);
+    SerialPort Port;
+    Port.Ports().Map(1, QString::fromLocal8Bit(argv[2]));
+    Port.SetPortOpen(true);
+    std::printf("%d %s\n", int(Port.OpenFailure()), qUtf8Printable(Port.OpenFailureText()));
+    return 0;
+}
+
+int main(int argc, char* argv[]) {
+    if (argc == 3 && std::string_view(argv[1]) == "--open-from-a-terminal") {
+        return OpenFromATerminal(argc, argv);
+    }
+    QCoreApplication App(argc, argv);
+    SerialPortTest Test;
+    return QTest::qExec(&Test, argc, argv);
+}
+
 #include "serial_port_test.moc"

@@ -417,17 +417,38 @@ private slots:
                                                           "Sent 1 · OK 0 · Errors 1 · No reply 0"),
                                  10000);
         EndWithExitButton(Window);
+        Environment.remove("QT_LOGGING_RULES");
+    }
+
+    // On Linux the demo's device answers behind a pseudo-terminal; where there is none (Windows)
+    // it answers on an in-process line, which the environment can ask for here too.
+    void demoPollsTheSimulatedDevice_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("pseudo-terminal") << QString() << "on /dev/pts/";
+        QTest::newRow("in-process line") << "in-process"
+                                         << "on the in-process line";
     }
 
     void demoPollsTheSimulatedDevice() {
+        QFETCH(QString, line);
+        QFETCH(QString, where);
+        if (line.isEmpty()) {
+            Environment.remove("ARDELVANE_DEMO_LINE");
+        } else {
+            Environment.insert("ARDELVANE_DEMO_LINE", line);
+        }
         StartProgram({"--demo"});
         const QString Window = WaitForWindow();
-        QVERIFY2(!Window.isEmpty(), qPrintable("the window did not appear: " + ProgramErrors()));
+        // Read once and kept: what the program says at the start names the line.
+        QString Errors = ProgramErrors();
+        QVERIFY2(!Window.isEmpty(), qPrintable("the window did not appear: " + Errors));
         QTest::qWait(3000);
         QCOMPARE(Program->state(), QProcess::Running);
 
         EndWithExitButton(Window);
-        const QString Errors = QString::fromLocal8Bit(Program->readAllStandardError());
+        Errors = ProgramErrors();  // all of it: reading keeps what was read before
+        QVERIFY2(Errors.contains("Com1 is a simulated device " + where), qPrintable(Errors));
         const QRegularExpressionMatch Answered =
             QRegularExpression("simulated device answered (\\d+) requests").match(Errors);
         QVERIFY2(Answered.hasMatch(), qPrintable(Errors));

@@ -5,6 +5,7 @@
 // here, so that the form keeps its size and every control its place.
 
 #include <QMainWindow>
+#include <QMargins>
 
 namespace exchange {
 class ExchangeObserver;
@@ -31,13 +32,24 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void CreateMenus();
+    // Moves the window, frame and all, into the available area of its screen when it is not
+    // wholly inside it (ui/screen_fit.h).
+    void KeepOnScreen(const QRect& Client);
+    QMargins FrameMargins() const;
 
     MainWindow* FormWidget;
     exchange::ExchangeObserver* LinkObserver;
     LinkStatus* StatusLine;
+    // The frame the last placement reckoned with: an estimate until the window manager has
+    // framed the window, then the frame it drew.
+    QMargins PlacedWithFrame;
+    QRect ShownAt;  // the client area as it was to open
+    bool AwaitingFrame = false;
 };
 
 }  // namespace ui

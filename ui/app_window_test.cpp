@@ -1,242 +1,71 @@
-// The window around the form: what the status line says of each exchange, on a real
-// pseudo-terminal with a libmodbus slave or a device played by hand.
+// The top-level window opens wholly inside its screen's available area at any scale. The test
+// runs once for each scale factor (QT_SCALE_FACTOR, see CMakeLists.txt).
 
-#include <QAction>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenuBar>
-#include <QPushButton>
-#include <QStatusBar>
+#include <QScreen>
 #include <QTest>
-#include <QTimer>
-#include <QTranslator>
 
-#include <memory>
-
-#include "link/exchange_observer.h"
-#include "modbus/reply_check.h"
-#include "serial/pseudo_terminal.h"
-#include "serial/serial_port.h"
-#include "tests/support/device_side.h"
-#include "tests/support/modbus_slave.h"
 #include "ui/app_window.h"
-#include "ui/link_status.h"
+#include "ui/fonts.h"
 #include "ui/main_window.h"
-#include "ui/translations.h"
-
-using testing_support::ModbusSlave;
-using testing_support::ReadFromProgram;
-using testing_support::WriteToProgram;
-
-namespace {
-
-QByteArray ToBytes(const std::vector<std::uint8_t>& Values) {
-    return QByteArray(reinterpret_cast<const char*>(Values.data()), qsizetype(Values.size()));
-}
-
-const QByteArray GoodReply = ToBytes(modbus::WithCRC({1, 3, 10, 0, 85, 0, 234, 0, 235, 0, 236, 0, 236}));
-
-QByteArray WithBadCRC(QByteArray Frame) {
-    Frame[Frame.size() - 1] = char(Frame.back() ^ 1);
-    return Frame;
-}
-
-}  // namespace
 
 class AppWindowTest : public QObject {
     Q_OBJECT
 
-private:
-    std::unique_ptr<serial::PseudoTerminal> Cable;
-    std::unique_ptr<ui::AppWindow> Window;
-    QStringList Messages;
-
-    ui::MainWindow* Form() { return Window->Form(); }
-    ui::LinkStatus* Status() { return Window->Status(); }
-    const modbus::LinkStatistics& Counts() { return Window->Observer()->Statistics(); }
-    QString VerdictWithoutTime() {
-        const auto& Last = Window->Observer()->LastOutcome();
-        return Last ? exchange::VerdictWords(*Last, false) : QString();
-    }
-    void Send() { QTest::mouseClick(Form()->Command3, Qt::LeftButton); }
-
 private slots:
-    void init() {
-        Cable = std::make_unique<serial::PseudoTerminal>();
-        Window = std::make_unique<ui::AppWindow>();
-        Form()->MSComm1->Ports().Map(1, Cable->DevicePath());
-        Messages.clear();
-        Form()->SetMessagePresenter(
-            [this](QWidget*, const QString&, const QString& Text) { Messages << Text; });
-        Form()->SetProgramEnd([] {});
-        Window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
-    }
+    void opensWhollyOnScreenMovedTheLeast() {
+        ui::AppWindow Window;
+        const QRect Designed = Window.geometry();
+        const QSize Form = Window.Form()->size();
+        Window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Window));
 
-    void cleanup() {
-        Window.reset();
-        Cable.reset();
-    }
+        const QRect Available = Window.screen()->availableGeometry();
+        const QRect Frame = Window.frameGeometry();
+        const QString Where = QStringLiteral("frame %1,%2 %3x%4 in %5x%6 at scale %7")
+                                  .arg(Frame.x())
+                                  .arg(Frame.y())
+                                  .arg(Frame.width())
+                                  .arg(Frame.height())
+                                  .arg(Available.width())
+                                  .arg(Available.height())
+                                  .arg(Window.devicePixelRatioF());
+        QCOMPARE(Window.size(), Designed.size());  // never resized
+        QCOMPARE(Window.Form()->size(), Form);
 
-    void formKeepsItsSizeBetweenTheBars() {
-        const QRect Inside = Form()->geometry();
-        QVERIFY(Window->menuBar()->geometry().bottom() < Inside.top());
-        QVERIFY(Window->statusBar()->geometry().top() > Inside.bottom());
-        if (Form()->logicalDpiX() == 96) {
-            QCOMPARE(Inside.size(), QSize(511, 342));
-        }
-    }
-
-    void goodReplyGivesOkAndAResponseTime() {
-        ModbusSlave Slave(Cable->MasterFd(), 1, {85, 234, 235, 236, 236});
-        Send();
-        QTRY_COMPARE(Form()->Label3->text(), QString("1"));
-        QTRY_VERIFY(!Window->Observer()->ExchangeOpen());
-        QCOMPARE(VerdictWithoutTime(), QString("OK"));
-        QVERIFY2(QRegularExpression("^OK, [0-9.]+ ms$").match(Status()->VerdictText()).hasMatch(),
-                 qPrintable(Status()->VerdictText()));
-        QCOMPARE(Status()->CountsText(), QString("Sent 1 · OK 1 · Errors 0 · No reply 0"));
-        QVERIFY(Status()->TimesText().startsWith("min "));
-        QCOMPARE(Status()->StaleText(), QString());
-        const auto& Outcome = *Window->Observer()->LastOutcome();
-        QCOMPARE(Outcome.Address, std::uint8_t(1));
-        QCOMPARE(Outcome.Baud, 4800);
-        QCOMPARE(Outcome.PortPath, Cable->DevicePath());
-        QVERIFY(Outcome.Reply && Outcome.Reply->PhaseA == 234);
-        QVERIFY(*Outcome.ResponseMs > 0);
-    }
-
-    void missingRegistersShowTheException() {
-        // Three registers where the form asks for five: the slave refuses with exception 02.
-        ModbusSlave Slave(Cable->MasterFd(), 1, {85, 234, 235, 236, 236}, 3);
-        Send();
-        QTRY_COMPARE(Status()->VerdictText(), QString("Exception 02: illegal data address"));
-        // The form saw nothing: five bytes never reach its receive event, and stay for it.
-        QCOMPARE(Form()->Label3->text(), QString("0"));
-        QCOMPARE(Form()->MSComm1->InBufferCount(), 5);
-        QCOMPARE(Counts().Exceptions, 1u);
-        QCOMPARE(Status()->CountsText(), QString("Sent 1 · OK 0 · Errors 1 · No reply 0"));
-    }
-
-    void anotherSlaveIdGivesNoReplyAfterTheTimeout() {
-        ModbusSlave Slave(Cable->MasterFd(), 2, {85, 234, 235, 236, 236});
-        Send();
-        QVERIFY(Window->Observer()->ExchangeOpen());
-        QTRY_COMPARE_WITH_TIMEOUT(Status()->VerdictText(), QString("No reply"), 5000);
-        QCOMPARE(Counts().NoReply, 1u);
-        QCOMPARE(Status()->CountsText(), QString("Sent 1 · OK 0 · Errors 0 · No reply 1"));
-    }
-
-    void handPlayedReplies_data() {
-        QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<QString>("verdict");
-        QTest::addColumn<int>("events");  // receive events the form counts
-        QByteArray FromSeven = GoodReply;
-        FromSeven[0] = 7;
-        FromSeven = ToBytes(modbus::WithCRC(
-            std::vector<std::uint8_t>(FromSeven.begin(), FromSeven.begin() + 13)));
-        QTest::newRow("bad CRC") << WithBadCRC(GoodReply) << "CRC error" << 1;
-        QTest::newRow("another address") << FromSeven << "Reply from address 7" << 1;
-        QTest::newRow("extra bytes") << GoodReply + QByteArray(3, '\0') << "OK, 3 extra bytes" << 1;
-        QTest::newRow("too short") << GoodReply.left(7) << "Too short: 7 bytes" << 0;
-        QTest::newRow("exception") << ToBytes(modbus::WithCRC({1, 0x83, 6}))
-                                   << "Exception 06: server device busy" << 0;
-    }
-
-    void handPlayedReplies() {
-        QFETCH(QByteArray, reply);
-        QFETCH(QString, verdict);
-        QFETCH(int, events);
-        const QByteArray Request = ToBytes(modbus::WithCRC({1, 3, 0, 0, 0, 5}));
-        Send();
-        QCOMPARE(ReadFromProgram(Cable->MasterFd(), 8), Request);
-        QVERIFY(WriteToProgram(Cable->MasterFd(), reply));
-        QTRY_VERIFY(!Window->Observer()->ExchangeOpen());
-        QCOMPARE(VerdictWithoutTime(), verdict);
-        QCOMPARE(Form()->Label3->text(), QString::number(events));
-        // What the form did not read is still waiting for it: the observer only looked.
-        QCOMPARE(Form()->MSComm1->InBufferCount(), events == 0 ? reply.size() : 0);
-    }
-
-    void quietDeviceWhilePollingMakesTheReadingsStale() {
-        auto Slave = std::make_unique<ModbusSlave>(Cable->MasterFd(), 1,
-                                                   std::array<std::uint16_t, 5>{85, 234, 235, 236, 236});
-        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
-        QTRY_VERIFY(Counts().Good >= 1);
-        QTRY_COMPARE(Status()->StaleText(), QString());
-        const QString Reading = Form()->TextA->text();
-
-        Slave.reset();  // the device goes quiet
-        QTRY_COMPARE_WITH_TIMEOUT(Status()->VerdictText(), QString("No reply"), 5000);
-        QVERIFY2(QRegularExpression(R"(^Readings are from \d\d:\d\d:\d\d \(\d+ s ago\)$)")
-                     .match(Status()->StaleText())
-                     .hasMatch(),
-                 qPrintable(Status()->StaleText()));
-        // The form's boxes keep what they showed: neither cleared nor recoloured.
-        QCOMPARE(Form()->TextA->text(), Reading);
-        QCOMPARE(Form()->TextTZ->palette().color(QPalette::Text), QColor(255, 0, 0));
-        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
-    }
-
-    void staleAfterTwoSecondsWithoutAGoodReply() {
-        ModbusSlave Slave(Cable->MasterFd(), 1, {0, 234, 235, 236, 236});
-        Send();
-        QTRY_VERIFY(Counts().Good == 1);
-        const QDateTime GoodAt = QDateTime::fromMSecsSinceEpoch(*Counts().LastGoodAtMs);
-        Status()->Refresh(GoodAt.addSecs(30));
-        QCOMPARE(Status()->StaleText(), QString());  // not polling, last exchange good: fresh
-        Form()->Timer1->start(60000);                // polling, as far as the status line can tell
-        Status()->Refresh(GoodAt.addMSecs(1900));
-        QCOMPARE(Status()->StaleText(), QString());
-        Status()->Refresh(GoodAt.addSecs(12));
-        QCOMPARE(Status()->StaleText(),
-                 QString("Readings are from %1 (12 s ago)").arg(GoodAt.toString("HH:mm:ss")));
-        Status()->Refresh(GoodAt.addSecs(300));
-        QVERIFY(Status()->StaleText().endsWith("(5 min ago)"));
-        Form()->Timer1->stop();
-    }
-
-    void vanishedPortIsSaid() {
-        Send();
-        QVERIFY(Window->Observer()->ExchangeOpen());
-        Cable->CloseMaster();
-        QTRY_COMPARE(Status()->VerdictText(), QString("Port lost"));
-        QCOMPARE(Counts().PortLost, 1u);
-    }
-
-    void resetStatisticsFromTheViewMenu() {
-        ModbusSlave Slave(Cable->MasterFd(), 1, {0, 1, 2, 3, 3});
-        Send();
-        QTRY_VERIFY(Counts().Good == 1);
-        QAction* Reset = nullptr;
-        for (QAction* Menu : Window->menuBar()->actions()) {
-            for (QAction* Item : Menu->menu()->actions()) {
-                if (Item->text() == "Reset statistics") {
-                    Reset = Item;
-                }
+        const QMargins Margins(
+            Window.geometry().left() - Frame.left(), Window.geometry().top() - Frame.top(),
+            Frame.right() - Window.geometry().right(), Frame.bottom() - Window.geometry().bottom());
+        const QRect DesignedFrame = Designed.marginsAdded(Margins);
+        // Along each side: where it was drawn if it fits there; otherwise against the edge it
+        // had crossed, or against the area's start when it is larger than the area.
+        const auto Along = [&](int Start, int Size, int DesignedStart, int AreaStart,
+                               int AreaSize) {
+            if (Size >= AreaSize) {
+                return Start == AreaStart;
             }
+            const bool Inside = Start >= AreaStart && Start + Size <= AreaStart + AreaSize;
+            if (DesignedStart >= AreaStart && DesignedStart + Size <= AreaStart + AreaSize) {
+                return Start == DesignedStart;
+            }
+            return Inside && (Start == AreaStart || Start + Size == AreaStart + AreaSize);
+        };
+        QVERIFY2(
+            Along(Frame.x(), Frame.width(), DesignedFrame.x(), Available.x(), Available.width()),
+            qPrintable(Where));
+        QVERIFY2(
+            Along(Frame.y(), Frame.height(), DesignedFrame.y(), Available.y(), Available.height()),
+            qPrintable(Where));
+        if (Frame.width() <= Available.width() && Frame.height() <= Available.height()) {
+            QVERIFY2(Available.contains(Frame), qPrintable(Where));
         }
-        QVERIFY(Reset);
-        Reset->trigger();
-        QCOMPARE(Counts().Requests, 0u);
-        QCOMPARE(Status()->CountsText(), QString("Sent 0 · OK 0 · Errors 0 · No reply 0"));
-        QCOMPARE(Status()->TimesText(), QString());
-    }
-
-    void chineseDesktopGetsChineseStatusTexts() {
-        QTranslator Chinese;
-        QVERIFY(Chinese.load(QLocale(QLocale::Chinese, QLocale::China), "ardelvane", "_", ":/i18n"));
-        QCoreApplication::installTranslator(&Chinese);
-        exchange::ExchangeOutcome Silent;
-        const QString Words = exchange::TranslatedVerdictWords(Silent);
-        QCoreApplication::removeTranslator(&Chinese);
-        QVERIFY2(Words != "No reply" && !Words.isEmpty(), qPrintable(Words));
-        for (QChar Character : Words) {
-            QVERIFY2(Character.script() == QChar::Script_Han, qPrintable(Words));
-        }
-        QCOMPARE(exchange::VerdictWords(Silent), QString("No reply"));
     }
 };
 
-QTEST_MAIN(AppWindowTest)
+int main(int argc, char* argv[]) {
+    QApplication App(argc, argv);
+    ui::RegisterFontSubstitutes();
+    AppWindowTest Test;
+    return QTest::qExec(&Test, argc, argv);
+}
+
 #include "app_window_test.moc"

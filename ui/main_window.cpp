@@ -38,19 +38,52 @@ const QString TimerStopCaption = QStringLiteral("定时器停止");
 constexpr int PollingIntervalMs = 500;
 constexpr int RepliesRaiseEventAt = 15;
 
-// Colours are written as RGB values with red in the low byte: 255 is red, 0 black.
+// Colours are written as RGB values with red in the low byte: 255 is red.
+constexpr unsigned ActiveFlagColor = 255;
+
 QColor ColorFromRgbValue(unsigned Value) {
     return QColor(Value & 0xFF, (Value >> 8) & 0xFF, (Value >> 16) & 0xFF);
 }
 
-void SetForeColor(QLineEdit* Box, unsigned Value) {
-    QPalette Palette = Box->palette();
-    Palette.setColor(QPalette::Text, ColorFromRgbValue(Value));
-    Box->setPalette(Palette);
+// An active flag is red under any theme. A style sheet's colour wins over the palette when a box
+// is painted, and the box's own sheet wins over any the application or the window has, so the
+// red goes into the box's own sheet; Qt copies it into the box's palette, where it can be read
+// back. An inactive flag drops that sheet and is written like every other text box, in the
+// theme's text colour: black on the default light palette.
+// When a box's sheet changes, Qt 6.4 puts back the font the box had of its own before, and a box
+// that had none is left with the application's default font rather than the window's; a later
+// change of the application's sheet does the same. So the window's font goes into the sheet, and
+// onto the box as its own.
+void SetFlagColor(QLineEdit* Box, bool Active) {
+    const QFont Font = Box->parentWidget()->font();
+    const QString Sheet =
+        Active ? QStringLiteral("QLineEdit { color: %1; font-family: \"%2\"; font-size: %3pt; }")
+                     .arg(ColorFromRgbValue(ActiveFlagColor).name(), Font.family(),
+                          QString::number(Font.pointSizeF()))
+               : QString();
+    if (Box->styleSheet() == Sheet) {  // every reply would repolish the box otherwise
+        return;
+    }
+    Box->setStyleSheet(Sheet);
+    Box->setFont(Font);
+    Box->ensurePolished();
+}
+
+// A box with a sheet of its own takes no part in the palette's propagation: when the theme
+// changes while a flag is active, the box would keep the old theme's ground until it went
+// inactive. Its sheet is applied anew on the new palette.
+void RefreshFlagColor(QLineEdit* Box) {
+    const QString Sheet = Box->styleSheet();
+    if (Sheet.isEmpty()) {
+        return;
+    }
+    Box->setStyleSheet(QString());
+    Box->setStyleSheet(Sheet);
+    Box->setFont(Box->parentWidget()->font());
 }
 
 void ShowFlag(QLineEdit* Box, bool Active, const QString& ActiveText, const QString& RestText) {
-    SetForeColor(Box, Active ? 255 : 0);
+    SetFlagColor(Box, Active);
     Box->setText(Active ? ActiveText : RestText);
 }
 
@@ -314,6 +347,12 @@ void MainWindow::ShowMessage(const QString& Text) {
     MessageOpen = true;
     const auto Closed = qScopeGuard([this] { MessageOpen = false; });
     Present(this, WindowCaption, Text);
+    // The ticks that fell due while the box was open were dropped, but the next one may be due
+    // at once: with a bad address the operator would close one box into the next and never reach
+    // the stop button. A whole interval from the close gives them time to act.
+    if (Timer1->isActive()) {
+        Timer1->start();
+    }
 }
 
 void MainWindow::ReleasePort() {
@@ -327,6 +366,22 @@ void MainWindow::Command1Click() {
     ReleasePort();
     hide();
     EndProgram();
+}
+
+void MainWindow::changeEvent(QEvent* Event) {
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::PaletteChange) {
+        // Afterwards: a new application style sheet changes the palette in the middle of
+        // polishing every widget anew, the flags included.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                for (QLineEdit* Flag : {TextTZ, TextGZ, TextCW, TextFJ}) {
+                    RefreshFlagColor(Flag);
+                }
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* Event) {

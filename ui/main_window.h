@@ -94,6 +94,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
 
 private:
     void CreateControls();

@@ -1,18 +1,23 @@
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "modbus/reply_check.h"
@@ -68,6 +73,74 @@ QString LogText(const QByteArray& Bytes) {
 QColor TextColor(const QLineEdit* Box) {
     return Box->palette().color(QPalette::Text);
 }
+
+// The pixels of a widget, drawn as it is on screen, that pass Test.
+template <typename PixelTest>
+int CountPixels(QWidget* Widget, PixelTest Test) {
+    const QImage Image = Widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int Count = 0;
+    for (int Y = 0; Y < Image.height(); ++Y) {
+        for (int X = 0; X < Image.width(); ++X) {
+            Count += Test(Image.pixelColor(X, Y)) ? 1 : 0;
+        }
+    }
+    return Count;
+}
+
+// Thin strokes are mostly blended with the background, so red is told by its hue: a pixel at
+// least 40 % covered by pure red over white or over a dark grey passes.
+int RedPixels(QWidget* Widget) {
+    return CountPixels(Widget, [](const QColor& Pixel) {
+        return Pixel.red() >= 128 && Pixel.red() - std::max(Pixel.green(), Pixel.blue()) >= 96;
+    });
+}
+
+// A box's background: its most common colour.
+QColor BackgroundOf(QWidget* Widget) {
+    const QImage Image = Widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> Seen;
+    for (int Y = 0; Y < Image.height(); ++Y) {
+        for (int X = 0; X < Image.width(); ++X) {
+            ++Seen[Image.pixel(X, Y)];
+        }
+    }
+    return QColor(std::max_element(Seen.keyValueBegin(), Seen.keyValueEnd(),
+                                   [](const auto& Left, const auto& Right) {
+                                       return Left.second < Right.second;
+                                   })
+                      ->first);
+}
+
+// Pixels nearer to Colour than to the box's background.
+int PixelsNearer(QWidget* Widget, const QColor& Colour) {
+    const QColor Background = BackgroundOf(Widget);
+    const auto Distance = [](const QColor& One, const QColor& Other) {
+        return std::abs(One.red() - Other.red()) + std::abs(One.green() - Other.green()) +
+               std::abs(One.blue() - Other.blue());
+    };
+    return CountPixels(Widget, [&](const QColor& Pixel) {
+        return Distance(Pixel, Colour) < Distance(Pixel, Background);
+    });
+}
+
+const QColor LightText(230, 230, 230);
+const QColor DarkBase(30, 30, 30);
+
+QPalette DarkPalette() {
+    QPalette Dark;
+    for (QPalette::ColorRole Role : {QPalette::Window, QPalette::Button}) {
+        Dark.setColor(Role, QColor(45, 45, 45));
+    }
+    for (QPalette::ColorRole Role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+        Dark.setColor(Role, LightText);
+    }
+    Dark.setColor(QPalette::Base, DarkBase);
+    return Dark;
+}
+
+const QString DarkStyleSheet = QStringLiteral(
+    "QWidget { color: #e6e6e6; background-color: #2d2d2d; }"
+    " QLineEdit { background-color: #1e1e1e; }");
 
 }  // namespace
 
@@ -498,6 +571,94 @@ private slots:
         }
     }
 
+    void flagsShowInAnyTheme_data() {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<bool>("afterTheFirstReply");  // the theme changes while flags show
+        QTest::addColumn<QColor>("plainText");         // what the theme gives every text box
+        QTest::newRow("light") << "light" << false << QColor(Qt::black);
+        QTest::newRow("dark palette") << "dark palette" << false << LightText;
+        QTest::newRow("dark palette, later") << "dark palette" << true << LightText;
+        QTest::newRow("dark palette, Windows style")
+            << "dark palette, Windows style" << false << LightText;
+        QTest::newRow("dark style sheet") << "dark style sheet" << false << LightText;
+        QTest::newRow("dark style sheet, later") << "dark style sheet" << true << LightText;
+        QTest::newRow("dark style sheet on the window")
+            << "dark style sheet on the window" << false << LightText;
+    }
+
+    // An inactive flag is written like every other text box of the theme; an active one is red
+    // whatever the theme, its style sheets included. Judged on the pixels drawn, since a style
+    // sheet's colour wins over the palette when the box is painted.
+    void flagsShowInAnyTheme() {
+        QFETCH(QString, theme);
+        QFETCH(bool, afterTheFirstReply);
+        QFETCH(QColor, plainText);
+        const QPalette Palette = QApplication::palette();
+        const QString Style = QApplication::style()->name();
+        const auto Restore = qScopeGuard([&] {
+            qApp->setStyleSheet(QString());
+            Window->setStyleSheet(QString());
+            QApplication::setStyle(Style);
+            QApplication::setPalette(Palette);
+        });
+        const auto ApplyTheme = [&] {
+            if (theme.startsWith("dark palette")) {
+                if (theme.endsWith("Windows style")) {
+                    QApplication::setStyle("Windows");
+                }
+                QApplication::setPalette(DarkPalette());
+            } else if (theme == "dark style sheet") {
+                qApp->setStyleSheet(DarkStyleSheet);
+            } else if (theme == "dark style sheet on the window") {
+                Window->setStyleSheet(DarkStyleSheet);
+            }
+        };
+        const auto Check = [&](bool TripAndHeat, const char* When) {
+            QTRY_COMPARE(TextColor(Window->TextA), plainText);  // the theme took hold
+            const struct {
+                QLineEdit* Box;
+                bool Active;
+            } Boxes[] = {{Window->TextTZ, TripAndHeat},
+                         {Window->TextGZ, !TripAndHeat},
+                         {Window->TextCW, TripAndHeat},
+                         {Window->TextFJ, !TripAndHeat}};
+            for (const auto& Flag : Boxes) {
+                const QString What = QStringLiteral("%1 \"%2\" %3")
+                                         .arg(Flag.Box->objectName(), Flag.Box->text(), When);
+                // On the ground of the readings beside it, as large as they are written.
+                QTRY_COMPARE(BackgroundOf(Flag.Box), BackgroundOf(Window->TextA));
+                QCOMPARE(QFontInfo(Flag.Box->font()).pixelSize(),
+                         QFontInfo(Window->TextA->font()).pixelSize());
+                QCOMPARE(Flag.Box->font().family(), Window->TextA->font().family());
+                const int Red = RedPixels(Flag.Box);
+                if (Flag.Active) {
+                    QCOMPARE(TextColor(Flag.Box), QColor(Qt::red));
+                    QVERIFY2(Red >= 20, qPrintable(What + ": red pixels " + QString::number(Red)));
+                } else {
+                    QCOMPARE(TextColor(Flag.Box), plainText);
+                    QVERIFY2(Red == 0, qPrintable(What + ": red pixels " + QString::number(Red)));
+                    const int Plain = PixelsNearer(Flag.Box, plainText);
+                    QVERIFY2(Plain >= 20,
+                             qPrintable(What + ": text pixels " + QString::number(Plain)));
+                }
+            }
+        };
+
+        if (!afterTheFirstReply) {
+            ApplyTheme();
+        }
+        Window->ShowReceivedBytes(Reply(64 | 4));  // tripped and over-temperature
+        if (afterTheFirstReply) {
+            ApplyTheme();
+        }
+        Check(true, "first");
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        Window->ShowReceivedBytes(Reply(16 | 3));  // fault and fan
+        Check(false, "then");
+    }
+
     void pollingOnAndOff() {
         ModbusSlave Slave(Cable1->MasterFd(), 1, {0, 1, 2, 3, 3});
         Click(Window->Command2);
@@ -547,6 +708,56 @@ private slots:
         // The tick that showed the first box counts once it is closed; those that fell due while
         // it was open count for nothing.
         QCOMPARE(TickCountAtEachBox.mid(0, 2), (QStringList{"0", "1"}));
+    }
+
+    void aWholeIntervalAfterEachBox_data() {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("tick") << "tick" << BadAddress;
+        QTest::newRow("send button") << "send button" << BadAddress;
+        QTest::newRow("address typed") << "address typed" << NotANumber;
+    }
+
+    // However long the operator keeps a box open while polling, the next tick is a whole
+    // interval away when they close it. Judged by the timer's own state just after the close,
+    // before the event loop could deliver a tick.
+    void aWholeIntervalAfterEachBox() {
+        QFETCH(QString, trigger);
+        QFETCH(QString, message);
+        QTimer* Timer = Window->Timer1;
+        const int Interval = Timer->interval();
+        int AtClose = -1;
+        int AfterClose = -1;
+        if (trigger != "address typed") {
+            SetAddress("abc");
+        }
+        Window->SetMessagePresenter([&](QWidget*, const QString&, const QString& Text) {
+            Messages << Text;
+            if (Messages.size() > 1) {
+                return;
+            }
+            // The operator reads until the next tick is nearly due.
+            QTRY_VERIFY(Timer->remainingTime() < Interval / 4);
+            AtClose = Timer->remainingTime();
+            QMetaObject::invokeMethod(
+                this, [&] { AfterClose = Timer->remainingTime(); }, Qt::QueuedConnection);
+        });
+        Click(Window->Command2);
+        if (trigger == "send button") {
+            Click(Window->Command3);
+        } else if (trigger == "address typed") {
+            Window->Text2->setText("abc");
+        }
+        QTRY_VERIFY(AfterClose >= 0);
+        Click(Window->Command2);
+
+        QCOMPARE(Messages.first(), message);
+        QVERIFY2(AtClose >= 0 && AtClose < Interval / 4, qPrintable(QString::number(AtClose)));
+        QVERIFY2(AfterClose > Interval / 2,
+                 qPrintable(QStringLiteral("%1 ms to the next tick when the box closed with %2 "
+                                           "to go")
+                                .arg(AfterClose)
+                                .arg(AtClose)));
     }
 
     void failedOpeningStopsPolling() {

@@ -12,25 +12,43 @@ ModbusSlave::ModbusSlave(int DeviceFd, int SlaveId, const std::array<std::uint16
                          int Mapped)
     : Fd(DeviceFd), MappedCount(Mapped) {
     // The device name is never opened: the slave works on the descriptor it is given.
+    // A constructor that throws runs no destructor: what was taken is given back here.
     Context = modbus_new_rtu("/dev/null", 9600, 'N', 8, 1);
+    if (Context == nullptr) {
+        throw std::runtime_error("libmodbus: cannot create the slave's context");
+    }
     Mapping = modbus_mapping_new(0, 0, MappedCount, 0);
-    if (Context == nullptr || Mapping == nullptr) {
-        throw std::runtime_error("libmodbus: cannot create the slave");
+    if (Mapping == nullptr) {
+        FreeLibmodbus();
+        throw std::runtime_error("libmodbus: cannot map the slave's registers");
     }
     modbus_set_slave(Context, SlaveId);
     modbus_set_socket(Context, Fd);
     // Wake up now and then to see whether the test is over.
     modbus_set_indication_timeout(Context, 0, 50000);
     SetRegisters(Registers);
-    Server = std::thread([this] { Serve(); });
+    try {
+        Server = std::thread([this] { Serve(); });
+    } catch (...) {
+        FreeLibmodbus();
+        throw;
+    }
 }
 
 ModbusSlave::~ModbusSlave() {
     Stopping = true;
     Server.join();
-    modbus_set_socket(Context, -1);  // the descriptor belongs to the pseudo-terminal
-    modbus_free(Context);
-    modbus_mapping_free(Mapping);
+    FreeLibmodbus();
+}
+
+void ModbusSlave::FreeLibmodbus() {
+    if (Context != nullptr) {
+        modbus_set_socket(Context, -1);  // the descriptor belongs to the pseudo-terminal
+        modbus_free(Context);
+    }
+    if (Mapping != nullptr) {
+        modbus_mapping_free(Mapping);
+    }
 }
 
 void ModbusSlave::SetRegisters(const std::array<std::uint16_t, 5>& Registers) {

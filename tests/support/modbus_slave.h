@@ -36,6 +36,7 @@ public:
 
 private:
     void Serve();
+    void FreeLibmodbus();
 
     int Fd;
     _modbus* Context = nullptr;

@@ -1,0 +1,185 @@
+#include "serial/device_node.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+
+namespace serial {
+namespace {
+
+#ifdef NAME_MAX
+constexpr int LongestFileName = NAME_MAX;
+#else
+constexpr int LongestFileName = 255;
+#endif
+
+QString SystemError(int Error) {
+    return QString::fromLocal8Bit(std::strerror(Error));
+}
+
+// Qt SerialPort's reading of a port name: a bare name such as ttyUSB0 lives in /dev.
+QString SystemLocation(const QString& Name) {
+    if (Name.startsWith(QLatin1Char('/')) || Name.startsWith(QLatin1String("./")) ||
+        Name.startsWith(QLatin1String("../"))) {
+        return Name;
+    }
+    return QStringLiteral("/dev/") + Name;
+}
+
+// Qt SerialPort locks a port with a file named after the device path below /dev, every slash
+// turned into an underscore. A name the file system cannot hold makes the lock fail, and Qt then
+// reports the port as taken.
+QString LockFileName(const QString& SystemPath) {
+    QString Name = SystemPath.startsWith(QLatin1String("/dev/")) ? SystemPath.mid(5) : SystemPath;
+    return QStringLiteral("LCK..") + Name.replace(QLatin1Char('/'), QLatin1Char('_'));
+}
+
+bool SameDevice(const struct stat& Node, int Fd) {
+    struct stat Other {};
+    return ::fstat(Fd, &Other) == 0 && S_ISCHR(Other.st_mode) && Other.st_rdev == Node.st_rdev;
+}
+
+// /dev/tty stands for the controlling terminal without being it: its own node is not the
+// terminal's, so the terminal behind it is asked for.
+bool IsControllingTerminal(const char* Path, const struct stat& Node) {
+    const int Controlling = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (Controlling < 0) {
+        return false;  // none: started from a desktop, not from a shell
+    }
+    bool Same = false;
+#ifdef TIOCGDEV
+    Q_UNUSED(Path);
+    unsigned int Device = 0;
+    Same = ::ioctl(Controlling, TIOCGDEV, &Device) == 0 && dev_t(Device) == Node.st_rdev;
+#else
+    Q_UNUSED(Node);
+    const int Candidate = ::open(Path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (Candidate >= 0) {
+        Same = ::isatty(Candidate) && ::tcgetsid(Candidate) == ::getsid(0);
+        ::close(Candidate);
+    }
+#endif
+    ::close(Controlling);
+    return Same;
+}
+
+// A request written there lands in the technician's own terminal, and a program started in the
+// background is stopped by the shell as soon as it sets the line up, which freezes the window.
+QString TerminalOfThisProgram(const char* Path, const struct stat& Node) {
+    struct stat AnyTerminal {};
+    if (::stat("/dev/tty", &AnyTerminal) == 0 && S_ISCHR(AnyTerminal.st_mode) &&
+        AnyTerminal.st_rdev == Node.st_rdev) {
+        return QStringLiteral("it is /dev/tty, the terminal of whichever program opens it");
+    }
+    if (IsControllingTerminal(Path, Node)) {
+        return QStringLiteral("it is the terminal this program was started from");
+    }
+    for (const int Stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::isatty(Stream) && SameDevice(Node, Stream)) {
+            return QStringLiteral(
+                "it is the terminal this program reads or writes its messages on");
+        }
+    }
+    return {};
+}
+
+QString KindOf(mode_t Mode) {
+    if (S_ISDIR(Mode)) {
+        return QStringLiteral("a directory");
+    }
+    if (S_ISREG(Mode)) {
+        return QStringLiteral("a regular file");
+    }
+    if (S_ISFIFO(Mode)) {
+        return QStringLiteral("a pipe");
+    }
+    if (S_ISSOCK(Mode)) {
+        return QStringLiteral("a socket");
+    }
+    if (S_ISBLK(Mode)) {
+        return QStringLiteral("a block device");
+    }
+    return QStringLiteral("no character device");
+}
+
+}  // namespace
+
+DeviceNode InspectDevice(const QString& Name) {
+    const QString Location = SystemLocation(Name);
+    const QByteArray Encoded = QFile::encodeName(Location);
+    const std::unique_ptr<char, decltype(&std::free)> Resolved(
+        ::realpath(Encoded.constData(), nullptr), &std::free);
+    if (!Resolved) {
+        const int Error = errno;
+        switch (Error) {
+            case ENOENT:
+            case ENOTDIR:
+                return {Location, OpenError::NoSuchDevice, SystemError(Error)};
+            case ENAMETOOLONG:
+                return {Location, OpenError::NameTooLong,
+                        QStringLiteral("the path is longer than the system allows (%1 characters; "
+                                       "at most %2 in each name between slashes)")
+                            .arg(Encoded.size())
+                            .arg(LongestFileName)};
+            case EACCES:
+                return {Location, OpenError::PermissionDenied, SystemError(Error)};
+            default:
+                return {Location, OpenError::Other, SystemError(Error)};
+        }
+    }
+
+    const QString SystemPath = QFile::decodeName(Resolved.get());
+    struct stat Node {};
+    if (::stat(Resolved.get(), &Node) != 0) {
+        const int Error = errno;
+        return {SystemPath, Error == ENOENT ? OpenError::NoSuchDevice : OpenError::Other,
+                SystemError(Error)};
+    }
+    if (!S_ISCHR(Node.st_mode)) {
+        return {SystemPath, OpenError::NotASerialPort,
+                QStringLiteral("it is %1, not a serial device").arg(KindOf(Node.st_mode))};
+    }
+    if (const QString Why = TerminalOfThisProgram(Resolved.get(), Node); !Why.isEmpty()) {
+        return {SystemPath, OpenError::NotASerialPort, Why};
+    }
+    const QString Lock = LockFileName(SystemPath);
+    if (QFile::encodeName(Lock).size() > LongestFileName) {
+        return {SystemPath, OpenError::NameTooLong,
+                QStringLiteral("its lock file would need a name of %1 characters, and a file name "
+                               "may have at most %2; keep the device at a shorter path, such as "
+                               "one under /dev")
+                    .arg(QFile::encodeName(Lock).size())
+                    .arg(LongestFileName)};
+    }
+    return {SystemPath, OpenError::None, {}};
+}
+
+bool MayOpen(const QString& SystemPath) {
+    const QByteArray Path = QFile::encodeName(SystemPath);
+    return ::access(Path.constData(), R_OK | W_OK) == 0 || errno != EACCES;
+}
+
+bool HasLineSettings(const QString& SystemPath) {
+    const QByteArray Path = QFile::encodeName(SystemPath);
+    const int Fd = ::open(Path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (Fd < 0) {
+        return true;  // cannot tell; the opening's own reason stands
+    }
+    termios Settings{};
+    const bool Has = ::tcgetattr(Fd, &Settings) == 0;
+    ::close(Fd);
+    return Has;
+}
+
+}  // namespace serial

@@ -1,0 +1,145 @@
+#include "serial/qt_serial_line.h"
+
+#include "serial/device_node.h"
+
+namespace serial {
+namespace {
+
+QSerialPort::Parity ToQt(char Parity) {
+    switch (Parity) {
+        case 'e':
+            return QSerialPort::EvenParity;
+        case 'o':
+            return QSerialPort::OddParity;
+        case 'm':
+            return QSerialPort::MarkParity;
+        case 's':
+            return QSerialPort::SpaceParity;
+        default:
+            return QSerialPort::NoParity;
+    }
+}
+
+QSerialPort::StopBits ToQt(StopBits Stop) {
+    switch (Stop) {
+        case StopBits::OneAndHalf:
+            return QSerialPort::OneAndHalfStop;
+        case StopBits::Two:
+            return QSerialPort::TwoStop;
+        default:
+            return QSerialPort::OneStop;
+    }
+}
+
+#ifdef Q_OS_WIN
+// How long Bytes take on the line: a start bit, 8 data bits, a parity bit and 2 stop bits at the
+// most, and a margin for the driver.
+int TransmitMs(qint64 Bytes, qint32 Baud) {
+    return static_cast<int>(Bytes * 12 * 1000 / qMax(Baud, 50)) + 100;
+}
+#endif
+
+}  // namespace
+
+QtSerialLine::QtSerialLine(QObject* Parent) : Line(Parent), Port(this) {
+    // Grow without limit: a reply must never be cut because the window was busy for a moment.
+    Port.setReadBufferSize(0);
+    connect(&Port, &QSerialPort::readyRead, this, &QtSerialLine::ReadyRead);
+    connect(&Port, &QSerialPort::errorOccurred, this, &QtSerialLine::OnError);
+}
+
+LineOpening QtSerialLine::Open(const LineSettings& Settings) {
+    const DeviceNode Node = InspectDevice(DeviceName);
+    if (Node.Refusal != OpenError::None) {
+        return {Node.Refusal, Node.Reason};
+    }
+    Port.setPortName(Node.SystemPath);
+    Apply(Settings);
+    if (Port.open(QIODevice::ReadWrite)) {
+        // What the driver still holds from before the opening is the tail of an earlier reply;
+        // delivered now, it would be taken for the start of the next one.
+        Port.clear(QSerialPort::Input);
+        return {};
+    }
+
+    const QString Reason = Port.errorString();
+    switch (Port.error()) {
+        case QSerialPort::DeviceNotFoundError:
+            return {OpenError::NoSuchDevice, Reason};
+        case QSerialPort::PermissionError:
+            return {MayOpen(Node.SystemPath) ? OpenError::Busy : OpenError::PermissionDenied,
+                    Reason};
+        case QSerialPort::UnsupportedOperationError:
+            if (!HasLineSettings(Node.SystemPath)) {
+                return {OpenError::NotASerialPort,
+                        QStringLiteral("it has no line settings to set (%1)").arg(Reason)};
+            }
+            return {OpenError::Other, Reason};
+        default:
+            return {OpenError::Other, Reason};
+    }
+}
+
+void QtSerialLine::Close() {
+    if (!Port.isOpen()) {
+        return;
+    }
+#ifdef Q_OS_WIN
+    // Closing a port on Windows cancels the write still in flight: the request written just before
+    // the exit button closes the port would never reach the device.
+    while (Port.bytesToWrite() > 0 &&
+           Port.waitForBytesWritten(TransmitMs(Port.bytesToWrite(), Port.baudRate()))) {
+    }
+#endif
+    Port.close();
+}
+
+void QtSerialLine::Apply(const LineSettings& Settings) {
+    Port.setBaudRate(Settings.Baud);
+    Port.setDataBits(static_cast<QSerialPort::DataBits>(Settings.DataBits));
+    Port.setParity(ToQt(Settings.Parity));
+    Port.setStopBits(ToQt(Settings.Stop));
+    // Modbus RTU is binary: XON/XOFF would swallow 0x11 and 0x13, and RS-485 adapters do not
+    // wire RTS/CTS.
+    Port.setFlowControl(QSerialPort::NoFlowControl);
+}
+
+bool QtSerialLine::Write(const QByteArray& Bytes) {
+    LastWriteError.clear();
+    if (Port.write(Bytes) == Bytes.size()) {
+        return true;
+    }
+    LastWriteError = Port.errorString();
+    return false;
+}
+
+bool QtSerialLine::Flush() {
+    // QSerialPort only queues written bytes for the event loop; a caller that closes the port next
+    // (the exit button) would lose them. A driver that refuses them says so here.
+    if (Port.flush()) {
+        return true;
+    }
+    if (LastWriteError.isEmpty()) {
+        LastWriteError = Port.errorString();
+    }
+    return false;
+}
+
+void QtSerialLine::OnError(QSerialPort::SerialPortError Error) {
+    if (!Port.isOpen()) {
+        return;
+    }
+    switch (Error) {
+        case QSerialPort::ReadError:
+        case QSerialPort::WriteError:
+        case QSerialPort::ResourceError:
+            // A write may be what met the vanished device; its caller asks why.
+            LastWriteError = Port.errorString();
+            emit Lost(LastWriteError);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace serial
