@@ -60,11 +60,16 @@ CommandLine::CommandLine()
                  tr("Device that Com2 opens (default %1).").arg(serial::PortMap::DefaultDevice(2)),
                  tr("path")),
       DemoOption({QStringLiteral("demo")},
-                 tr("Put a simulated device at address 1 on Com1 and start polling it.")) {
+                 tr("Put a simulated device at address 1 on Com1 and start polling it.")),
+      RecordOption({QStringLiteral("record")},
+                   tr("Record every exchange to a CSV file: a new file gets a header, a "
+                      "recording is appended to, any other file is refused."),
+                   tr("file")) {
     Parser.setApplicationDescription(
         tr("Polls one Modbus RTU device for its status registers 0 to 4."));
     // One list, in the order --help shows them.
-    Parser.addOptions({HelpOption, VersionOption, Com1Option, Com2Option, DemoOption});
+    Parser.addOptions(
+        {HelpOption, VersionOption, Com1Option, Com2Option, DemoOption, RecordOption});
 }
 
 CommandLine::Outcome CommandLine::Parse(const QStringList& Arguments) {
@@ -90,6 +95,9 @@ CommandLine::Outcome CommandLine::Parse(const QStringList& Arguments) {
     Values.Com1 = Parser.value(Com1Option);
     Values.Com2 = Parser.value(Com2Option);
     Values.Demo = Parser.isSet(DemoOption);
+    if (Parser.isSet(RecordOption)) {
+        Values.Record = Parser.value(RecordOption);
+    }
     return Outcome::Run;
 }
 

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace app {
 
 // What the command line asks of the run.
@@ -17,6 +19,7 @@ struct Choices {
     QString Com1;  // empty: Com1's own device
     QString Com2;
     bool Demo = false;
+    std::optional<QString> Record;  // the CSV file, when asked for
 };
 
 class CommandLine {
@@ -43,6 +46,7 @@ private:
     QCommandLineOption Com1Option;
     QCommandLineOption Com2Option;
     QCommandLineOption DemoOption;
+    QCommandLineOption RecordOption;
     Choices Values;
     QString ErrorText;
 };

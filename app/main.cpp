@@ -16,6 +16,7 @@
 #include "ui/app_window.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
+#include "ui/record_keeper.h"
 #include "ui/translations.h"
 
 namespace {
@@ -135,6 +136,13 @@ int main(int argc, char* argv[]) {
     }
     if (!Chosen.Com2.isEmpty()) {
         Window.MSComm1->Ports().Map(2, Chosen.Com2);
+    }
+    if (Chosen.Record) {
+        const QString Refused = Shell.Keeper()->StartRecording(*Chosen.Record);
+        if (!Refused.isEmpty()) {
+            PrintTo(stderr, QStringLiteral("ardelvane: %1\n").arg(Refused));
+            return NoWindow;
+        }
     }
 
     // Ended from outside, the program ends as the exit button ends it.

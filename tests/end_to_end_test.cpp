@@ -7,17 +7,18 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <signal.h>
 
-#include <cerrno>
-
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
+#include "tests/support/csv_reader.h"
 #include "tests/support/modbus_slave.h"
 
 namespace {
@@ -108,6 +109,13 @@ QStringList LockFileCandidates(const QString& Device) {
     return Candidates;
 }
 
+// The process a port's lock file names (Qt SerialPort's lock: the process number on the first
+// line), 0 when there is no lock.
+qint64 LockHolderOf(const QString& Lock) {
+    QFile File(Lock);
+    return File.open(QIODevice::ReadOnly) ? File.readLine().trimmed().toLongLong() : 0;
+}
+
 }  // namespace
 
 class EndToEndTest : public QObject {
@@ -119,49 +127,47 @@ private:
     QString ErrorsSoFar;
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
 
-    // Asked to end first: an X server killed outright leaves its lock and socket behind, and
-    // the program would leave its port's lock.
     static void Stop(std::unique_ptr<QProcess>& Process) {
         if (Process && Process->state() != QProcess::NotRunning) {
-            Process->terminate();
-            if (!Process->waitForFinished(5000)) {
-                Process->kill();
-                Process->waitForFinished(5000);
-            }
+            Process->kill();
+            Process->waitForFinished(5000);
         }
         Process.reset();
     }
 
-    // Whether the X server that locked display `Number` still runs; one that was killed
-    // outright leaves its lock file, and the next server on that number replaces it.
-    static bool HeldByLiveServer(int Number) {
+    // The process that holds an X display number, as its lock file names it (0 for none).
+    static qint64 LockHolder(int Number) {
         QFile Lock(QStringLiteral("/tmp/.X%1-lock").arg(Number));
-        if (!Lock.open(QIODevice::ReadOnly)) {
-            return false;
-        }
-        bool Read = false;
-        const pid_t Holder = QString::fromLatin1(Lock.readAll()).trimmed().toInt(&Read);
-        return !Read || Holder <= 0 || ::kill(Holder, 0) == 0 || errno == EPERM;
+        return Lock.open(QIODevice::ReadOnly) ? Lock.readAll().trimmed().toLongLong() : 0;
+    }
+
+    // A server killed without its say leaves its lock file behind; the number is free again once
+    // the process it names is gone (Xvfb then takes the stale lock over itself).
+    static bool HeldByALiveServer(int Number) {
+        const qint64 Holder = LockHolder(Number);
+        return Holder > 0 && (::kill(pid_t(Holder), 0) == 0 || errno == EPERM);
     }
 
     // A virtual X server on the first display number nobody holds.
     bool StartDisplay() {
         for (int Number = 140; Number < 240; ++Number) {
-            if (HeldByLiveServer(Number)) {
+            if (HeldByALiveServer(Number)) {
                 continue;
             }
             Display = std::make_unique<QProcess>();
             Display->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            // -displayfd: the server writes its number to standard output once it accepts
-            // clients; a socket file may be a dead server's.
-            Display->start("Xvfb", {QStringLiteral(":%1").arg(Number), "-displayfd", "1", "-screen",
-                                    "0", "1024x768x24", "-dpi", "96", "-nolisten", "tcp"});
+            Display->start("Xvfb", {QStringLiteral(":%1").arg(Number), "-screen", "0",
+                                    "1024x768x24", "-dpi", "96", "-nolisten", "tcp"});
+            const QString Socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(Number);
+            // Ready once the lock is ours and the socket is there (a stale socket may be, before).
+            const auto Ready = [&] {
+                return LockHolder(Number) == Display->processId() && QFile::exists(Socket);
+            };
             QDeadlineTimer Deadline(10000);
-            while (!Deadline.hasExpired() && Display->state() != QProcess::NotRunning &&
-                   !Display->canReadLine()) {
+            while (!Deadline.hasExpired() && Display->state() != QProcess::NotRunning && !Ready()) {
                 QTest::qWait(50);
             }
-            if (Display->state() == QProcess::Running && Display->canReadLine()) {
+            if (Display->state() == QProcess::Running && Ready()) {
                 Environment.insert("DISPLAY", QStringLiteral(":%1").arg(Number));
                 Environment.insert("QT_QPA_PLATFORM", "xcb");
                 Environment.remove("WAYLAND_DISPLAY");
@@ -170,6 +176,15 @@ private:
             Stop(Display);  // somebody took that number first: try the next
         }
         return false;
+    }
+
+    void StopDisplay() {
+        // Asked to end, Xvfb removes its lock file and socket; killed, it leaves both behind.
+        if (Display && Display->state() != QProcess::NotRunning) {
+            Display->terminate();
+            Display->waitForFinished(5000);
+        }
+        Stop(Display);
     }
 
     void StartProgram(const QStringList& Arguments) {
@@ -192,6 +207,14 @@ private:
             QTest::qWait(100);
         }
         return {};
+    }
+
+    // Whole rows in a recording so far (not counting the header).
+    static int RowsIn(const QString& Csv) {
+        QFile File(Csv);
+        return File.open(QIODevice::ReadOnly)
+                   ? std::max<int>(int(File.readAll().count('\n')) - 1, 0)
+                   : 0;
     }
 
     // Everything the program has written to standard error so far; reading keeps it.
@@ -235,7 +258,7 @@ private slots:
 
     void cleanup() {
         Stop(Program);
-        Stop(Display);
+        StopDisplay();
     }
 
     void sendButtonPollsARealSlave() {
@@ -384,19 +407,21 @@ private slots:
                 .hasMatch(),
             qPrintable("the demo did not name its device: " + ProgramErrors()), 10000);
 
-        // The demo polls: its port is open, and locked, between one send step and the next.
+        // The demo polls: its port is open, and locked by it, between one send step and the next.
+        const qint64 Pid = Program->processId();
         QString Lock;
         const QStringList Candidates = LockFileCandidates(Device.captured(1));
         QTRY_VERIFY_WITH_TIMEOUT(
             std::any_of(Candidates.begin(), Candidates.end(),
-                        [&](const QString& Path) { return QFile::exists(Lock = Path); }),
+                        [&](const QString& Path) { return LockHolderOf(Lock = Path) == Pid; }),
             10000);
 
-        QCOMPARE(::kill(Program->processId(), signalNumber), 0);
+        QCOMPARE(::kill(pid_t(Pid), signalNumber), 0);
         QVERIFY2(Program->waitForFinished(10000), "the signal did not end the program");
         QCOMPARE(Program->exitStatus(), QProcess::NormalExit);
         QCOMPARE(Program->exitCode(), 128 + signalNumber);
-        QVERIFY2(!QFile::exists(Lock), qPrintable(Lock + " was left behind"));
+        // Gone, or taken by a program that opened a new pseudo-terminal of the same number.
+        QVERIFY2(LockHolderOf(Lock) != Pid, qPrintable(Lock + " was left behind"));
         QVERIFY2(
             ProgramErrors().contains(QRegularExpression("simulated device answered \\d+ requests")),
             qPrintable(ProgramErrors()));
@@ -413,8 +438,10 @@ private slots:
         QVERIFY2(!Window.isEmpty(), qPrintable("the window did not appear: " + ProgramErrors()));
 
         PressButton(Window, TabsToSend);
-        QTRY_VERIFY_WITH_TIMEOUT(ProgramErrors().contains("Exception 02: illegal data address | "
-                                                          "Sent 1 · OK 0 · Errors 1 · No reply 0"),
+        QString Errors;
+        QTRY_VERIFY_WITH_TIMEOUT((Errors += ProgramErrors())
+                                     .contains("Exception 02: illegal data address | Sent 1 · "
+                                               "OK 0 · Errors 1 · No reply 0"),
                                  10000);
         EndWithExitButton(Window);
         Environment.remove("QT_LOGGING_RULES");
@@ -428,6 +455,85 @@ private slots:
         QTest::newRow("pseudo-terminal") << QString() << "on /dev/pts/";
         QTest::newRow("in-process line") << "in-process"
                                          << "on the in-process line";
+    }
+
+    // An unattended run: --record from the start, the send button pressed twice, the rows read
+    // back as a spreadsheet reads them.
+    void recordOptionWritesARowPerExchange() {
+        serial::PseudoTerminal Cable;
+        testing_support::ModbusSlave Slave(Cable.MasterFd(), 1, {0x44, 234, 235, 236, 240});
+        QTemporaryDir Folder;
+        const QString Csv = Folder.filePath("heat-run.csv");
+        StartProgram({"--com1", Cable.DevicePath(), "--record", Csv});
+        const QString Window = WaitForWindow();
+        QVERIFY2(!Window.isEmpty(), qPrintable("the window did not appear: " + ProgramErrors()));
+        PressButton(Window, TabsToSend);
+        QTRY_COMPARE_WITH_TIMEOUT(RowsIn(Csv), 1, 10000);
+        PressButton(Window, TabsToSend);
+        QTRY_COMPARE_WITH_TIMEOUT(RowsIn(Csv), 2, 10000);
+        EndWithExitButton(Window);
+
+        QString Error;
+        const std::optional<QList<QStringList>> Rows = testing_support::ReadCsv(Csv, &Error);
+        QVERIFY2(Rows, qPrintable(Error));
+        QCOMPARE(Rows->size(), 3);
+        QCOMPARE(Rows->at(0).first(), QString("time"));
+        for (int Index : {1, 2}) {
+            const QStringList& Row = Rows->at(Index);
+            QCOMPARE(Row.mid(1, 4), (QStringList{Cable.DevicePath(), "4800", "1", "OK"}));
+            // Status 68: trip and over-temperature, as the form decodes it.
+            QCOMPARE(Row.mid(6),
+                     (QStringList{"68", "23.4", "23.5", "23.6", "24.0", "1", "0", "1", "0"}));
+        }
+    }
+
+    // kill -9 in the middle of polling, three times over the same file: each run appends, and
+    // every line of the file is one whole row.
+    void killedMidRunLeavesOnlyWholeRows() {
+        QTemporaryDir Folder;
+        const QString Csv = Folder.filePath("night.csv");
+        int Before = 0;
+        for (int Run = 0; Run < 3; ++Run) {
+            StartProgram({"--demo", "--record", Csv});
+            QTRY_VERIFY_WITH_TIMEOUT(RowsIn(Csv) >= Before + 3, 20000);
+            QTest::qWait(137 * Run);  // not always at the same point of the polling period
+            Program->kill();
+            QVERIFY(Program->waitForFinished(5000));
+            QCOMPARE(Program->exitStatus(), QProcess::CrashExit);
+            Before = RowsIn(Csv);
+        }
+        QFile File(Csv);
+        QVERIFY(File.open(QIODevice::ReadOnly));
+        const QByteArray Bytes = File.readAll();
+        QVERIFY(Bytes.endsWith("\r\n"));
+        QCOMPARE(Bytes.count("\r\n"), Before + 1);
+        QCOMPARE(Bytes.count('\n'), Before + 1);
+        QString Error;
+        const std::optional<QList<QStringList>> Rows = testing_support::ReadCsv(Csv, &Error);
+        QVERIFY2(Rows, qPrintable(Error));
+        QCOMPARE(Rows->size(), Before + 1);  // one header: each run after the first appended
+        for (qsizetype Index = 1; Index < Rows->size(); ++Index) {
+            QCOMPARE(Rows->at(Index).size(), 15);
+            QVERIFY2(Rows->at(Index)[0].startsWith("20"), qPrintable(Rows->at(Index).join(',')));
+        }
+    }
+
+    void recordRefusesAFileThatIsNotARecording() {
+        QTemporaryDir Folder;
+        const QString Csv = Folder.filePath("report.csv");
+        {
+            QFile File(Csv);
+            QVERIFY(File.open(QIODevice::WriteOnly));
+            File.write("Transformer,T1\r\n");
+        }
+        StartProgram({"--record", Csv});
+        QVERIFY(Program->waitForFinished(10000));
+        QCOMPARE(Program->exitCode(), 1);
+        const QString Errors = ProgramErrors();
+        QVERIFY2(Errors.contains(Csv + " is not a recording of this tool"), qPrintable(Errors));
+        QFile File(Csv);
+        QVERIFY(File.open(QIODevice::ReadOnly));
+        QCOMPARE(File.readAll(), QByteArray("Transformer,T1\r\n"));
     }
 
     void demoPollsTheSimulatedDevice() {
@@ -447,7 +553,7 @@ private slots:
         QCOMPARE(Program->state(), QProcess::Running);
 
         EndWithExitButton(Window);
-        Errors = ProgramErrors();  // all of it: reading keeps what was read before
+        Errors += ProgramErrors();
         QVERIFY2(Errors.contains("Com1 is a simulated device " + where), qPrintable(Errors));
         const QRegularExpressionMatch Answered =
             QRegularExpression("simulated device answered (\\d+) requests").match(Errors);

@@ -28,6 +28,14 @@
         <translation>在 Com1 上地址 1 处放置一台模拟设备，并开始轮询。</translation>
     </message>
     <message>
+        <source>Record every exchange to a CSV file: a new file gets a header, a recording is appended to, any other file is refused.</source>
+        <translation>把每次通信记录到 CSV 文件：新文件先写表头，已有的记录文件接着追加，其他文件一律拒绝。</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>文件</translation>
+    </message>
+    <message>
         <source>Polls one Modbus RTU device for its status registers 0 to 4.</source>
         <translation>轮询一台 Modbus RTU 设备的状态寄存器 0 至 4。</translation>
     </message>
@@ -60,6 +68,73 @@
     <message>
         <source>Try &apos;ardelvane --help&apos;.</source>
         <translation>请运行“ardelvane --help”查看用法。</translation>
+    </message>
+</context>
+<context>
+    <name>chart::TrendChart</name>
+    <message>
+        <source>Ardelvane: trend chart</source>
+        <translation>Ardelvane：趋势图</translation>
+    </message>
+    <message>
+        <source>Phase A</source>
+        <translation>A相</translation>
+    </message>
+    <message>
+        <source>Phase B</source>
+        <translation>B相</translation>
+    </message>
+    <message>
+        <source>Phase C</source>
+        <translation>C相</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>Trip</source>
+        <translation>跳闸</translation>
+    </message>
+    <message>
+        <source>Fault</source>
+        <translation>故障</translation>
+    </message>
+    <message>
+        <source>Over-temperature</source>
+        <translation>超温</translation>
+    </message>
+    <message>
+        <source>Fan</source>
+        <translation>风机</translation>
+    </message>
+    <message>
+        <source>10 min</source>
+        <translation>10 分钟</translation>
+    </message>
+    <message>
+        <source>1 h</source>
+        <translation>1 小时</translation>
+    </message>
+    <message>
+        <source>8 h</source>
+        <translation>8 小时</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>Span:</source>
+        <translation>时间范围：</translation>
+    </message>
+    <message>
+        <source>No reading here</source>
+        <translation>此处无读数</translation>
+    </message>
+    <message>
+        <source>%1   A %2   B %3   C %4   Max %5</source>
+        <translation>%1   A相 %2   B相 %3   C相 %4   Max %5</translation>
     </message>
 </context>
 <context>
@@ -175,6 +250,10 @@
         <source>Reset statistics</source>
         <translation>重置统计</translation>
     </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>帮助(&amp;H)</translation>
+    </message>
 </context>
 <context>
     <name>ui::LinkStatus</name>
@@ -229,6 +308,103 @@ CRC 错误：%4
     <message>
         <source>Reset statistics</source>
         <translation>重置统计</translation>
+    </message>
+</context>
+<context>
+    <name>ui::RecordKeeper</name>
+    <message>
+        <source>Save log</source>
+        <translation>保存日志</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt);;All files (*)</source>
+        <translation>文本文件 (*.txt);;所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>Record readings</source>
+        <translation>记录读数</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv);;All files (*)</source>
+        <translation>CSV 文件 (*.csv);;所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>Export chart image</source>
+        <translation>导出图表图片</translation>
+    </message>
+    <message>
+        <source>PNG images (*.png)</source>
+        <translation>PNG 图片 (*.png)</translation>
+    </message>
+    <message>
+        <source>&amp;Save log…</source>
+        <translation>保存日志(&amp;S)…</translation>
+    </message>
+    <message>
+        <source>&amp;Record readings…</source>
+        <translation>记录读数(&amp;R)…</translation>
+    </message>
+    <message>
+        <source>S&amp;top recording</source>
+        <translation>停止记录(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;Export chart image…</source>
+        <translation>导出图表图片(&amp;E)…</translation>
+    </message>
+    <message>
+        <source>&amp;Trend chart</source>
+        <translation>趋势图(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;About Ardelvane</source>
+        <translation>关于 Ardelvane(&amp;A)</translation>
+    </message>
+    <message>
+        <source>%1 is not a recording of this tool: its first line is not the header this tool writes. Nothing was written to it; choose another file.</source>
+        <translation>%1 不是本工具的记录文件：其第一行不是本工具写入的表头。未向其写入任何内容，请另选文件。</translation>
+    </message>
+    <message>
+        <source>Recording cannot start: %1 cannot be written (%2).</source>
+        <translation>无法开始记录：无法写入 %1（%2）。</translation>
+    </message>
+    <message>
+        <source>Recording stopped: %1 was deleted, or its folder removed. Polling goes on; choose File &gt; Record readings… to record again.</source>
+        <translation>记录已停止：%1 已被删除，或其所在文件夹已被移除。轮询继续；如需再次记录，请选择“文件 &gt; 记录读数…”。</translation>
+    </message>
+    <message>
+        <source>Recording stopped: %1 could not be written (%2). Every row before is in the file; polling goes on.</source>
+        <translation>记录已停止：无法写入 %1（%2）。此前的每一行都已在文件中；轮询继续。</translation>
+    </message>
+    <message>
+        <source>The log could not be saved to %1 (%2).</source>
+        <translation>无法将日志保存到 %1（%2）。</translation>
+    </message>
+    <message>
+        <source>the image could not be encoded</source>
+        <translation>无法编码图片</translation>
+    </message>
+    <message>
+        <source>The chart image could not be saved to %1 (%2).</source>
+        <translation>无法将图表图片保存到 %1（%2）。</translation>
+    </message>
+    <message>
+        <source>About Ardelvane</source>
+        <translation>关于 Ardelvane</translation>
+    </message>
+    <message>
+        <source>Ardelvane %1
+
+Polls one Modbus RTU device on a serial line for its status and four readings.
+
+Built with Qt %2, running on Qt %3.
+Licence: GPL-3.0-or-later.</source>
+        <translation>Ardelvane %1
+
+通过串口轮询一台 Modbus RTU 设备的状态和四个读数。
+
+使用 Qt %2 构建，运行于 Qt %3。
+许可证：GPL-3.0-or-later。</translation>
     </message>
 </context>
 </TS>

@@ -13,6 +13,7 @@
 #include "link/exchange_observer.h"
 #include "ui/link_status.h"
 #include "ui/main_window.h"
+#include "ui/record_keeper.h"
 #include "ui/screen_fit.h"
 
 namespace ui {
@@ -21,7 +22,8 @@ AppWindow::AppWindow(QWidget* Parent)
     : QMainWindow(Parent),
       FormWidget(new MainWindow(this)),
       LinkObserver(new exchange::ExchangeObserver(FormWidget->MSComm1, this)),
-      StatusLine(new LinkStatus(LinkObserver, FormWidget, this)) {
+      StatusLine(new LinkStatus(LinkObserver, FormWidget, this)),
+      Keeping(new RecordKeeper(this, FormWidget)) {
     setWindowTitle(FormWidget->windowTitle());
     setWindowIcon(FormWidget->windowIcon());
     // The form keeps the client area it was drawn with; the window grows by the bars alone, and
@@ -34,6 +36,8 @@ AppWindow::AppWindow(QWidget* Parent)
             &exchange::ExchangeObserver::RequestNotWritten);
     connect(FormWidget, &MainWindow::InputRead, LinkObserver,
             &exchange::ExchangeObserver::InputRead);
+    connect(LinkObserver, &exchange::ExchangeObserver::Finished, Keeping,
+            &RecordKeeper::ExchangeFinished);
     statusBar()->addWidget(StatusLine, 1);
     statusBar()->setSizeGripEnabled(false);
     CreateMenus();
@@ -46,14 +50,17 @@ AppWindow::~AppWindow() = default;
 
 void AppWindow::CreateMenus() {
     QMenu* File = menuBar()->addMenu(tr("&File"));
+    Keeping->AddToFileMenu(File);
     QAction* QuitAction = File->addAction(tr("&Quit"));
     QuitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QuitAction->setMenuRole(QAction::QuitRole);
     connect(QuitAction, &QAction::triggered, this, &AppWindow::Quit);
 
     QMenu* View = menuBar()->addMenu(tr("&View"));
+    Keeping->AddToViewMenu(View);
     View->addAction(tr("Reset statistics"), LinkObserver,
                     &exchange::ExchangeObserver::ResetStatistics);
+    Keeping->AddToHelpMenu(menuBar()->addMenu(tr("&Help")));
 }
 
 void AppWindow::Quit() {

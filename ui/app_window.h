@@ -15,6 +15,7 @@ namespace ui {
 
 class LinkStatus;
 class MainWindow;
+class RecordKeeper;
 
 class AppWindow : public QMainWindow {
     Q_OBJECT
@@ -26,6 +27,8 @@ public:
     MainWindow* Form() const { return FormWidget; }
     exchange::ExchangeObserver* Observer() const { return LinkObserver; }
     LinkStatus* Status() const { return StatusLine; }
+    // The recording, the trend chart, the saved log and the About box.
+    RecordKeeper* Keeper() const { return Keeping; }
 
     // The orderly end: the port released, then the program ends as the exit button ends it.
     void Quit();
@@ -45,6 +48,7 @@ private:
     MainWindow* FormWidget;
     exchange::ExchangeObserver* LinkObserver;
     LinkStatus* StatusLine;
+    RecordKeeper* Keeping;
     // The frame the last placement reckoned with: an estimate until the window manager has
     // framed the window, then the frame it drew.
     QMargins PlacedWithFrame;

@@ -1,0 +1,102 @@
+#pragma once
+
+// The trend chart window: phase A, B, C and Max over wall-clock time, the four flags as bands
+// below them, a span chooser, and the values under the pointer. It is not modal: the form goes
+// on polling while it is open, and it follows every new reading.
+
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+#include "chart/sample_store.h"
+
+class QChart;
+class QChartView;
+class QComboBox;
+class QDateTimeAxis;
+class QLabel;
+class QLineSeries;
+class QValueAxis;
+
+namespace chart {
+
+class FlagStrip;
+
+class TrendChart : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Span { TenMinutes, OneHour, EightHours, All };
+
+    // Longer than this without a good reading, and the line breaks: four polling periods, the
+    // age at which the status line calls the readings stale.
+    static constexpr qint64 GapMs = 2000;
+    // A device that answers every other request would break a line into thousands of pieces;
+    // past this many, shorter gaps are bridged.
+    static constexpr int MaxSegments = 100;
+
+    explicit TrendChart(const SampleStore& Samples, QWidget* Parent = nullptr);
+    ~TrendChart() override;
+
+    // Tests put the right edge of the chart at a time of their own.
+    void SetClock(std::function<qint64()> NowMs) { Now = std::move(NowMs); }
+
+    void SetSpan(Span Chosen);
+    Span CurrentSpan() const { return Shown; }
+
+    // Draws the store again: after a new sample, a span change or a resize.
+    void Refresh();
+
+    // The chart and its bands as they are drawn, for "Export chart image…".
+    QImage Image();
+
+    // What hovering at a time shows: the time and the values of the nearest sample, when one is
+    // within `WithinMs` (a pointer over a gap shows no reading from minutes away).
+    QString ValuesAt(qint64 TimeMs, qint64 WithinMs) const;
+
+    // What the last Refresh drew: its time range and one column per pixel of the plot area.
+    qint64 FromMs() const { return DrawnFromMs; }
+    qint64 ToMs() const { return DrawnToMs; }
+    const std::vector<Column>& Columns() const { return Reduced; }
+    // The points drawn for one series, every segment in turn, and how many segments: the line
+    // breaks where no good reading came for longer than GapMs.
+    QList<QPointF> Points(Series Which) const;
+    int Segments(Series Which) const;
+    QComboBox* SpanChooser() const { return SpanBox; }
+    QLabel* Readout() const { return ValueReadout; }
+    QChartView* View() const { return ChartView; }
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+
+private:
+    std::pair<qint64, qint64> Range() const;
+    int PlotWidth() const;
+    void ShowValuesAtX(int X, QPoint Global);
+
+    const SampleStore& Store;
+    std::function<qint64()> Now;
+    Span Shown = Span::TenMinutes;
+
+    QChart* Plot;
+    QChartView* ChartView;
+    QLineSeries* NewSegment(int Index);
+
+    // Each series is drawn as segments, one line series each, kept for the next redraw.
+    std::vector<QLineSeries*> Lines[SeriesCount];
+    int SegmentsDrawn[SeriesCount] = {};
+    QDateTimeAxis* TimeAxis;
+    QValueAxis* ValueAxis;
+    FlagStrip* Flags;
+    QComboBox* SpanBox;
+    QLabel* ValueReadout;
+    QWidget* Drawing;
+
+    std::vector<Column> Reduced;
+    qint64 DrawnFromMs = 0;
+    qint64 DrawnToMs = 0;
+    int DrawnWidth = 0;
+};
+
+}  // namespace chart

@@ -1,0 +1,284 @@
+#include "ui/record_keeper.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QFileDialog>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QScopeGuard>
+
+#include "chart/trend_chart.h"
+#include "link/exchange_outcome.h"
+
+Q_LOGGING_CATEGORY(KeeperLog, "ardelvane.keeper")
+
+namespace ui {
+namespace {
+
+const QString MessageCaption = QStringLiteral("Ardelvane");
+
+chart::Sample SampleOf(const QDateTime& At, const modbus::StatusReply& Reply) {
+    std::uint8_t Flags = 0;
+    Flags |= Reply.Trip ? chart::TripBit : 0;
+    Flags |= Reply.Fault ? chart::FaultBit : 0;
+    Flags |= Reply.OverTemp ? chart::OverTempBit : 0;
+    Flags |= Reply.FanRunning ? chart::FanBit : 0;
+    return chart::Sample{At.toMSecsSinceEpoch(),
+                         {Reply.PhaseA, Reply.PhaseB, Reply.PhaseC, Reply.MaxReading},
+                         Flags};
+}
+
+// A recording writes the verdict in English whatever the operator's language, and without the
+// response time, which has a column of its own.
+recorder::Row RowOf(const exchange::ExchangeOutcome& Outcome) {
+    return recorder::Row{Outcome.FinishedAt,
+                         Outcome.PortPath,
+                         Outcome.Baud,
+                         Outcome.Address,
+                         exchange::VerdictWords(Outcome, /*WithResponseTime=*/false),
+                         Outcome.ResponseMs,
+                         Outcome.IsGood() ? Outcome.Reply : std::nullopt};
+}
+
+// A disk that fills takes part of a write without a word; the next write says why. Unbuffered,
+// so that the reason is the system's and not Qt's "Unknown error" from a late flush.
+bool WriteWhole(QFileDevice& File, const QByteArray& Bytes) {
+    qint64 Done = 0;
+    while (Done < Bytes.size()) {
+        const qint64 Written = File.write(Bytes.constData() + Done, Bytes.size() - Done);
+        if (Written <= 0) {
+            return false;
+        }
+        Done += Written;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString ChoosePathInDialog(QWidget* Parent, PathPurpose Purpose) {
+    switch (Purpose) {
+        case PathPurpose::SaveLog:
+            return QFileDialog::getSaveFileName(
+                Parent, RecordKeeper::tr("Save log"), {},
+                RecordKeeper::tr("Text files (*.txt);;All files (*)"));
+        case PathPurpose::Record:
+            // An existing recording is appended to, never replaced: no question of overwriting.
+            return QFileDialog::getSaveFileName(
+                Parent, RecordKeeper::tr("Record readings"), {},
+                RecordKeeper::tr("CSV files (*.csv);;All files (*)"), nullptr,
+                QFileDialog::DontConfirmOverwrite);
+        case PathPurpose::ExportImage:
+            return QFileDialog::getSaveFileName(Parent, RecordKeeper::tr("Export chart image"), {},
+                                                RecordKeeper::tr("PNG images (*.png)"));
+    }
+    return {};
+}
+
+RecordKeeper::RecordKeeper(QWidget* Window, MainWindow* Form)
+    : QObject(Window), Window(Window), Form(Form) {
+    SaveLogAction = new QAction(tr("&Save log…"), this);
+    SaveLogAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(SaveLogAction, &QAction::triggered, this, [this] {
+        const QString Path = Choose(this->Window, PathPurpose::SaveLog);
+        if (!Path.isEmpty()) {
+            SaveLog(Path);
+        }
+    });
+
+    RecordAction = new QAction(tr("&Record readings…"), this);
+    connect(RecordAction, &QAction::triggered, this, [this] {
+        const QString Path = Choose(this->Window, PathPurpose::Record);
+        if (Path.isEmpty()) {
+            return;
+        }
+        const QString Refused = StartRecording(Path);
+        if (!Refused.isEmpty()) {
+            qCWarning(KeeperLog, "%s", qUtf8Printable(Refused));
+            ShowMessage(Refused);
+        }
+    });
+    StopRecordingAction = new QAction(tr("S&top recording"), this);
+    connect(StopRecordingAction, &QAction::triggered, this, &RecordKeeper::StopRecording);
+
+    ExportChartAction = new QAction(tr("&Export chart image…"), this);
+    connect(ExportChartAction, &QAction::triggered, this, [this] {
+        const QString Path = Choose(this->Window, PathPurpose::ExportImage);
+        if (!Path.isEmpty()) {
+            ExportChartImage(Path);
+        }
+    });
+
+    TrendChartAction = new QAction(tr("&Trend chart"), this);
+    TrendChartAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    connect(TrendChartAction, &QAction::triggered, this, &RecordKeeper::ShowTrendChart);
+
+    AboutAction = new QAction(tr("&About Ardelvane"), this);
+    AboutAction->setMenuRole(QAction::AboutRole);
+    connect(AboutAction, &QAction::triggered, this, &RecordKeeper::ShowAbout);
+    RecordingChanged();
+}
+
+RecordKeeper::~RecordKeeper() = default;
+
+void RecordKeeper::AddToFileMenu(QMenu* Menu) {
+    Menu->addAction(SaveLogAction);
+    Menu->addSeparator();
+    Menu->addAction(RecordAction);
+    Menu->addAction(StopRecordingAction);
+    Menu->addAction(ExportChartAction);
+    Menu->addSeparator();
+}
+
+void RecordKeeper::AddToViewMenu(QMenu* Menu) {
+    Menu->addAction(TrendChartAction);
+}
+
+void RecordKeeper::AddToHelpMenu(QMenu* Menu) {
+    Menu->addAction(AboutAction);
+}
+
+void RecordKeeper::RecordingChanged() {
+    RecordAction->setVisible(!File.IsOpen());
+    StopRecordingAction->setVisible(File.IsOpen());
+}
+
+QString RecordKeeper::StartRecording(const QString& Path) {
+    const std::optional<recorder::Failure> Failed = File.Open(Path);
+    RecordingChanged();
+    if (!Failed) {
+        qCInfo(KeeperLog, "recording to %s", qUtf8Printable(Path));
+        return {};
+    }
+    if (Failed->What == recorder::Failure::Kind::NotARecording) {
+        return tr("%1 is not a recording of this tool: its first line is not the header this "
+                  "tool writes. Nothing was written to it; choose another file.")
+            .arg(Path);
+    }
+    return tr("Recording cannot start: %1 cannot be written (%2).").arg(Path, Failed->Reason);
+}
+
+void RecordKeeper::StopRecording() {
+    File.Close();
+    RecordingChanged();
+}
+
+void RecordKeeper::ExchangeFinished(const exchange::ExchangeOutcome& Outcome) {
+    Keep(RowOf(Outcome));
+}
+
+void RecordKeeper::Keep(const recorder::Row& Exchange) {
+    if (Exchange.Reply) {
+        Store.Append(SampleOf(Exchange.FinishedAt, *Exchange.Reply));
+        if (TrendWindow && TrendWindow->isVisible()) {
+            TrendWindow->Refresh();
+        }
+    }
+    if (!File.IsOpen()) {
+        return;
+    }
+    const QString Path = File.Path();
+    const std::optional<recorder::Failure> Failed = File.Append(Exchange);
+    if (!Failed) {
+        return;
+    }
+    // The recording is closed before the box opens: exchanges that finish while it is open
+    // find nothing to write to and bring no second box.
+    RecordingChanged();
+    qCWarning(KeeperLog, "recording to %s stopped: %s", qUtf8Printable(Path),
+              qUtf8Printable(Failed->Reason));
+    if (Failed->What == recorder::Failure::Kind::FileGone) {
+        ShowMessage(tr("Recording stopped: %1 was deleted, or its folder removed. Polling goes "
+                       "on; choose File > Record readings… to record again.")
+                        .arg(Path));
+    } else {
+        ShowMessage(tr("Recording stopped: %1 could not be written (%2). Every row before is in "
+                       "the file; polling goes on.")
+                        .arg(Path, Failed->Reason));
+    }
+}
+
+bool RecordKeeper::SaveLog(const QString& Path) {
+    // The new file takes the old one's place only once it is whole: a failure leaves the old
+    // file as it was.
+    QSaveFile Saved(Path);
+    const QByteArray Text = Form->Text1->toPlainText().toUtf8();
+    if (Saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && WriteWhole(Saved, Text) &&
+        Saved.commit()) {
+        return true;
+    }
+    const QString Reason = Saved.errorString();
+    Saved.cancelWriting();
+    qCWarning(KeeperLog, "the log could not be saved to %s: %s", qUtf8Printable(Path),
+              qUtf8Printable(Reason));
+    ShowMessage(tr("The log could not be saved to %1 (%2).").arg(Path, Reason));
+    return false;
+}
+
+chart::TrendChart* RecordKeeper::TrendChart() {
+    if (!TrendWindow) {
+        TrendWindow = std::make_unique<chart::TrendChart>(Store);
+        TrendWindow->setWindowIcon(Window->windowIcon());
+        // Closing the form's window ends the program, whether the chart is open or not.
+        TrendWindow->setAttribute(Qt::WA_QuitOnClose, false);
+    }
+    return TrendWindow.get();
+}
+
+chart::TrendChart* RecordKeeper::ShowTrendChart() {
+    chart::TrendChart* Shown = TrendChart();
+    Shown->show();
+    Shown->raise();
+    Shown->activateWindow();
+    return Shown;
+}
+
+bool RecordKeeper::ExportChartImage(const QString& Path) {
+    QByteArray Png;
+    QBuffer Encoded(&Png);
+    Encoded.open(QIODevice::WriteOnly);
+    QSaveFile Saved(Path);
+    QString Reason;
+    if (!TrendChart()->Image().save(&Encoded, "PNG")) {
+        Reason = tr("the image could not be encoded");
+    } else if (Saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && WriteWhole(Saved, Png) &&
+               Saved.commit()) {
+        return true;
+    } else {
+        Reason = Saved.errorString();
+        Saved.cancelWriting();
+    }
+    qCWarning(KeeperLog, "the chart image could not be saved to %s: %s", qUtf8Printable(Path),
+              qUtf8Printable(Reason));
+    ShowMessage(tr("The chart image could not be saved to %1 (%2).").arg(Path, Reason));
+    return false;
+}
+
+void RecordKeeper::ShowAbout() {
+    ShowMessage(tr("About Ardelvane"),
+                tr("Ardelvane %1\n\nPolls one Modbus RTU device on a serial line for its status "
+                   "and four readings.\n\nBuilt with Qt %2, running on Qt %3.\nLicence: "
+                   "GPL-3.0-or-later.")
+                    .arg(QStringLiteral(ARDELVANE_VERSION), QStringLiteral(QT_VERSION_STR),
+                         QString::fromLatin1(qVersion())));
+}
+
+void RecordKeeper::ShowMessage(const QString& Text) {
+    ShowMessage(MessageCaption, Text);
+}
+
+void RecordKeeper::ShowMessage(const QString& Title, const QString& Text) {
+    // One box at a time, as the form keeps it: exchanges go on finishing while it is open.
+    if (MessageOpen) {
+        qCWarning(KeeperLog, "not shown, a message is already open: %s", qUtf8Printable(Text));
+        return;
+    }
+    MessageOpen = true;
+    const auto Closed = qScopeGuard([this] { MessageOpen = false; });
+    Present(Window, Title, Text);
+}
+
+}  // namespace ui

@@ -1,0 +1,94 @@
+#pragma once
+
+// What the tool keeps of a run, around the form: the readings recorded to a CSV file, every good
+// reading on the trend chart, the log saved as text, and the About box. It lives beside the form
+// and learns of each finished exchange from the exchange observer; the form knows nothing of it.
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "chart/sample_store.h"
+#include "recorder/recording.h"
+#include "ui/main_window.h"
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace chart {
+class TrendChart;
+}
+namespace exchange {
+struct ExchangeOutcome;
+}
+
+namespace ui {
+
+// Asks the operator for a file to write; returns an empty path when they cancel.
+enum class PathPurpose { SaveLog, Record, ExportImage };
+using PathChooser = std::function<QString(QWidget* Parent, PathPurpose Purpose)>;
+QString ChoosePathInDialog(QWidget* Parent, PathPurpose Purpose);
+
+class RecordKeeper : public QObject {
+    Q_OBJECT
+
+public:
+    RecordKeeper(QWidget* Window, MainWindow* Form);
+    ~RecordKeeper() override;
+
+    void AddToFileMenu(QMenu* File);
+    void AddToViewMenu(QMenu* View);
+    void AddToHelpMenu(QMenu* Help);
+
+    // Tests replace the modal box and the file dialog.
+    void SetMessagePresenter(MessagePresenter Presenter) { Present = std::move(Presenter); }
+    void SetPathChooser(PathChooser Chooser) { Choose = std::move(Chooser); }
+
+    // Starts recording to `Path`. Returns why it was refused (nothing written), or an empty text.
+    QString StartRecording(const QString& Path);
+    void StopRecording();
+    bool IsRecording() const { return File.IsOpen(); }
+    QString RecordingPath() const { return File.Path(); }
+
+    // Each tells the operator why when it fails, and returns whether it succeeded.
+    bool SaveLog(const QString& Path);
+    bool ExportChartImage(const QString& Path);
+
+    chart::TrendChart* ShowTrendChart();
+    chart::TrendChart* Chart() const { return TrendWindow.get(); }
+    const chart::SampleStore& Samples() const { return Store; }
+
+    QAction* SaveLogAction = nullptr;
+    QAction* RecordAction = nullptr;
+    QAction* StopRecordingAction = nullptr;
+    QAction* ExportChartAction = nullptr;
+    QAction* TrendChartAction = nullptr;
+    QAction* AboutAction = nullptr;
+
+    // One finished exchange: a row in the recording, and a sample on the chart when it was good
+    // (when the row carries a reply).
+    void Keep(const recorder::Row& Exchange);
+    // The same, as the exchange observer reports it.
+    void ExchangeFinished(const exchange::ExchangeOutcome& Outcome);
+
+private:
+    void ShowMessage(const QString& Text);
+    void ShowMessage(const QString& Title, const QString& Text);
+    void ShowAbout();
+    void RecordingChanged();
+    chart::TrendChart* TrendChart();
+
+    QWidget* Window;
+    MainWindow* Form;
+    MessagePresenter Present = ShowMessageBox;
+    PathChooser Choose = ChoosePathInDialog;
+    recorder::Recording File;
+    chart::SampleStore Store;
+    std::unique_ptr<chart::TrendChart> TrendWindow;
+    bool MessageOpen = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,376 @@
+// The menu bar's File, View and Help, on the real window with real files: the recording, the
+// saved log, the trend chart and its image, the About box.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+#include "chart/trend_chart.h"
+#include "link/exchange_observer.h"
+#include "recorder/csv_row.h"
+#include "serial/pseudo_terminal.h"
+#include "serial/serial_port.h"
+#include "tests/support/csv_reader.h"
+#include "tests/support/modbus_slave.h"
+#include "ui/app_window.h"
+#include "ui/main_window.h"
+#include "ui/record_keeper.h"
+
+using ui::AppWindow;
+using ui::PathPurpose;
+using ui::RecordKeeper;
+
+namespace {
+
+struct Message {
+    QString Title;
+    QString Text;
+};
+
+recorder::Row Exchange(int Second, std::optional<std::uint16_t> A) {
+    recorder::Row Row{QDateTime::currentDateTime().addSecs(Second - 60),
+                      QStringLiteral("/dev/ttyS0"),
+                      4800,
+                      1,
+                      A ? QStringLiteral("OK") : QStringLiteral("No reply"),
+                      A ? std::optional<double>(21.0) : std::nullopt,
+                      std::nullopt};
+    if (A) {
+        modbus::StatusReply Reply;
+        Reply.PhaseA = Reply.PhaseB = Reply.PhaseC = Reply.MaxReading = *A;
+        Reply.StatusByte = 0x01;
+        Reply.Trip = true;
+        Row.Reply = Reply;
+    }
+    return Row;
+}
+
+QByteArray ReadAll(const QString& Path) {
+    QFile File(Path);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("(missing)");
+}
+
+QStringList ActionTexts(const QMenu* Menu) {
+    QStringList Texts;
+    for (const QAction* Action : Menu->actions()) {
+        if (!Action->isSeparator()) {
+            Texts << Action->text();
+        }
+    }
+    return Texts;
+}
+
+}  // namespace
+
+class RecordKeeperTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppWindow> Window;
+    RecordKeeper* Keeper = nullptr;
+    std::vector<Message> Messages;
+    QString NextPath;
+    std::vector<PathPurpose> Asked;
+    QTemporaryDir Folder;
+
+    QString PathOf(const QString& Name) const { return Folder.filePath(Name); }
+
+private slots:
+    void init() {
+        Window = std::make_unique<AppWindow>();
+        Keeper = Window->Keeper();
+        Messages.clear();
+        Asked.clear();
+        Keeper->SetMessagePresenter([this](QWidget*, const QString& Title, const QString& Text) {
+            Messages.push_back({Title, Text});
+        });
+        Keeper->SetPathChooser([this](QWidget*, PathPurpose Purpose) {
+            Asked.push_back(Purpose);
+            return NextPath;
+        });
+        Window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+    }
+    void cleanup() { Window.reset(); }
+
+    void menusAboveAnUnchangedForm() {
+        const QList<QAction*> Menus = Window->menuBar()->actions();
+        QCOMPARE(Menus.size(), 3);
+        QCOMPARE(Menus[0]->text(), QStringLiteral("&File"));
+        QCOMPARE(ActionTexts(Menus[0]->menu()),
+                 (QStringList{"&Save log…", "&Record readings…", "S&top recording",
+                              "&Export chart image…", "&Quit"}));
+        QCOMPARE(Menus[1]->text(), QStringLiteral("&View"));
+        QVERIFY(ActionTexts(Menus[1]->menu()).contains(QStringLiteral("&Trend chart")));
+        QCOMPARE(ActionTexts(Menus[2]->menu()), QStringList{"&About Ardelvane"});
+        QCOMPARE(Keeper->SaveLogAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(Keeper->TrendChartAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+        QVERIFY(Keeper->RecordAction->isVisible());
+        QVERIFY(!Keeper->StopRecordingAction->isVisible());
+
+        ui::MainWindow Alone;
+        QCOMPARE(Window->Form()->size(), Alone.size());
+        QCOMPARE(Window->Form()->pos().y(), Window->menuBar()->height());
+    }
+
+    void aboutNamesVersionQtAndLicence() {
+        Keeper->AboutAction->trigger();
+        QCOMPARE(Messages.size(), std::size_t(1));
+        QCOMPARE(Messages[0].Title, QStringLiteral("About Ardelvane"));
+        QVERIFY(Messages[0].Text.startsWith(QStringLiteral("Ardelvane 0.1.0\n")));
+        QVERIFY(Messages[0].Text.contains(QString::fromLatin1(qVersion())));
+        QVERIFY(Messages[0].Text.contains(QStringLiteral("GPL-3.0-or-later")));
+    }
+
+    // The log filled as the form fills it: a line started by each send step, the bytes of each
+    // read appended.
+    QString FillLog(const std::vector<QByteArray>& Reads) {
+        Window->Form()->MSComm1->Ports().Map(1, PathOf(QStringLiteral("no-such-port")));
+        Window->Form()->SetMessagePresenter([](QWidget*, const QString&, const QString&) {});
+        QString Expected;
+        for (const QByteArray& Read : Reads) {
+            QTest::mouseClick(Window->Form()->Command3, Qt::LeftButton);
+            Window->Form()->ShowReceivedBytes(Read);
+            Expected += u'\n';
+            for (char Byte : Read) {
+                Expected += QString::number(std::uint8_t(Byte)) + u' ';
+            }
+        }
+        return Expected;
+    }
+
+    void saveLogWritesTheLogsTextExactly() {
+        const QString Text = FillLog(
+            {QByteArray("\x01\x03\x0a\x00\x55", 5), QByteArray(), QByteArray("\xff\x00\x10", 3)});
+        QCOMPARE(Window->Form()->Text1->toPlainText(), Text);
+        NextPath = PathOf(QStringLiteral("log.txt"));
+        Keeper->SaveLogAction->trigger();
+        QCOMPARE(Asked, std::vector<PathPurpose>{PathPurpose::SaveLog});
+        QCOMPARE(ReadAll(NextPath), QByteArray("\n1 3 10 0 85 \n\n255 0 16 "));
+        QVERIFY(Messages.empty());
+        // Saved again over the old file, it is replaced whole.
+        FillLog({QByteArray("\x07", 1)});
+        QVERIFY(Keeper->SaveLog(NextPath));
+        QCOMPARE(ReadAll(NextPath), QByteArray("\n1 3 10 0 85 \n\n255 0 16 \n7 "));
+    }
+
+    void saveLogFailureSaysWhyAndLeavesTheOldFile() {
+        FillLog({QByteArray("\x01\x02\x03", 3)});
+        QVERIFY(!Keeper->SaveLog(PathOf(QStringLiteral("missing/log.txt"))));
+        QCOMPARE(Messages.size(), std::size_t(1));
+        QVERIFY2(Messages[0].Text.contains(QStringLiteral("missing/log.txt")) &&
+                     Messages[0].Text.contains(QStringLiteral("No such file or directory")),
+                 qPrintable(Messages[0].Text));
+
+        // A disk too full for the new log: the old one stays as it was.
+        const QString Mount = PathOf(QStringLiteral("small"));
+        QVERIFY(QDir().mkpath(Mount));
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {"-t", "tmpfs", "-o", "size=64k", "tmpfs", Mount}) != 0) {
+            QSKIP("no tmpfs can be mounted here");
+        }
+        const QString Old = Mount + QStringLiteral("/log.txt");
+        {
+            QFile File(Old);
+            QVERIFY(File.open(QIODevice::WriteOnly));
+            File.write("the old log\n");
+        }
+        FillLog({QByteArray(100'000, '\x07')});  // 200,000 characters of "7 "
+        const bool Saved = Keeper->SaveLog(Old);
+        const QByteArray After = ReadAll(Old);
+        const QStringList Left = QDir(Mount).entryList(QDir::Files);
+        QProcess::execute(QStringLiteral("umount"), {Mount});
+        QVERIFY(!Saved);
+        QCOMPARE(After, QByteArray("the old log\n"));
+        QCOMPARE(Left, QStringList{"log.txt"});  // no temporary file left behind
+        QCOMPARE(Messages.size(), std::size_t(2));
+        QVERIFY2(Messages[1].Text.contains(QStringLiteral("No space left on device")),
+                 qPrintable(Messages[1].Text));
+    }
+
+    void recordsFromTheMenuUntilStopped() {
+        NextPath = PathOf(QStringLiteral("run.csv"));
+        QFile::remove(NextPath);
+        Keeper->RecordAction->trigger();
+        QCOMPARE(Asked, std::vector<PathPurpose>{PathPurpose::Record});
+        QVERIFY(Keeper->IsRecording());
+        QVERIFY(!Keeper->RecordAction->isVisible());
+        QVERIFY(Keeper->StopRecordingAction->isVisible());
+        Keeper->Keep(Exchange(0, 234));
+        Keeper->Keep(Exchange(1, std::nullopt));
+        Keeper->StopRecordingAction->trigger();
+        QVERIFY(!Keeper->IsRecording());
+        QVERIFY(Keeper->RecordAction->isVisible());
+        Keeper->Keep(Exchange(2, 235));
+        const QList<QByteArray> Lines = ReadAll(NextPath).split('\n');
+        QCOMPARE(Lines.size(), 4);  // header, two rows, nothing after the last line end
+        QCOMPARE(Lines[0] + '\n', recorder::HeaderLine());
+        QVERIFY(Lines[1].contains(",OK,21.0,1,23.4,23.4,23.4,23.4,1,0,0,0\r"));
+        QVERIFY(Lines[2].endsWith(",No reply,,,,,,,,,,\r"));
+        QVERIFY(Messages.empty());
+        // Every good reading is on the chart, recorded or not.
+        QCOMPARE(Keeper->Samples().Size(), std::size_t(2));
+    }
+
+    void refusesAFileThatIsNotARecording() {
+        NextPath = PathOf(QStringLiteral("notes.csv"));
+        {
+            QFile File(NextPath);
+            QVERIFY(File.open(QIODevice::WriteOnly));
+            File.write("name,phone\r\nA,1\r\n");
+        }
+        Keeper->RecordAction->trigger();
+        QVERIFY(!Keeper->IsRecording());
+        QCOMPARE(Messages.size(), std::size_t(1));
+        QVERIFY(Messages[0].Text.contains(QStringLiteral("is not a recording")));
+        QCOMPARE(ReadAll(NextPath), QByteArray("name,phone\r\nA,1\r\n"));
+
+        QCOMPARE(Keeper->StartRecording(PathOf(QStringLiteral("no/such/folder.csv"))),
+                 QStringLiteral("Recording cannot start: %1 cannot be written (No such file or "
+                                "directory).")
+                     .arg(PathOf(QStringLiteral("no/such/folder.csv"))));
+        QCOMPARE(Messages.size(), std::size_t(1));
+    }
+
+    // The file deleted while recording: one message, the recording stops, the rest goes on.
+    void aFileGoneStopsTheRecordingWithOneMessage() {
+        const QString Path = PathOf(QStringLiteral("gone.csv"));
+        QVERIFY(Keeper->StartRecording(Path).isEmpty());
+        Keeper->Keep(Exchange(0, 100));
+        QVERIFY(QFile::remove(Path));
+        for (int Second = 1; Second < 5; ++Second) {
+            Keeper->Keep(Exchange(Second, 100 + Second));
+        }
+        QCOMPARE(Messages.size(), std::size_t(1));
+        QVERIFY2(Messages[0].Text.startsWith(QStringLiteral("Recording stopped: ")) &&
+                     Messages[0].Text.contains(QStringLiteral("deleted")),
+                 qPrintable(Messages[0].Text));
+        QVERIFY(!Keeper->IsRecording());
+        QVERIFY(Keeper->RecordAction->isVisible());
+        QVERIFY(!QFile::exists(Path));
+        QCOMPARE(Keeper->Samples().Size(), std::size_t(5));
+    }
+
+    void trendChartIsLiveAndNotModal() {
+        Keeper->TrendChartAction->trigger();
+        chart::TrendChart* Chart = Keeper->Chart();
+        QVERIFY(Chart);
+        QVERIFY(QTest::qWaitForWindowExposed(Chart));
+        QVERIFY(Chart->isWindow());
+        QVERIFY(!Chart->isModal());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        Keeper->Keep(Exchange(0, 500));
+        Keeper->Keep(Exchange(1, 510));
+        std::uint32_t Shown = 0;
+        for (const chart::Column& Each : Chart->Columns()) {
+            Shown += Each.Count;
+        }
+        QCOMPARE(Shown, 2u);
+        // The form still takes clicks while the chart is open.
+        QVERIFY(Window->Form()->Command2->isEnabled());
+        QTest::mouseClick(Window->Form()->Check1, Qt::LeftButton);
+        QVERIFY(Window->Form()->Check1->isChecked());
+    }
+
+    // The observer's outcomes, from a real slave on a real pseudo-terminal, as rows a CSV reader
+    // gets back: good replies at two speeds, another address that nobody answers, an exception.
+    void recordsEveryExchangeWithARealSlave() {
+        serial::PseudoTerminal Cable;
+        Window->Form()->MSComm1->Ports().Map(1, Cable.DevicePath());
+        Window->Form()->SetMessagePresenter([](QWidget*, const QString&, const QString&) {});
+        const QString Path = PathOf(QStringLiteral("slave.csv"));
+        QVERIFY(Keeper->StartRecording(Path).isEmpty());
+        std::size_t Finished = 0;
+        connect(Window->Observer(), &exchange::ExchangeObserver::Finished, this,
+                [&Finished] { ++Finished; });
+        const auto Send = [&] {
+            const std::size_t Before = Finished;
+            QTest::mouseClick(Window->Form()->Command3, Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(Finished, Before + 1, 5000);
+        };
+        {
+            testing_support::ModbusSlave Slave(Cable.MasterFd(), 1, {0x55, 234, 235, 236, 236});
+            Send();
+            Slave.SetRegisters({0x00, 1000, 0, 65535, 5});
+            QTest::mouseClick(Window->Form()->Option4, Qt::LeftButton);
+            Send();
+            Window->Form()->Text2->setText(QStringLiteral("7"));
+            Send();
+        }
+        {
+            testing_support::ModbusSlave Refusing(Cable.MasterFd(), 7, {0, 0, 0, 0, 0}, 3);
+            Send();
+        }
+        Keeper->StopRecording();
+        QVERIFY(Messages.empty());
+
+        QString Error;
+        const std::optional<QList<QStringList>> Rows = testing_support::ReadCsv(Path, &Error);
+        QVERIFY2(Rows, qPrintable(Error));
+        QCOMPARE(Rows->size(), 5);
+        QCOMPARE(Rows->at(0), recorder::ColumnNames());
+        const QRegularExpression LocalTime(QStringLiteral(
+            "^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d$"));
+        const QRegularExpression Milliseconds(QStringLiteral("^\\d+\\.\\d$"));
+        for (qsizetype Index = 1; Index < Rows->size(); ++Index) {
+            const QStringList& Row = Rows->at(Index);
+            QCOMPARE(Row.size(), 15);
+            QVERIFY2(LocalTime.match(Row[0]).hasMatch(), qPrintable(Row[0]));
+            QCOMPARE(Row[1], Cable.DevicePath());
+        }
+        const auto Tail = [&](int Index) {
+            return Rows->at(Index).mid(2, 3) + Rows->at(Index).mid(6);
+        };
+        QCOMPARE(Tail(1), (QStringList{"4800", "1", "OK", "85", "23.4", "23.5", "23.6", "23.6", "1",
+                                       "1", "1", "1"}));
+        QCOMPARE(Tail(2), (QStringList{"9600", "1", "OK", "0", "100.0", "0.0", "6553.5", "0.5", "0",
+                                       "0", "0", "0"}));
+        QCOMPARE(Tail(3),
+                 (QStringList{"9600", "7", "No reply", "", "", "", "", "", "", "", "", ""}));
+        QCOMPARE(Tail(4), (QStringList{"9600", "7", "Exception 02: illegal data address", "", "",
+                                       "", "", "", "", "", "", ""}));
+        for (int Index : {1, 2, 4}) {
+            QVERIFY2(Milliseconds.match(Rows->at(Index)[5]).hasMatch(),
+                     qPrintable(Rows->at(Index)[5]));
+        }
+        QCOMPARE(Rows->at(3)[5], QString());
+        // The chart took the two good readings.
+        QCOMPARE(Keeper->Samples().Size(), std::size_t(2));
+        QCOMPARE(Keeper->Samples().Back().Raw[2], std::uint16_t(65535));
+    }
+
+    void exportsTheChartAsPng() {
+        for (int Second = 0; Second < 30; ++Second) {
+            Keeper->Keep(Exchange(Second, std::uint16_t(400 + Second)));
+        }
+        NextPath = PathOf(QStringLiteral("chart.png"));
+        Keeper->ExportChartAction->trigger();  // the chart was never opened
+        QCOMPARE(Asked, std::vector<PathPurpose>{PathPurpose::ExportImage});
+        QVERIFY(Messages.empty());
+        QImage Saved;
+        QVERIFY(Saved.load(NextPath, "PNG"));
+        QVERIFY(Saved.width() > 400 && Saved.height() > 200);
+        QVERIFY(ReadAll(NextPath).startsWith("\x89PNG"));
+
+        QVERIFY(!Keeper->ExportChartImage(PathOf(QStringLiteral("missing/chart.png"))));
+        QCOMPARE(Messages.size(), std::size_t(1));
+        QVERIFY2(Messages[0].Text.contains(QStringLiteral("No such file or directory")),
+                 qPrintable(Messages[0].Text));
+    }
+};
+
+QTEST_MAIN(RecordKeeperTest)
+#include "record_keeper_test.moc"
