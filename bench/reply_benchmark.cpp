@@ -1,14 +1,21 @@
-// What one reply costs the window as the log grows: the send step's new log line, then the
-// receive event's count, log append, decode and display, and the repaint that follows.
+// What one reply costs the window as the log grows (the send step's new log line, then the
+// receive event's count, log append, decode and display, and the repaint that follows), and what
+// a whole round trip takes against the simulated device, next to a plain libmodbus master.
 
 #include <benchmark/benchmark.h>
+#include <modbus.h>
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <map>
+#include <vector>
 
 #include "bench/bench_support.h"
 #include "modbus/status_messages.h"
@@ -59,19 +66,47 @@ BENCHMARK(BM_ReplyWithLogOf)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(2.0);
 
+// Median, 99th percentile and worst of the iterations' times, which are the benchmark's time.
+class Milliseconds {
+public:
+    void Add(benchmark::State& State, std::chrono::steady_clock::time_point Start) {
+        const std::chrono::duration<double> Took = std::chrono::steady_clock::now() - Start;
+        State.SetIterationTime(Took.count());
+        Times.push_back(Took.count() * 1000);
+    }
+    void Report(benchmark::State& State) {
+        std::sort(Times.begin(), Times.end());
+        const auto At = [this](double Fraction) {
+            return Times[static_cast<std::size_t>(Fraction *
+                                                  static_cast<double>(Times.size() - 1))];
+        };
+        State.counters["median_ms"] = At(0.5);
+        State.counters["p99_ms"] = At(0.99);
+        State.counters["max_ms"] = Times.back();
+    }
+
+private:
+    std::vector<double> Times;
+};
+
 // Send step to display against the simulated device on a pseudo-terminal, close and reopen of
-// the port included. The device answers after 8 ms of line silence, as a slave at 4800 baud
-// must wait 3.5 characters before it may take a request as complete.
+// the port included. Paced, the device answers as on a real line at the window's speed: 3.5
+// characters of silence before it takes the request as complete (7.3 ms at 4800, 3.6 ms at
+// 9600), then the 15 characters of the reply (31 ms, 16 ms). The request's own 8 characters
+// reach it at once: a pseudo-terminal has no speed. At once, the time is the master's alone.
 void BM_RoundTrip(benchmark::State& State) {
+    const int Baud = static_cast<int>(State.range(0));
+    const auto Timing = State.range(1) ? sim::ReplyTiming::AtOnce : sim::ReplyTiming::AsOnTheLine;
     serial::PseudoTerminal Cable;
-    sim::DeviceRunner Device(Cable.MasterFd(), sim::SimulatedDevice(1));
+    sim::DeviceRunner Device(Cable.MasterFd(), sim::SimulatedDevice(1), Timing);
     ui::MainWindow Window;
     Window.SetMessagePresenter([](QWidget*, const QString&, const QString&) {});
     Window.MSComm1->Ports().Map(1, Cable.DevicePath());
+    (Baud == 4800 ? Window.Option3 : Window.Option4)->setChecked(true);
     Window.show();
     QCoreApplication::processEvents();
 
-    std::vector<double> Milliseconds;
+    Milliseconds Times;
     for (auto _ : State) {
         const auto Start = std::chrono::steady_clock::now();
         const QString Before = Window.Label3->text();
@@ -80,19 +115,73 @@ void BM_RoundTrip(benchmark::State& State) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         QCoreApplication::processEvents();  // the repaint belongs to the round trip
-        const std::chrono::duration<double> Took = std::chrono::steady_clock::now() - Start;
-        State.SetIterationTime(Took.count());
-        Milliseconds.push_back(Took.count() * 1000);
+        Times.Add(State, Start);
     }
-    std::sort(Milliseconds.begin(), Milliseconds.end());
-    const auto At = [&Milliseconds](double Fraction) {
-        return Milliseconds[static_cast<std::size_t>(Fraction * (Milliseconds.size() - 1))];
-    };
-    State.counters["median_ms"] = At(0.5);
-    State.counters["p99_ms"] = At(0.99);
-    State.counters["max_ms"] = Milliseconds.back();
+    Times.Report(State);
+    State.counters["line_baud"] = Device.LastFrameBaud();
 }
-BENCHMARK(BM_RoundTrip)->UseManualTime()->Iterations(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoundTrip)
+    ->ArgNames({"baud", "at_once"})
+    ->Args({4800, 0})
+    ->Args({9600, 0})
+    ->Args({9600, 1})
+    ->UseManualTime()
+    ->Iterations(500)
+    ->Unit(benchmark::kMillisecond);
+
+// The reopen alone, as the send step does it before every request: close, port and settings,
+// open (Qt SerialPort takes the device's lock file and sets the line up).
+void BM_Reopen(benchmark::State& State) {
+    serial::PseudoTerminal Cable;
+    serial::SerialPort Port;
+    Port.Ports().Map(1, Cable.DevicePath());
+    if (!Port.SetPortOpen(true)) {
+        State.SkipWithError(qUtf8Printable(Port.OpenFailureText()));
+        return;
+    }
+    Milliseconds Times;
+    for (auto _ : State) {
+        const auto Start = std::chrono::steady_clock::now();
+        Port.SetPortOpen(false);
+        Port.SetCommPort(1);
+        Port.SetSettings(QStringLiteral("9600,n,8,1"));
+        if (!Port.SetPortOpen(true)) {
+            State.SkipWithError(qUtf8Printable(Port.OpenFailureText()));
+            return;
+        }
+        Times.Add(State, Start);
+    }
+    Times.Report(State);
+}
+BENCHMARK(BM_Reopen)->UseManualTime()->Iterations(500)->Unit(benchmark::kMillisecond);
+
+// A plain libmodbus master against the same device answering at once: its port stays open, and
+// it reads the reply with select() and read() and nothing else.
+void BM_LibmodbusRoundTrip(benchmark::State& State) {
+    serial::PseudoTerminal Cable;
+    sim::DeviceRunner Device(Cable.MasterFd(), sim::SimulatedDevice(1), sim::ReplyTiming::AtOnce);
+    modbus_t* Client = modbus_new_rtu(qUtf8Printable(Cable.DevicePath()), 9600, 'N', 8, 1);
+    const auto Free = qScopeGuard([Client] {
+        modbus_close(Client);
+        modbus_free(Client);
+    });
+    if (modbus_connect(Client) != 0 || modbus_set_slave(Client, 1) != 0) {
+        State.SkipWithError(modbus_strerror(errno));
+        return;
+    }
+    Milliseconds Times;
+    std::uint16_t Registers[5] = {};
+    for (auto _ : State) {
+        const auto Start = std::chrono::steady_clock::now();
+        if (modbus_read_registers(Client, 0, 5, Registers) != 5) {
+            State.SkipWithError(modbus_strerror(errno));
+            return;
+        }
+        Times.Add(State, Start);
+    }
+    Times.Report(State);
+}
+BENCHMARK(BM_LibmodbusRoundTrip)->UseManualTime()->Iterations(500)->Unit(benchmark::kMillisecond);
 
 // Prints the benchmark's table, then how the reply cost at a million log lines compares with an
 // empty log.

@@ -10,14 +10,6 @@ namespace {
 
 constexpr std::uint8_t StatusByteCount = 10;
 
-bool CRCHolds(std::span<const std::uint8_t> Frame) {
-    if (Frame.size() < 3) {
-        return false;
-    }
-    const std::uint16_t Expected = CRC16(Frame.first(Frame.size() - 2));
-    return Frame[Frame.size() - 2] == (Expected & 0xFF) && Frame[Frame.size() - 1] == Expected >> 8;
-}
-
 }  // namespace
 
 std::uint16_t CRC16(std::span<const std::uint8_t> Bytes) {
@@ -33,6 +25,14 @@ std::vector<std::uint8_t> WithCRC(std::vector<std::uint8_t> Frame) {
     Frame.push_back(static_cast<std::uint8_t>(CRC & 0xFF));
     Frame.push_back(static_cast<std::uint8_t>(CRC >> 8));
     return Frame;
+}
+
+bool HasValidCRC(std::span<const std::uint8_t> Frame) {
+    if (Frame.size() < 4) {
+        return false;
+    }
+    const std::uint16_t Expected = CRC16(Frame.first(Frame.size() - 2));
+    return Frame[Frame.size() - 2] == (Expected & 0xFF) && Frame[Frame.size() - 1] == Expected >> 8;
 }
 
 ReplyCheck CheckStatusReply(std::span<const std::uint8_t> Bytes, std::uint8_t Address) {
@@ -52,7 +52,7 @@ ReplyCheck CheckStatusReply(std::span<const std::uint8_t> Bytes, std::uint8_t Ad
     // An exception reply is five bytes whatever else follows it on a quiet line; taken for the
     // first five bytes of a normal reply it would fail the CRC and hide what the device said.
     const bool ExceptionShaped =
-        (Bytes[1] & ExceptionFlag) != 0 && CRCHolds(Bytes.first(ExceptionReplyLength));
+        (Bytes[1] & ExceptionFlag) != 0 && HasValidCRC(Bytes.first(ExceptionReplyLength));
     if (ExceptionShaped && Bytes[0] == Address && Bytes[1] == (ReadHoldingRegisters | ExceptionFlag)) {
         Check.Verdict = ReplyVerdict::Exception;
         Check.ExceptionCode = Bytes[2];
@@ -70,7 +70,7 @@ ReplyCheck CheckStatusReply(std::span<const std::uint8_t> Bytes, std::uint8_t Ad
         }
         return Check;
     }
-    if (!CRCHolds(Bytes.first(StatusReplyLength))) {
+    if (!HasValidCRC(Bytes.first(StatusReplyLength))) {
         Check.Verdict = ReplyVerdict::BadCRC;
         return Check;
     }

@@ -50,6 +50,10 @@ std::uint16_t CRC16(std::span<const std::uint8_t> Bytes);
 // The frame with its CRC appended, low byte first.
 std::vector<std::uint8_t> WithCRC(std::vector<std::uint8_t> Frame);
 
+// Whether the last two bytes of `Frame` are the CRC of the rest. No frame is shorter than an
+// address, a function code and the CRC.
+bool HasValidCRC(std::span<const std::uint8_t> Frame);
+
 // Judges the bytes the line delivered for one status request to `Address`, in this order:
 // nothing, too short, an exception reply (address, function | 0x80, code, good CRC), a bad CRC
 // over the first 15 bytes, another address, another function, a byte count other than 10, good,

@@ -2,33 +2,46 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <thread>
 
 #include "sim/simulated_device.h"
 
 namespace sim {
 
+enum class ReplyTiming {
+    // As a slave on a real line: a frame ends after 3.5 characters of silence, and the reply
+    // goes out one character at a time, both at the speed the line is set to.
+    AsOnTheLine,
+    // The reply goes out whole as soon as the request stops coming, to measure the master alone.
+    AtOnce,
+};
+
 // Plays `Device` on a file descriptor (the device side of a pseudo-terminal) in a thread of its
-// own, so that a window on the other side never waits for it. Requests are framed as on a real
-// line: a frame ends where the line falls silent.
+// own, so that a window on the other side never waits for it. POSIX only.
 class DeviceRunner {
 public:
-    DeviceRunner(int Fd, SimulatedDevice Device);
+    DeviceRunner(int Fd, SimulatedDevice Device, ReplyTiming Timing = ReplyTiming::AsOnTheLine);
     ~DeviceRunner();  // stops and joins the thread
     DeviceRunner(const DeviceRunner&) = delete;
     DeviceRunner& operator=(const DeviceRunner&) = delete;
 
     std::size_t FramesReceived() const { return Frames; }
     std::size_t RepliesSent() const { return Replies; }
+    // The speed the line was set to when the last frame began; 0 before the first.
+    std::uint32_t LastFrameBaud() const { return FrameBaud; }
 
 private:
     void Run();
+    bool WritePaced(const std::vector<std::uint8_t>& Reply, std::uint32_t Baud);
 
     int Fd;
     int WakePipe[2] = {-1, -1};
     SimulatedDevice Device;
+    ReplyTiming Timing;
     std::atomic<std::size_t> Frames{0};
     std::atomic<std::size_t> Replies{0};
+    std::atomic<std::uint32_t> FrameBaud{0};
     std::thread Thread;
 };
 

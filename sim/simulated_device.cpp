@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
-#include "modbus/crc_register.h"
+#include "modbus/reply_check.h"
 
 namespace sim {
 namespace {
 
-constexpr std::uint8_t ReadHoldingRegisters = 3;
+using modbus::ReadHoldingRegisters;
 constexpr std::uint8_t IllegalFunction = 1;
 constexpr std::uint8_t IllegalDataAddress = 2;
 constexpr std::uint8_t IllegalDataValue = 3;
@@ -20,36 +21,12 @@ constexpr double LoadCycleSeconds = 120;
 constexpr double TripAfterSeconds = 8;
 constexpr double TripResetSeconds = 10;
 
-modbus::CRCRegister CRCOf(std::span<const std::uint8_t> Bytes) {
-    modbus::CRCRegister Register{255, 255};
-    for (std::uint8_t Byte : Bytes) {
-        Register.CRCCheck(Byte);
-    }
-    return Register;
-}
-
 std::vector<std::uint8_t> Exception(std::uint8_t Address, std::uint8_t Function,
                                     std::uint8_t Code) {
-    std::vector<std::uint8_t> Reply = {Address, static_cast<std::uint8_t>(Function | 0x80), Code};
-    AppendCRC(Reply);
-    return Reply;
+    return modbus::WithCRC({Address, static_cast<std::uint8_t>(Function | modbus::ExceptionFlag), Code});
 }
 
 }  // namespace
-
-void AppendCRC(std::vector<std::uint8_t>& Frame) {
-    const modbus::CRCRegister Register = CRCOf(Frame);
-    Frame.push_back(Register.CRCLo);
-    Frame.push_back(Register.CRCHi);
-}
-
-bool HasValidCRC(std::span<const std::uint8_t> Frame) {
-    if (Frame.size() < 4) {
-        return false;
-    }
-    const modbus::CRCRegister Register = CRCOf(Frame.first(Frame.size() - 2));
-    return Frame[Frame.size() - 2] == Register.CRCLo && Frame[Frame.size() - 1] == Register.CRCHi;
-}
 
 SimulatedDevice::SimulatedDevice(std::uint8_t Address, std::uint32_t Seed)
     : OwnAddress(Address), Random(Seed) {}
@@ -111,7 +88,7 @@ std::array<std::uint16_t, RegisterCount> SimulatedDevice::Registers() const {
 }
 
 std::vector<std::uint8_t> SimulatedDevice::HandleFrame(std::span<const std::uint8_t> Frame) {
-    if (!HasValidCRC(Frame) || Frame[0] != OwnAddress) {
+    if (!modbus::HasValidCRC(Frame) || Frame[0] != OwnAddress) {
         return {};
     }
     const std::uint8_t Function = Frame[1];
@@ -136,8 +113,7 @@ std::vector<std::uint8_t> SimulatedDevice::HandleFrame(std::span<const std::uint
         Reply.push_back(static_cast<std::uint8_t>(Values[Index] >> 8));
         Reply.push_back(static_cast<std::uint8_t>(Values[Index] & 0xFF));
     }
-    AppendCRC(Reply);
-    return Reply;
+    return modbus::WithCRC(std::move(Reply));
 }
 
 }  // namespace sim

@@ -48,8 +48,4 @@ private:
     double TripLeft = 0;     // seconds until a trip resets
 };
 
-// Frame helpers shared with whoever plays a slave.
-void AppendCRC(std::vector<std::uint8_t>& Frame);
-bool HasValidCRC(std::span<const std::uint8_t> Frame);
-
 }  // namespace sim

@@ -14,11 +14,10 @@
 #include <QScopeGuard>
 #include <QTimer>
 
-#include <cstdio>
-
 #include "modbus/slave_address.h"
 #include "serial/serial_port.h"
 #include "ui/control_layout.h"
+#include "ui/diagnostics.h"
 #include "ui/fonts.h"
 #include "ui/log_view.h"
 
@@ -104,7 +103,7 @@ modbus::AddressCheck CheckAddress(const QLineEdit* Box) {
 }
 
 void ReportToStandardError(const QString& Text) {
-    std::fprintf(stderr, "ardelvane: %s\n", qUtf8Printable(Text));
+    qCWarning(Diagnostics).noquote() << Text;
 }
 
 }  // namespace
