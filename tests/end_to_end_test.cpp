@@ -158,10 +158,13 @@ private:
             Display->setProcessChannelMode(QProcess::ForwardedErrorChannel);
             Display->start("Xvfb", {QStringLiteral(":%1").arg(Number), "-screen", "0",
                                     "1024x768x24", "-dpi", "96", "-nolisten", "tcp"});
-            const QString Socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(Number);
-            // Ready once the lock is ours and the socket is there (a stale socket may be, before).
+            // Ready once the lock is ours and a client gets an answer: the server takes its lock
+            // before it listens, and a socket file may be a dead server's.
+            QProcessEnvironment OnIt = Environment;
+            OnIt.insert("DISPLAY", QStringLiteral(":%1").arg(Number));
             const auto Ready = [&] {
-                return LockHolder(Number) == Display->processId() && QFile::exists(Socket);
+                return LockHolder(Number) == Display->processId() &&
+                       !Run("xdotool", {"getdisplaygeometry"}, OnIt).isEmpty();
             };
             QDeadlineTimer Deadline(10000);
             while (!Deadline.hasExpired() && Display->state() != QProcess::NotRunning && !Ready()) {
