@@ -1,6 +1,17 @@
 #include "app/simulated_line.h"
 
-#include <cmath>
+#include <chrono>
+
+#include "modbus/line_timing.h"
+
+namespace {
+
+// Timers count whole milliseconds; a late reply is harmless, an early one is not.
+std::chrono::milliseconds WholeMilliseconds(std::chrono::nanoseconds Time) {
+    return std::chrono::ceil<std::chrono::milliseconds>(Time);
+}
+
+}  // namespace
 
 SimulatedLine::SimulatedLine(std::uint32_t Seed)
     : Wire(QStringLiteral("the in-process line")), Device(1, Seed) {
@@ -14,20 +25,18 @@ SimulatedLine::SimulatedLine(std::uint32_t Seed)
     SinceLastFrame.start();
 }
 
-// A character is a start bit, the data bits, the parity bit if any and the stop bits.
-int SimulatedLine::CharactersMs(double Characters) const {
+// A character is a start bit, the data bits, the parity bit if any and the stop bits (one and a
+// half counted as two).
+unsigned SimulatedLine::BitsPerCharacter() const {
     const serial::LineSettings Line = Wire.Settings();
-    const double Stop = Line.Stop == serial::StopBits::One          ? 1.0
-                        : Line.Stop == serial::StopBits::OneAndHalf ? 1.5
-                                                                    : 2.0;
-    const double Bits = 1 + Line.DataBits + (Line.Parity == 'n' ? 0 : 1) + Stop;
-    return static_cast<int>(std::ceil(Characters * Bits * 1000.0 / Line.Baud));
+    return 1 + static_cast<unsigned>(Line.DataBits) + (Line.Parity == 'n' ? 0 : 1) +
+           (Line.Stop == serial::StopBits::One ? 1 : 2);
 }
 
 void SimulatedLine::OnProgramSent(const QByteArray& Bytes) {
     Frame.insert(Frame.end(), Bytes.begin(), Bytes.end());
-    // Above 19200 baud Modbus keeps the gap at 1.75 ms rather than let it shrink with the speed.
-    Silence.start(qMax(CharactersMs(3.5), 2));
+    Silence.start(WholeMilliseconds(
+        modbus::FrameSilence(static_cast<std::uint32_t>(Wire.Settings().Baud), BitsPerCharacter())));
 }
 
 void SimulatedLine::EndOfFrame() {
@@ -39,7 +48,9 @@ void SimulatedLine::EndOfFrame() {
     }
     Reply = QByteArray(reinterpret_cast<const char*>(Answer.data()),
                        static_cast<qsizetype>(Answer.size()));
-    OnTheWire.start(CharactersMs(static_cast<double>(Reply.size())));
+    OnTheWire.start(WholeMilliseconds(modbus::TransmissionTime(
+        static_cast<std::size_t>(Reply.size()), static_cast<std::uint32_t>(Wire.Settings().Baud),
+        BitsPerCharacter())));
 }
 
 void SimulatedLine::Deliver() {

@@ -29,7 +29,7 @@ private:
     void OnProgramSent(const QByteArray& Bytes);
     void EndOfFrame();
     void Deliver();
-    int CharactersMs(double Characters) const;
+    unsigned BitsPerCharacter() const;
 
     serial::InProcessLine Wire;
     sim::SimulatedDevice Device;

@@ -2,7 +2,6 @@
 // same path as on the line (new log line, then the receive event's work).
 
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
 
 #include "bench/bench_support.h"
 #include "ui/fonts.h"
@@ -24,7 +23,7 @@ int main(int argc, char** argv) {
     QElapsedTimer Clock;
     Clock.start();
     for (long Line = 0; Line < Lines; ++Line) {
-        ui::StartLogLine(Window.Text1);
+        Window.Text1->StartLine();
         Window.ShowReceivedBytes(Reply);
         if (Line % 1000 == 0) {
             QCoreApplication::processEvents();

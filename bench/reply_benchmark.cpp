@@ -6,7 +6,6 @@
 #include <modbus.h>
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -30,16 +29,10 @@ namespace {
 
 void FillLog(ui::MainWindow& Window, int Lines) {
     const QByteArray Reply = bench::TypicalReply();
-    const std::span<const std::uint8_t> Bytes(reinterpret_cast<const std::uint8_t*>(Reply.data()),
-                                              static_cast<std::size_t>(Reply.size()));
-    const QString Line = QString::fromStdString(modbus::FormatReplyLog(Bytes));
-    QString Text;
-    Text.reserve(static_cast<qsizetype>(Lines) * (Line.size() + 1));
     for (int Index = 0; Index < Lines; ++Index) {
-        Text += '\n';
-        Text += Line;
+        Window.Text1->StartLine();
+        Window.Text1->AppendBytes(Reply);
     }
-    Window.Text1->setPlainText(Text);
     QScrollBar* Bar = Window.Text1->verticalScrollBar();
     Bar->setValue(Bar->maximum());
     QCoreApplication::processEvents();
@@ -52,7 +45,7 @@ void BM_ReplyWithLogOf(benchmark::State& State) {
     FillLog(Window, static_cast<int>(State.range(0)));
     const QByteArray Reply = bench::TypicalReply();
     for (auto _ : State) {
-        ui::StartLogLine(Window.Text1);
+        Window.Text1->StartLine();
         Window.ShowReceivedBytes(Reply);
         QCoreApplication::processEvents();
     }
@@ -88,6 +81,28 @@ public:
 private:
     std::vector<double> Times;
 };
+
+// The log's own share of a reply: the send step's new line, the reply's bytes, and the repaint
+// that puts them on the screen.
+void BM_LogAppendWithLogOf(benchmark::State& State) {
+    ui::MainWindow Window;
+    Window.show();
+    FillLog(Window, static_cast<int>(State.range(0)));
+    const QByteArray Reply = bench::TypicalReply();
+    for (auto _ : State) {
+        Window.Text1->StartLine();
+        Window.Text1->AppendBytes(Reply);
+        QCoreApplication::processEvents();
+    }
+    State.counters["log_lines"] = static_cast<double>(Window.Text1->blockCount());
+}
+BENCHMARK(BM_LogAppendWithLogOf)
+    ->Arg(0)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
 
 // Send step to display against the simulated device on a pseudo-terminal, close and reopen of
 // the port included. Paced, the device answers as on a real line at the window's speed: 3.5
@@ -183,29 +198,38 @@ void BM_LibmodbusRoundTrip(benchmark::State& State) {
 }
 BENCHMARK(BM_LibmodbusRoundTrip)->UseManualTime()->Iterations(500)->Unit(benchmark::kMillisecond);
 
-// Prints the benchmark's table, then how the reply cost at a million log lines compares with an
-// empty log.
+// Prints the benchmark's table, then how the cost at a million log lines compares with an empty
+// log, for the whole reply and for the log's own share.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& Runs) override {
         ConsoleReporter::ReportRuns(Runs);
         for (const Run& Each : Runs) {
             const std::string Name = Each.benchmark_name();
-            if (Name.rfind("BM_ReplyWithLogOf/", 0) == 0 && Each.iterations > 0) {
-                PerReply[std::stol(Name.substr(Name.find('/') + 1))] = Each.GetAdjustedRealTime();
+            const std::size_t Slash = Name.find('/');
+            // With repetitions, the median stands for the runs.
+            const bool Counts = Each.run_type == Run::RT_Iteration
+                                    ? Each.repetitions <= 1
+                                    : Each.aggregate_name == "median";
+            if (Slash != std::string::npos && Name.rfind("BM_RoundTrip", 0) != 0 &&
+                Each.iterations > 0 && Counts) {
+                PerReply[Name.substr(0, Slash)][std::stol(Name.substr(Slash + 1))] =
+                    Each.GetAdjustedRealTime();
             }
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        if (PerReply.count(0) && PerReply.count(1'000'000)) {
-            std::printf("reply cost, 1,000,000 log lines / empty log: %.2f\n",
-                        PerReply[1'000'000] / PerReply[0]);
+        for (auto& [Family, Times] : PerReply) {
+            if (Times.count(0) && Times.count(1'000'000)) {
+                std::printf("%s, 1,000,000 log lines / empty log: %.2f\n", Family.c_str(),
+                            Times[1'000'000] / Times[0]);
+            }
         }
     }
 
 private:
-    std::map<long, double> PerReply;
+    std::map<std::string, std::map<long, double>> PerReply;
 };
 
 }  // namespace

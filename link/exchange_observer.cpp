@@ -2,7 +2,10 @@
 
 #include <QDateTime>
 
+#include <chrono>
 #include <span>
+
+#include "modbus/line_timing.h"
 
 #include "serial/line_settings.h"
 #include "serial/serial_port.h"
@@ -13,8 +16,9 @@ int FrameGapMs(int Baud) {
     if (Baud <= 0) {
         return ResponseTimeoutMs;
     }
-    constexpr int BitsTimesThreePointFive = 35;  // 3.5 characters of 10 bits
-    return (BitsTimesThreePointFive * 1000 + Baud - 1) / Baud;
+    return static_cast<int>(
+        std::chrono::ceil<std::chrono::milliseconds>(modbus::FrameSilence(static_cast<std::uint32_t>(Baud)))
+            .count());
 }
 
 ExchangeObserver::ExchangeObserver(serial::SerialPort* SerialPort, QObject* Parent)

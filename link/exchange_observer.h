@@ -24,7 +24,8 @@ namespace exchange {
 inline constexpr int ResponseTimeoutMs = 1000;
 
 // Modbus RTU ends a frame after 3.5 character times of silence. A character of 8N1 is ten bits:
-// 7.3 ms at 4800 baud, 3.6 ms at 9600. Timers count whole milliseconds, so this rounds up.
+// 7.3 ms at 4800 baud, 3.6 ms at 9600. Timers count whole milliseconds, so this rounds up; a
+// speed of zero (no settings yet) waits the whole response timeout.
 int FrameGapMs(int Baud);
 
 class ExchangeObserver : public QObject {

@@ -311,6 +311,17 @@ CRC 错误：%4
     </message>
 </context>
 <context>
+    <name>ui::LogView</name>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>复制(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>全选(&amp;A)</translation>
+    </message>
+</context>
+<context>
     <name>ui::RecordKeeper</name>
     <message>
         <source>Save log</source>

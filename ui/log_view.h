@@ -1,22 +1,114 @@
 #pragma once
 
+// The receive log: a text box that holds a month of polling. Qt's text editors keep a laid-out
+// block for every line, hundreds of bytes each; this view keeps its lines in LogLines and lays
+// out only the few rows on screen, when they are painted. To the operator it is the multi-line
+// text box it always was: no wrap, both scroll bars, a caret, selection by mouse and keyboard,
+// copy, typing and pasting, and it follows the end only while the operator is at the bottom.
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QFontMetricsF>
 #include <QString>
 
-class QPlainTextEdit;
+#include <cstdint>
+#include <span>
+
+#include "ui/log_lines.h"
+
+class QMenu;
 
 namespace ui {
 
-// Qt lays a line out whole every time it changes, so a device that floods the line without a
-// pause would make every append slower than the last until the window froze. A line is broken
-// after the last whole value that fits in this many characters; a reply of even a hundred bytes
-// takes a tenth of it.
-inline constexpr qsizetype MaxLogLineLength = 4096;
+class LogView : public QAbstractScrollArea {
+    Q_OBJECT
 
-// Appends to the end of the receive log at the cost of the new text alone, however long the log
-// has grown. An operator who has scrolled up to read keeps the view; at the bottom it follows.
-void AppendToLog(QPlainTextEdit* Log, const QString& Text);
+public:
+    explicit LogView(QWidget* Parent = nullptr);
+    ~LogView() override;
 
-// Starts a new line at the end of the log.
-void StartLogLine(QPlainTextEdit* Log);
+    // What the program adds, always at the end of the log.
+    void AppendBytes(std::span<const std::uint8_t> Bytes);
+    void AppendBytes(const QByteArray& Bytes);
+    void AppendText(const QString& Text);
+    void StartLine();
+
+    void clear();
+    QString toPlainText() const;
+    // Lines, counted as a text document counts its blocks: an empty log has one.
+    int blockCount() const { return static_cast<int>(Store.LineCount()); }
+
+    const LogLines& Lines() const { return Store; }
+    LogPosition CaretPosition() const { return Caret; }
+    LogPosition AnchorPosition() const { return Anchor; }
+    bool HasSelection() const { return Caret != Anchor; }
+    void SetCaretPosition(LogPosition Position, bool KeepAnchor = false);
+    QString selectedText() const;
+    void selectAll();
+    void copy() const;
+    // Replaces the selection (or inserts at the caret), as typing and pasting do.
+    void InsertAtCaret(const QString& Text);
+
+    // Where a character is drawn, and which character is drawn at a point, in the viewport.
+    QRect CharacterRect(LogPosition Position) const;
+    LogPosition PositionAt(QPoint ViewportPoint) const;
+    // The context menu's actions, built afresh each time it opens.
+    QMenu* CreateContextMenu();
+
+protected:
+    bool event(QEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    void scrollContentsBy(int Dx, int Dy) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    void timerEvent(QTimerEvent* Event) override;
+    void inputMethodEvent(QInputMethodEvent* Event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
+
+private:
+    int FirstVisibleLine() const;
+    int VisibleRows() const;
+    QRect RowRect(std::size_t Line) const;
+    qreal TextWidth(const QString& Text) const;
+    qreal LineWidth(std::size_t Line) const;
+    void MeasureFont();
+    void UpdateScrollBars();
+    // After the program's own additions: keep the view, or follow the end if it was there.
+    void AfterAppend(bool WasFollowing, LogPosition OldEnd, std::size_t OldCharacters);
+    void AfterEdit();
+    void EnsureCaretVisible();
+    void RestartBlinking();
+    void UpdateRows(std::size_t First, std::size_t Last);
+    bool MoveCaretForKey(QKeyEvent* Event);
+    LogPosition WordStart(LogPosition Position) const;
+    LogPosition WordEnd(LogPosition Position) const;
+    void NotifyCaretMoved() const;
+    QString Preedited(std::size_t Line, int* PreeditStart) const;
+
+    LogLines Store;
+    LogPosition Caret;
+    LogPosition Anchor;
+    // Up and down keep the caret near the column it started in.
+    qreal WantedX = -1;
+    qreal Widest = 0;
+    int LineHeight = 1;
+    int Ascent = 1;
+    QBasicTimer Blink;
+    bool CaretShown = true;
+    bool Selecting = false;
+    QString Preedit;
+    int PreeditCursor = 0;
+    QFontMetricsF Metrics;
+    // What a digit or a blank advances, for the width of a byte line without laying it out.
+    qreal ByteCharAdvance[11] = {};
+};
 
 }  // namespace ui

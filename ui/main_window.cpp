@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -19,6 +18,7 @@
 #include "ui/control_layout.h"
 #include "ui/diagnostics.h"
 #include "ui/fonts.h"
+#include "ui/frame_coalescer.h"
 #include "ui/log_view.h"
 
 // The icons live in this static library; without this call a program that links it would not
@@ -168,14 +168,12 @@ void MainWindow::CreateControls() {
     Label3 = NewLabel("Label3", QStringLiteral("0"));
     Label5 = NewLabel("Label5", QStringLiteral("接收数据："));
 
-    Text1 = Named(new QPlainTextEdit(this), "Text1");
-    Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text1->setTabChangesFocus(true);
-    // Polling appends a line every 500 ms for as long as the tool runs; an undo history of
-    // every append would grow without bound.
-    Text1->setUndoRedoEnabled(false);
+    Text1 = Named(new LogView(this), "Text1");
+    // The send step's new line waits for the reply's text, for a frame at most, so that an
+    // exchange reaches the screen in one repaint.
+    auto* Frames = new FrameCoalescer(this);
+    connect(this, &MainWindow::RequestWritten, Frames, &FrameCoalescer::Hold);
+    connect(this, &MainWindow::InputRead, Frames, &FrameCoalescer::Release);
 
     Label8 = NewLabel("Label8", QStringLiteral("A相"), Right);
     TextA = NewBox("TextA");
@@ -223,7 +221,7 @@ void MainWindow::SendStatusRequest() {
     if (Check1->isChecked()) {
         Text1->clear();
     } else {
-        StartLogLine(Text1);
+        Text1->StartLine();
     }
 
     if (MSComm1->PortOpen()) {
@@ -315,7 +313,7 @@ void MainWindow::ShowReceivedBytes(const QByteArray& Input) {
     const std::span<const std::uint8_t> Bytes(
         reinterpret_cast<const std::uint8_t*>(Input.constData()),
         static_cast<std::size_t>(Input.size()));
-    AppendToLog(Text1, QString::fromStdString(modbus::FormatReplyLog(Bytes)));
+    Text1->AppendBytes(Bytes);
     if (const std::optional<modbus::StatusReply> Reply = modbus::DecodeStatusReply(Bytes)) {
         ShowReply(*Reply);
     }

@@ -14,7 +14,6 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTimer;
@@ -24,6 +23,8 @@ class SerialPort;
 }
 
 namespace ui {
+
+class LogView;
 
 // Shows one modal message; returns when the operator has closed it.
 using MessagePresenter =
@@ -59,7 +60,7 @@ public:
     QLabel* Label2;
     QLabel* Label3;
     QLabel* Label5;
-    QPlainTextEdit* Text1;
+    LogView* Text1;
     QLabel* Label8;
     QLineEdit* TextA;
     QLabel* Label9;

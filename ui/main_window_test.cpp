@@ -3,13 +3,13 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QStyleHints>
 #include <QTest>
 #include <QTimer>
 
@@ -27,6 +27,7 @@
 #include "tests/support/device_side.h"
 #include "tests/support/modbus_slave.h"
 #include "ui/fonts.h"
+#include "ui/frame_coalescer.h"
 #include "ui/log_view.h"
 #include "ui/main_window.h"
 
@@ -142,6 +143,21 @@ const QString DarkStyleSheet = QStringLiteral(
     "QWidget { color: #e6e6e6; background-color: #2d2d2d; }"
     " QLineEdit { background-color: #1e1e1e; }");
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* Watched) { Watched->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint) {
+            ++Count;
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+};
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -240,7 +256,7 @@ private slots:
         QString Shown;
         if (auto* Box = qobject_cast<QGroupBox*>(Control)) {
             Shown = Box->title();
-        } else if (auto* Edit = qobject_cast<QPlainTextEdit*>(Control)) {
+        } else if (auto* Edit = qobject_cast<ui::LogView*>(Control)) {
             Shown = Edit->toPlainText();
         } else {
             Shown = Control->property("text").toString();
@@ -258,7 +274,11 @@ private slots:
         QCOMPARE(Window->Timer1->interval(), 500);
         QVERIFY(!Window->MSComm1->PortOpen());
         QVERIFY(Messages.isEmpty());
-        QCOMPARE(Window->Text1->lineWrapMode(), QPlainTextEdit::NoWrap);
+        // The log does not wrap: a line wider than the box stays one line and scrolls sideways.
+        Window->Text1->AppendText(QString(200, '8'));
+        QCOMPARE(Window->Text1->blockCount(), 1);
+        QVERIFY(Window->Text1->horizontalScrollBar()->maximum() > 0);
+        Window->Text1->clear();
         QCOMPARE(Window->Label8->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 
         // Every caption's characters exist in the font the window resolves "宋体" to.
@@ -812,42 +832,75 @@ private slots:
     }
 
     void logFollowsOnlyAtTheBottom() {
-        QPlainTextEdit* Log = Window->Text1;
+        ui::LogView* Log = Window->Text1;
         for (int Line = 0; Line < 300; ++Line) {
-            ui::StartLogLine(Log);
-            ui::AppendToLog(Log, LogText(Reply(0)));
+            Log->StartLine();
+            Log->AppendBytes(Reply(0));
         }
         QScrollBar* Bar = Log->verticalScrollBar();
         QCOMPARE(Bar->value(), Bar->maximum());
         QVERIFY(Bar->maximum() > 0);
 
         Bar->setValue(10);  // the operator scrolls up to read
-        ui::StartLogLine(Log);
-        ui::AppendToLog(Log, "1 2 3 ");
+        Log->StartLine();
+        Log->AppendBytes(ToBytes({1, 2, 3}));
         QCOMPARE(Bar->value(), 10);
 
         Bar->setValue(Bar->maximum());
         const int Before = Bar->maximum();
-        ui::StartLogLine(Log);
+        Log->StartLine();
         QCOMPARE(Bar->maximum(), Before + 1);
         QCOMPARE(Bar->value(), Bar->maximum());
         QVERIFY(Log->toPlainText().endsWith("1 2 3 \n"));
     }
 
+    void anExchangeReachesTheScreenInOneRepaint() {
+        const int Flash = QGuiApplication::styleHints()->cursorFlashTime();
+        const auto Restore =
+            qScopeGuard([Flash] { QGuiApplication::styleHints()->setCursorFlashTime(Flash); });
+        QGuiApplication::styleHints()->setCursorFlashTime(0);  // the caret would repaint alone
+        auto* Frames = Window->findChild<ui::FrameCoalescer*>();
+        QVERIFY(Frames);
+        QCoreApplication::processEvents();
+        PaintCounter Paints(Window->Text1->viewport());
+        {
+            // Held for as long as it takes here, so that only the reply can end the hold.
+            Frames->SetFrameTime(60000);
+            ModbusSlave Slave(Cable1->MasterFd(), 1, {85, 234, 235, 236, 236});
+            // Pressed without a mouse, whose press would move the focus and repaint first.
+            Window->Command3->click();
+            QVERIFY(Frames->Holding());
+            QTRY_COMPARE(Window->Label3->text(), QString("1"));
+            QVERIFY(!Frames->Holding());
+            QTRY_COMPARE(Paints.Count, 1);
+            QTest::qWait(100);
+            QCOMPARE(Paints.Count, 1);  // the new line and the reply's text together
+            QCOMPARE(Window->Text1->toPlainText(), "\n" + LogText(Reply(85)));
+        }
+        // No reply: the new line reaches the screen when the frame is over.
+        Frames->SetFrameTime(16);
+        Window->Command3->click();
+        QVERIFY(Frames->Holding());
+        QCOMPARE(ReadFromProgram(Cable1->MasterFd(), 8), Request(1));
+        QTRY_VERIFY(!Frames->Holding());
+        QTRY_COMPARE(Paints.Count, 2);
+        QCOMPARE(Window->Text1->toPlainText(), "\n" + LogText(Reply(85)) + "\n");
+    }
+
     void floodedLinesAreBrokenBetweenValues() {
-        QPlainTextEdit* Log = Window->Text1;
+        ui::LogView* Log = Window->Text1;
         QByteArray Flood;
         for (int Index = 0; Index < 20000; ++Index) {
             Flood.append(static_cast<char>(Index % 251));
         }
         // Once in one piece, once in pieces that straddle the line limit.
-        ui::AppendToLog(Log, LogText(Flood));
-        ui::StartLogLine(Log);
+        Log->AppendBytes(Flood);
+        Log->StartLine();
         for (qsizetype Start = 0; Start < Flood.size(); Start += 997) {
-            ui::AppendToLog(Log, LogText(Flood.mid(Start, 997)));
+            Log->AppendBytes(Flood.mid(Start, 997));
         }
-        ui::StartLogLine(Log);
-        ui::AppendToLog(Log, QString(10000, 'x'));  // no blank anywhere
+        Log->StartLine();
+        Log->AppendText(QString(10000, 'x'));  // no blank anywhere
 
         const QStringList Lines = Log->toPlainText().split('\n');
         for (const QString& Line : Lines) {

@@ -6,7 +6,7 @@
 #include <QFileDialog>
 #include <QLoggingCategory>
 #include <QMenu>
-#include <QPlainTextEdit>
+#include "ui/log_view.h"
 #include <QSaveFile>
 #include <QScopeGuard>
 

@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
+#include "ui/log_view.h"
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>

@@ -223,6 +223,13 @@ private slots:
         QCOMPARE(Status()->TimesText(), QString());
     }
 
+    void silenceThatEndsAReplyAtEachSpeed() {
+        QCOMPARE(exchange::FrameGapMs(4800), 8);   // 7.3 ms
+        QCOMPARE(exchange::FrameGapMs(9600), 4);   // 3.6 ms
+        QCOMPARE(exchange::FrameGapMs(115200), 2);  // fixed at 1.75 ms above 19200 baud
+        QCOMPARE(exchange::FrameGapMs(0), exchange::ResponseTimeoutMs);
+    }
+
     void chineseDesktopGetsChineseStatusTexts() {
         QTranslator Chinese;
         QVERIFY(Chinese.load(QLocale(QLocale::Chinese, QLocale::China), "ardelvane", "_", ":/i18n"));

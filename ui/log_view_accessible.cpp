@@ -1,0 +1,124 @@
+#include "ui/log_view_accessible.h"
+
+#include <QAccessibleWidget>
+#include <QScrollBar>
+
+#include <algorithm>
+
+#include "ui/log_view.h"
+
+namespace ui {
+namespace {
+
+// Offsets count characters through the whole log, a line break as one, as clients expect of a
+// multi-line text box.
+class LogViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit LogViewAccessible(LogView* View)
+        : QAccessibleWidget(View, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType Type) override {
+        if (Type == QAccessible::TextInterface) {
+            return static_cast<QAccessibleTextInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(Type);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State State = QAccessibleWidget::state();
+        State.multiLine = true;
+        State.editable = true;
+        State.selectableText = true;
+        return State;
+    }
+
+    QString text(QAccessible::Text Kind) const override {
+        if (Kind == QAccessible::Value) {
+            return View()->toPlainText();
+        }
+        return QAccessibleWidget::text(Kind);
+    }
+
+    void selection(int SelectionIndex, int* StartOffset, int* EndOffset) const override {
+        *StartOffset = *EndOffset = 0;
+        if (SelectionIndex == 0 && View()->HasSelection()) {
+            *StartOffset = Offset(std::min(View()->CaretPosition(), View()->AnchorPosition()));
+            *EndOffset = Offset(std::max(View()->CaretPosition(), View()->AnchorPosition()));
+        }
+    }
+    int selectionCount() const override { return View()->HasSelection() ? 1 : 0; }
+    void addSelection(int StartOffset, int EndOffset) override {
+        setSelection(0, StartOffset, EndOffset);
+    }
+    void removeSelection(int SelectionIndex) override {
+        if (SelectionIndex == 0) {
+            View()->SetCaretPosition(View()->CaretPosition());
+        }
+    }
+    void setSelection(int SelectionIndex, int StartOffset, int EndOffset) override {
+        if (SelectionIndex == 0) {
+            View()->SetCaretPosition(Position(StartOffset));
+            View()->SetCaretPosition(Position(EndOffset), true);
+        }
+    }
+
+    int cursorPosition() const override { return Offset(View()->CaretPosition()); }
+    void setCursorPosition(int Where) override { View()->SetCaretPosition(Position(Where)); }
+
+    QString text(int StartOffset, int EndOffset) const override {
+        return QString::fromStdU16String(
+            View()->Lines().Text(Position(StartOffset), Position(EndOffset)));
+    }
+    int characterCount() const override {
+        return static_cast<int>(View()->Lines().CharacterCount());
+    }
+
+    QRect characterRect(int Where) const override {
+        const QRect Rect = View()->CharacterRect(Position(Where));
+        return QRect(View()->viewport()->mapToGlobal(Rect.topLeft()), Rect.size());
+    }
+    int offsetAtPoint(const QPoint& Point) const override {
+        const QPoint Local = View()->viewport()->mapFromGlobal(Point);
+        if (!View()->viewport()->rect().contains(Local)) {
+            return -1;
+        }
+        return Offset(View()->PositionAt(Local));
+    }
+    void scrollToSubstring(int StartIndex, int EndIndex) override {
+        View()->SetCaretPosition(Position(EndIndex));
+        View()->SetCaretPosition(Position(StartIndex));
+    }
+    QString attributes(int Where, int* StartOffset, int* EndOffset) const override {
+        *StartOffset = *EndOffset = Where;
+        return QString();
+    }
+
+private:
+    LogView* View() const { return static_cast<LogView*>(widget()); }
+    int Offset(LogPosition Where) const {
+        return static_cast<int>(View()->Lines().OffsetOf(Where));
+    }
+    LogPosition Position(int Where) const {
+        return View()->Lines().PositionAt(static_cast<std::size_t>(std::max(0, Where)));
+    }
+};
+
+QAccessibleInterface* LogViewFactory(const QString& ClassName, QObject* Object) {
+    if (ClassName == QLatin1String(LogView::staticMetaObject.className()) && Object &&
+        Object->isWidgetType()) {
+        return new LogViewAccessible(static_cast<LogView*>(Object));
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void InstallLogViewAccessibility() {
+    static const bool Installed = [] {
+        QAccessible::installFactory(LogViewFactory);
+        return true;
+    }();
+    Q_UNUSED(Installed);
+}
+
+}  // namespace ui

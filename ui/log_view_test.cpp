@@ -1,0 +1,376 @@
+// The receive log as an operator uses it: keys, mouse, clipboard, menu and input method against
+// the real view, and the same text read back through the accessibility interface.
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTest>
+
+#include <memory>
+
+#include "ui/fonts.h"
+#include "ui/log_view.h"
+
+using ui::LogPosition;
+using ui::LogView;
+
+namespace {
+
+QByteArray TypicalReply() {
+    const char Bytes[] = {1,         3, 10,        0, 85,        0,  char(234), 0,
+                          char(235), 0, char(236), 0, char(236), 72, 68};
+    return QByteArray(Bytes, sizeof Bytes);
+}
+
+// The pixel in the middle of the left edge of a character, where a click puts the caret before it.
+QPoint Before(const LogView& View, LogPosition Position) {
+    const QRect Rect = View.CharacterRect(Position);
+    return QPoint(Rect.left() + 1, Rect.center().y());
+}
+
+LogPosition ParsePosition(const QString& Text) {
+    const QStringList Parts = Text.split('.');
+    return {Parts[0].toULongLong(), Parts[1].toULongLong()};
+}
+
+}  // namespace
+
+class LogViewTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<LogView> View;
+
+    // One step of a case. The program's own additions: "bytes:1,3,10" (or "bytes:200*400", 400
+    // bytes of 200), "line", "reply*N" (N new lines each with a reply), "clear". The operator's:
+    // a key sequence ("Shift+Down", "Ctrl+C"), "type:text", "drag:L.C-L.C", "menu:Copy",
+    // "clip:text" (the clipboard's contents), "scroll:N" or "scroll:max", "preedit:text" and
+    // "commit:text" from an input method.
+    void Run(const QString& Step) {
+        const QString Argument = Step.section(':', 1);
+        if (Step.startsWith("bytes:")) {
+            QByteArray Bytes;
+            if (Argument.contains('*')) {
+                Bytes.fill(char(Argument.section('*', 0, 0).toInt()),
+                           Argument.section('*', 1).toInt());
+            } else {
+                for (const QString& Value : Argument.split(',')) {
+                    Bytes.append(char(Value.toInt()));
+                }
+            }
+            View->AppendBytes(Bytes);
+        } else if (Step == "line") {
+            View->StartLine();
+        } else if (Step.startsWith("reply*")) {
+            for (int Count = Step.section('*', 1).toInt(); Count > 0; --Count) {
+                View->StartLine();
+                View->AppendBytes(TypicalReply());
+            }
+        } else if (Step == "clear") {
+            View->clear();
+        } else if (Step.startsWith("type:")) {
+            // QTest types ASCII only; other characters come as a keyboard layout sends them.
+            for (const QChar Character : Argument) {
+                if (Character.unicode() < 0x80) {
+                    QTest::keyClick(View.get(), Character.toLatin1());
+                } else {
+                    QTest::sendKeyEvent(QTest::Click, View.get(), Qt::Key_unknown, Character,
+                                        Qt::NoModifier);
+                }
+            }
+        } else if (Step.startsWith("drag:")) {
+            QWidget* Viewport = View->viewport();
+            const QPoint From = Before(*View, ParsePosition(Argument.section('-', 0, 0)));
+            const QPoint To = Before(*View, ParsePosition(Argument.section('-', 1)));
+            QTest::mousePress(Viewport, Qt::LeftButton, {}, From);
+            QTest::mouseMove(Viewport, To);
+            QTest::mouseRelease(Viewport, Qt::LeftButton, {}, To);
+        } else if (Step.startsWith("menu:")) {
+            const std::unique_ptr<QMenu> Menu(View->CreateContextMenu());
+            for (QAction* Action : Menu->actions()) {
+                if (Action->text().remove('&') == Argument) {
+                    QVERIFY(Action->isEnabled());
+                    Action->trigger();
+                    return;
+                }
+            }
+            QFAIL(qPrintable("no menu entry " + Argument));
+        } else if (Step.startsWith("clip:")) {
+            QGuiApplication::clipboard()->setText(QString(Argument).replace("\\n", "\n"));
+        } else if (Step.startsWith("scroll:")) {
+            QScrollBar* Bar = View->verticalScrollBar();
+            Bar->setValue(Argument == "max" ? Bar->maximum() : Argument.toInt());
+        } else if (Step.startsWith("preedit:") || Step.startsWith("commit:")) {
+            QInputMethodEvent Event(Step.startsWith("preedit:") ? Argument : QString(), {});
+            if (Step.startsWith("commit:")) {
+                Event.setCommitString(Argument);
+            }
+            QApplication::sendEvent(View.get(), &Event);
+        } else {
+            const QKeySequence Keys = QKeySequence::fromString(Step);
+            QVERIFY2(Keys.count() == 1, qPrintable("not a step: " + Step));
+            QTest::keyClick(View.get(), Keys[0].key(), Keys[0].keyboardModifiers());
+        }
+    }
+
+    QString LineKinds() const {
+        QString Kinds;
+        for (std::size_t Line = 0; Line < View->Lines().LineCount(); ++Line) {
+            Kinds += View->Lines().IsByteLine(Line) ? 'b' : 't';
+        }
+        return Kinds;
+    }
+
+private slots:
+    void initTestCase() {
+        // A blinking caret would repaint on its own; nothing here depends on it.
+        QGuiApplication::styleHints()->setCursorFlashTime(0);
+    }
+
+    void init() {
+        View = std::make_unique<LogView>();
+        View->setFont(ui::WindowFont());
+        View->resize(459, 117);  // Text1's size at 96 dpi
+        View->show();
+        QVERIFY(QTest::qWaitForWindowExposed(View.get()));
+        View->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(View.get()));
+        View->setFocus();
+        QGuiApplication::clipboard()->clear();
+    }
+
+    void cleanup() { View.reset(); }
+
+    void behaviours_data() {
+        QTest::addColumn<QString>("script");     // steps, " | " between them
+        QTest::addColumn<QString>("text");       // the whole text afterwards
+        QTest::addColumn<QString>("selected");   // the selection afterwards
+        QTest::addColumn<QString>("clipboard");  // "-": not looked at
+        QTest::addColumn<QString>("kinds");      // each line: b kept as bytes, t as text
+        QTest::addColumn<QString>("view");       // "-", "bottom", "top", "line:N", "right", "left"
+
+        const QString Three = "1 3 10 \n0 85 \n7 ";
+        const QString ThreeLines = "bytes:1,3,10 | line | bytes:0,85 | line | bytes:7";
+        const QString Reply = "1 3 10 0 85 0 234 0 235 0 236 0 236 72 68 ";
+        const QString Long = QString("200 ").repeated(400);
+
+        QTest::newRow("selection across lines with Shift and arrows")
+            << ThreeLines + " | Ctrl+Home | Right | Right | Shift+Down | Shift+Down | Shift+End"
+            << Three << "3 10 \n0 85 \n7 "
+            << "-"
+            << "bbb"
+            << "-";
+        QTest::newRow("selection across lines with the mouse")
+            << ThreeLines + " | drag:0.2-1.3" << Three << "3 10 \n0 8"
+            << "-"
+            << "bbb"
+            << "-";
+        QTest::newRow("Shift+Left takes back what Shift+Right took")
+            << ThreeLines + " | Ctrl+Home | Shift+Right | Shift+Right | Shift+Right | Shift+Left"
+            << Three << "1 "
+            << "-"
+            << "bbb"
+            << "-";
+        QTest::newRow("Ctrl+A selects the whole log")
+            << ThreeLines + " | Ctrl+A" << Three << Three << "-"
+            << "bbb"
+            << "-";
+        QTest::newRow("Ctrl+C copies a byte line as its decimal text")
+            << ThreeLines + " | Ctrl+Home | Shift+End | Ctrl+C" << Three << "1 3 10 "
+            << "1 3 10 "
+            << "bbb"
+            << "-";
+        QTest::newRow("Ctrl+C copies a typed line")
+            << "bytes:1 | line | Ctrl+End | type:Ardelvane 日志 | Home | Shift+End | Ctrl+C"
+            << "1 \nArdelvane 日志"
+            << "Ardelvane 日志"
+            << "Ardelvane 日志"
+            << "bt"
+            << "-";
+        QTest::newRow("the context menu copies and selects all")
+            << ThreeLines + " | menu:Select All | menu:Copy" << Three << Three << Three << "bbb"
+            << "-";
+        QTest::newRow("typing into a byte line turns it into text")
+            << ThreeLines + " | Ctrl+Home | Right | Right | type:x"
+            << "1 x3 10 \n0 85 \n7 "
+            << ""
+            << "-"
+            << "tbb"
+            << "-";
+        QTest::newRow("the program appends to a typed line after its text")
+            << "bytes:1,3 | type:ab | Ctrl+End | type:c | bytes:5"
+            << "ab1 3 c5 "
+            << ""
+            << "-"
+            << "t"
+            << "-";
+        QTest::newRow("Delete, and a paste of two lines")
+            << "bytes:1,3,10 | Ctrl+Home | Del | Del | clip:4\\n2 | Ctrl+V"
+            << "4\n23 10 "
+            << ""
+            << "-"
+            << "tt"
+            << "-";
+        QTest::newRow("Backspace at the start of a line joins it to the one before")
+            << "bytes:1 | line | bytes:2 | Ctrl+End | Backspace | Backspace | Backspace"
+            << "1 "
+            << ""
+            << "-"
+            << "t"
+            << "-";
+        QTest::newRow("typing over a selection across lines, then Enter")
+            << ThreeLines + " | drag:0.2-2.1 | type:x | Return | type:y"
+            << "1 x\ny "
+            << ""
+            << "-"
+            << "tt"
+            << "-";
+        QTest::newRow("an input method's preedit is shown, not stored, until committed")
+            << "bytes:1 | End | preedit:ni"
+            << "1 "
+            << ""
+            << "-"
+            << "b"
+            << "-";
+        QTest::newRow("an input method's commit is typed text")
+            << "bytes:1 | End | preedit:ni | commit:你"
+            << "1 你"
+            << ""
+            << "-"
+            << "t"
+            << "-";
+        QTest::newRow("clearing empties the log, its selection and its scrolling")
+            << "reply*50 | bytes:200*400 | End | Ctrl+A | clear"
+            << ""
+            << ""
+            << "-"
+            << "b"
+            << "top";
+        QTest::newRow("at the bottom the log follows new lines")
+            << "reply*300"
+            << "\n" + (Reply + "\n").repeated(299) + Reply << ""
+            << "-"
+            << "-"
+            << "bottom";
+        QTest::newRow("scrolled up, it stays put while lines come")
+            << "reply*300 | scroll:10 | reply*5"
+            << "\n" + (Reply + "\n").repeated(304) + Reply << ""
+            << "-"
+            << "-"
+            << "line:10";
+        QTest::newRow("back at the bottom, it follows again")
+            << "reply*300 | scroll:10 | scroll:max | reply*5"
+            << "\n" + (Reply + "\n").repeated(304) + Reply << ""
+            << "-"
+            << "-"
+            << "bottom";
+        QTest::newRow("a long line scrolls sideways to the caret at its end")
+            << "bytes:200*400 | End" << Long << ""
+            << "-"
+            << "b"
+            << "right";
+        QTest::newRow("and back to its start") << "bytes:200*400 | End | Home" << Long << ""
+                                               << "-"
+                                               << "b"
+                                               << "left";
+    }
+
+    void behaviours() {
+        QFETCH(QString, script);
+        QFETCH(QString, text);
+        QFETCH(QString, selected);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, kinds);
+        QFETCH(QString, view);
+
+        for (const QString& Step : script.split(" | ")) {
+            Run(Step.trimmed());
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+        QCOMPARE(View->toPlainText(), text);
+        QCOMPARE(View->selectedText(), selected);
+        if (clipboard != "-") {
+            QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+        }
+        if (kinds != "-") {
+            QCOMPARE(LineKinds(), kinds);
+        }
+        const QScrollBar* Vertical = View->verticalScrollBar();
+        const QScrollBar* Horizontal = View->horizontalScrollBar();
+        if (view == "bottom") {
+            QVERIFY(Vertical->maximum() > 0);
+            QCOMPARE(Vertical->value(), Vertical->maximum());
+            // The last line is on the screen.
+            QVERIFY(View->viewport()->rect().contains(
+                View->CharacterRect(View->Lines().End()).bottomLeft()));
+        } else if (view == "top") {
+            QCOMPARE(Vertical->value(), 0);
+            QCOMPARE(Horizontal->value(), 0);
+            QCOMPARE(Horizontal->maximum(), 0);
+        } else if (view.startsWith("line:")) {
+            QCOMPARE(Vertical->value(), view.section(':', 1).toInt());
+        } else if (view == "right" || view == "left") {
+            QVERIFY(Horizontal->maximum() > 0);
+            QCOMPARE(Horizontal->value() > 0, view == "right");
+            const QRect Caret = View->CharacterRect(View->CaretPosition());
+            QVERIFY(Caret.left() >= 0 && Caret.left() < View->viewport()->width());
+        }
+        QCOMPARE(View->blockCount(), int(text.count('\n')) + 1);
+        QCOMPARE(View->Lines().CharacterCount(), std::size_t(text.size()));
+    }
+
+    void accessibleText() {
+        View->AppendBytes(TypicalReply());
+        View->StartLine();
+        View->SetCaretPosition(View->Lines().End());
+        QTest::keyClicks(View.get(), "ok");
+        View->SetCaretPosition({0, 2});
+        View->SetCaretPosition({1, 1}, true);
+
+        QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(View.get());
+        QVERIFY(Accessible);
+        QCOMPARE(Accessible->role(), QAccessible::EditableText);
+        QVERIFY(Accessible->state().multiLine);
+        QVERIFY(Accessible->state().editable);
+        QAccessibleTextInterface* Text = Accessible->textInterface();
+        QVERIFY(Text);
+        const QString Whole = View->toPlainText();
+        QCOMPARE(Whole, QString("1 3 10 0 85 0 234 0 235 0 236 0 236 72 68 \nok"));
+        QCOMPARE(Text->characterCount(), Whole.size());
+        QCOMPARE(Text->text(0, Text->characterCount()), Whole);
+        QCOMPARE(Accessible->text(QAccessible::Value), Whole);
+        QCOMPARE(Text->cursorPosition(), int(Whole.indexOf('\n')) + 2);
+        QCOMPARE(Text->selectionCount(), 1);
+        int Start = -1;
+        int End = -1;
+        Text->selection(0, &Start, &End);
+        QCOMPARE(Whole.mid(Start, End - Start), View->selectedText());
+        QCOMPARE(View->selectedText(), QString("3 10 0 85 0 234 0 235 0 236 0 236 72 68 \no"));
+
+        // A client moves the caret and selects: the view follows.
+        Text->setCursorPosition(4);
+        QCOMPARE(View->CaretPosition(), (LogPosition{0, 4}));
+        QCOMPARE(Text->selectionCount(), 0);
+        Text->setSelection(0, 2, 6);
+        QCOMPARE(View->selectedText(), QString("3 10"));
+        QCOMPARE(Text->text(2, 6), QString("3 10"));
+        const QRect Character = Text->characterRect(2);
+        QCOMPARE(Text->offsetAtPoint(Character.topLeft() + QPoint(1, Character.height() / 2)), 2);
+    }
+};
+
+int main(int argc, char* argv[]) {
+    QApplication App(argc, argv);
+    ui::RegisterFontSubstitutes();
+    LogViewTest Test;
+    return QTest::qExec(&Test, argc, argv);
+}
+
+#include "log_view_test.moc"
