@@ -1,13 +1,17 @@
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QPushButton>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <stdexcept>
-#include <string_view>
 
+#include "app/app_log.h"
+#include "app/command_line.h"
 #include "app/demo_device.h"
+#include "app/display_check.h"
+#include "app/termination_signals.h"
 #include "serial/serial_port.h"
 #include "ui/app_window.h"
 #include "ui/fonts.h"
@@ -17,116 +21,146 @@
 
 namespace {
 
-// --help and --version print and leave; they must work over ssh, with no display to connect to.
-bool OnlyPrints(int argc, char* argv[]) {
-    for (int Index = 1; Index < argc; ++Index) {
-        const std::string_view Argument = argv[Index];
-        if (Argument == "--help" || Argument == "-h" || Argument == "--help-all" ||
-            Argument == "--version" || Argument == "-v") {
-            return true;
-        }
+// Exit statuses, as the manual page gives them.
+constexpr int NoWindow = 1;
+constexpr int UsageError = 2;
+
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(Main)
+};
+
+QStringList ArgumentsOf(int argc, char* argv[]) {
+    QStringList Arguments;
+    for (int Index = 0; Index < argc; ++Index) {
+        Arguments += QString::fromLocal8Bit(argv[Index]);
     }
-    return false;
+    return Arguments;
 }
 
-// Without a display Qt aborts with a core dump; say plainly what is missing instead.
-bool HasDisplay() {
-#if defined(Q_OS_LINUX)
-    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
-           qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
-#else
-    return true;
-#endif
+void Introduce(QCoreApplication& App) {
+    QCoreApplication::setApplicationName(QStringLiteral("ardelvane"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ARDELVANE_VERSION));
+    ui::LoadTranslations(App);
+}
+
+void PrintTo(std::FILE* Stream, const QString& Text) {
+    std::fputs(qUtf8Printable(Text), Stream);
+    std::fflush(Stream);
+}
+
+// Help, version and usage errors: printed with no window and no display, translated.
+int Report(int argc, char* argv[]) {
+    QCoreApplication App(argc, argv);
+    Introduce(App);
+    app::CommandLine Line;
+    switch (Line.Parse(app::WithoutQtOptions(App.arguments()))) {
+        case app::CommandLine::Outcome::ShowHelp:
+            PrintTo(stdout, Line.HelpText());
+            return EXIT_SUCCESS;
+        case app::CommandLine::Outcome::ShowVersion:
+            PrintTo(stdout,
+                    QStringLiteral("ardelvane %1\n").arg(QCoreApplication::applicationVersion()));
+            return EXIT_SUCCESS;
+        case app::CommandLine::Outcome::UsageError:
+        case app::CommandLine::Outcome::Run:
+            break;
+    }
+    PrintTo(stderr, QStringLiteral("ardelvane: %1\n").arg(Line.Error()) +
+                        Texts::tr("Try 'ardelvane --help'.") + QLatin1Char('\n'));
+    return UsageError;
+}
+
+int ReportNoDisplay(int argc, char* argv[], const app::DisplayFault& Fault) {
+    QCoreApplication App(argc, argv);
+    Introduce(App);
+    PrintTo(stderr, QStringLiteral("ardelvane: %1\n").arg(app::Describe(Fault)));
+    return NoWindow;
+}
+
+// While QApplication connects to the display, a failure Qt calls fatal (a display that went away
+// after the check, a platform plugin that cannot load) ends the program with Qt's reason and a
+// plain status, not a core dump.
+QtMessageHandler QtsHandler = nullptr;
+
+void EndPlainlyOnFatal(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
+    if (Type != QtFatalMsg) {
+        QtsHandler(Type, Context, Message);
+        return;
+    }
+    std::fprintf(stderr, "ardelvane: %s\n", qUtf8Printable(Message));
+    std::fflush(stderr);
+    std::_Exit(NoWindow);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (!OnlyPrints(argc, argv) && !HasDisplay()) {
-        std::fprintf(stderr,
-                     "ardelvane: no display to show the window on (neither DISPLAY nor "
-                     "WAYLAND_DISPLAY is set); start it from a desktop session\n");
-        return 1;
+    qSetMessagePattern(QStringLiteral("ardelvane: %{message}"));
+    const QStringList Given = ArgumentsOf(argc, argv);
+    // Read before anything else; what is only printed is printed again once translated.
+    app::CommandLine Line;
+    if (Line.Parse(app::WithoutQtOptions(Given)) != app::CommandLine::Outcome::Run) {
+        return Report(argc, argv);
     }
-    const std::unique_ptr<QCoreApplication> App =
-        OnlyPrints(argc, argv) ? std::make_unique<QCoreApplication>(argc, argv)
-                               : std::make_unique<QApplication>(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("ardelvane"));
-    QApplication::setApplicationVersion(QStringLiteral(ARDELVANE_VERSION));
+    const app::Choices Chosen = Line.Chosen();
+    if (const std::optional<app::DisplayFault> Fault =
+            app::CheckDisplay(app::QtOptionValue(Given, QStringLiteral("platform")),
+                              app::QtOptionValue(Given, QStringLiteral("display")))) {
+        return ReportNoDisplay(argc, argv, *Fault);
+    }
 
-    QCommandLineParser Parser;
-    Parser.setApplicationDescription(
-        QStringLiteral("Polls one Modbus RTU device for its status registers 0 to 4."));
-    Parser.addHelpOption();
-    Parser.addVersionOption();
-    const QCommandLineOption Com1({QStringLiteral("com1")},
-                                  QStringLiteral("Device that Com1 opens (default %1).")
-                                      .arg(serial::PortMap::DefaultDevice(1)),
-                                  QStringLiteral("path"));
-    const QCommandLineOption Com2({QStringLiteral("com2")},
-                                  QStringLiteral("Device that Com2 opens (default %1).")
-                                      .arg(serial::PortMap::DefaultDevice(2)),
-                                  QStringLiteral("path"));
-    const QCommandLineOption Demo(
-        {QStringLiteral("demo")},
-        QStringLiteral("Put a simulated device at address 1 on Com1 and start polling it."));
-    Parser.addOptions({Com1, Com2, Demo});
-    const QCommandLineOption Record(
-        {QStringLiteral("record")},
-        QStringLiteral("Record every exchange to a CSV file: a new file gets a header, a "
-                       "recording is appended to, any other file is refused."),
-        QStringLiteral("file"));
-    Parser.addOption(Record);
-    Parser.process(*App);
-    if (!Parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "ardelvane: unexpected argument %s\n",
-                     qUtf8Printable(Parser.positionalArguments().front()));
-        return 2;
-    }
-    if (Parser.isSet(Demo) && Parser.isSet(Com1)) {
-        std::fprintf(stderr, "ardelvane: --demo puts the simulated device on Com1; drop --com1\n");
-        return 2;
-    }
+    QtsHandler = qInstallMessageHandler(EndPlainlyOnFatal);
+    QApplication App(argc, argv);
+    qInstallMessageHandler(QtsHandler);
+    Introduce(App);
 
     std::unique_ptr<DemoDevice> Simulated;
-    if (Parser.isSet(Demo)) {
+    if (Chosen.Demo) {
         try {
             Simulated = std::make_unique<DemoDevice>();
         } catch (const std::exception& Error) {
-            std::fprintf(stderr, "ardelvane: no simulated device: %s\n", Error.what());
-            return 1;
+            qCWarning(AppLog, "no simulated device: %s", Error.what());
+            return NoWindow;
         }
     }
 
     ui::RegisterFontSubstitutes();
-    ui::LoadTranslations(*App);
     ui::AppWindow Shell;
     ui::MainWindow& Window = *Shell.Form();
     if (Simulated) {
         Simulated->PutOn(Window.MSComm1->Ports(), 1);
-        std::fprintf(stderr, "ardelvane: demo: Com1 is a simulated device on %s\n",
-                     qUtf8Printable(Simulated->DevicePath()));
-    } else if (Parser.isSet(Com1)) {
-        Window.MSComm1->Ports().Map(1, Parser.value(Com1));
+        qCInfo(AppLog, "demo: Com1 is a simulated device on %s",
+               qUtf8Printable(Simulated->DevicePath()));
+    } else if (!Chosen.Com1.isEmpty()) {
+        Window.MSComm1->Ports().Map(1, Chosen.Com1);
     }
-    if (Parser.isSet(Com2)) {
-        Window.MSComm1->Ports().Map(2, Parser.value(Com2));
+    if (!Chosen.Com2.isEmpty()) {
+        Window.MSComm1->Ports().Map(2, Chosen.Com2);
     }
-    if (Parser.isSet(Record)) {
-        const QString Refused = Shell.Keeper()->StartRecording(Parser.value(Record));
+    if (Chosen.Record) {
+        const QString Refused = Shell.Keeper()->StartRecording(*Chosen.Record);
         if (!Refused.isEmpty()) {
-            std::fprintf(stderr, "ardelvane: %s\n", qUtf8Printable(Refused));
-            return 1;
+            PrintTo(stderr, QStringLiteral("ardelvane: %1\n").arg(Refused));
+            return NoWindow;
         }
     }
+
+    // Ended from outside, the program ends as the exit button ends it.
+    app::TerminationSignals Signals;
+    QObject::connect(&Signals, &app::TerminationSignals::EndRequested, &Shell,
+                     [&Shell] { Shell.Quit(); });
+
     Shell.show();
     if (Simulated) {
         Window.Command2->click();
     }
-    const int Status = App->exec();
+    int Status = App.exec();
     if (Simulated) {
-        std::fprintf(stderr, "ardelvane: demo: the simulated device answered %zu requests\n",
-                     Simulated->RepliesSent());
+        qCInfo(AppLog, "demo: the simulated device answered %zu requests",
+               Simulated->RepliesSent());
+    }
+    if (Signals.Received() != 0) {
+        Status = 128 + Signals.Received();  // as a shell reports a program a signal ended
     }
     return Status;
 }

@@ -60,7 +60,10 @@ ParsedLineSettings ParseLineSettings(std::string_view Text) {
     const std::optional<int> Baud = ParseWhole(Fields[0]);
     if (!Baud ||
         std::find(StandardBauds.begin(), StandardBauds.end(), *Baud) == StandardBauds.end()) {
-        return Refuse(Text, "\"" + std::string(Fields[0]) + "\" is not a standard baud rate");
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "\"" + std::string.
+        std::string Why = "\"";
+        Why.append(Fields[0]).append("\" is not a standard baud rate");
+        return Refuse(Text, Why);
     }
     Settings.Baud = *Baud;
 

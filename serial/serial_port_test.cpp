@@ -557,16 +557,58 @@ private slots:
         QVERIFY(Second.SetPortOpen(true));  // released
     }
 
+    // An operator outside the dialout group meets a port whose mode lets them not in. Root opens
+    // any device, so under root (as in CI) the check runs in a child of this test that has given
+    // root up for the user nobody; the child is this test binary, told the port by the parent.
     void permissionDeniedIsToldApart() {
-        if (::geteuid() == 0) {
-            QSKIP("root opens any device; run as an ordinary user to see this case");
+        const auto CheckDenied = [](const QString& Device) {
+            SerialPort Denied;
+            Denied.Ports().Map(3, Device);
+            QVERIFY(Denied.SetCommPort(3));
+            QVERIFY(!Denied.SetPortOpen(true));
+            QVERIFY(!Denied.PortOpen());
+            QCOMPARE(Denied.OpenFailure(), OpenError::PermissionDenied);
+            QVERIFY(Denied.OpenFailureText().contains("dialout"));
+            QVERIFY(Denied.OpenFailureText().contains(Device));
+        };
+        const QString Given = qEnvironmentVariable("ARDELVANE_DENIED_PORT");
+        if (!Given.isEmpty()) {
+            QVERIFY(::geteuid() != 0);
+            CheckDenied(Given);
+            return;
         }
-        // /dev/mem exists for everyone and is open to root alone.
-        Port->Ports().Map(3, "/dev/mem");
-        QVERIFY(Port->SetCommPort(3));
-        QVERIFY(!Port->SetPortOpen(true));
-        QCOMPARE(Port->OpenFailure(), OpenError::PermissionDenied);
-        QVERIFY(Port->OpenFailureText().contains("dialout"));
+
+        // No one but root may open the pseudo-terminal now, not even its owner.
+        QCOMPARE(::chmod(QFile::encodeName(Cable->DevicePath()).constData(), 0), 0);
+        if (::geteuid() != 0) {
+            CheckDenied(Cable->DevicePath());
+            return;
+        }
+        // A copy of the binary in a folder anyone may read, as the checkout may not be (/root).
+        QTemporaryDir Folder;
+        QVERIFY(Folder.isValid());
+        QVERIFY(QFile::setPermissions(Folder.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                         QFile::ExeOwner | QFile::ReadOther |
+                                                         QFile::ExeOther | QFile::ReadGroup |
+                                                         QFile::ExeGroup));
+        const QString Copy = Folder.filePath("serial_tests");
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), Copy));
+        QProcess Child;
+        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+        Environment.insert("ARDELVANE_DENIED_PORT", Cable->DevicePath());
+        Environment.remove("LSAN_OPTIONS");  // its suppressions file may be out of nobody's reach
+        Child.setProcessEnvironment(Environment);
+        Child.setProcessChannelMode(QProcess::MergedChannels);
+        Child.setWorkingDirectory(Folder.path());
+        Child.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", Copy,
+                                "permissionDeniedIsToldApart"});
+        QVERIFY2(Child.waitForFinished(30000), qPrintable(Child.errorString()));
+        const QString Said = QString::fromLocal8Bit(Child.readAll());
+        QVERIFY2(Child.exitStatus() == QProcess::NormalExit && Child.exitCode() == 0,
+                 qPrintable("the check as nobody failed:\n" + Said));
+        // Proof that the child ran the check, not nothing.
+        QVERIFY2(Said.contains("PASS   : SerialPortTest::permissionDeniedIsToldApart()"),
+                 qPrintable(Said));
     }
 
     void defaultDevicesAreTheOnBoardPorts() {

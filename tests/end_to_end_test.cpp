@@ -2,14 +2,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -44,6 +47,75 @@ QString Run(const QString& Program, const QStringList& Arguments,
     return QString::fromLocal8Bit(Process.readAllStandardOutput()).trimmed();
 }
 
+// An environment with no display at all, in the C locale so that the texts are the source texts.
+QProcessEnvironment WithoutDisplay() {
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    for (const char* Name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) {
+        Environment.remove(Name);
+    }
+    Environment.insert("LC_ALL", "C.UTF-8");
+    Environment.insert("LANGUAGE", "C");
+    return Environment;
+}
+
+struct Finished {
+    bool Ended = false;
+    QProcess::ExitStatus Status = QProcess::CrashExit;
+    int Code = -1;
+    QString Output;
+    QString Errors;
+};
+
+Finished RunToEnd(const QStringList& Arguments, const QProcessEnvironment& Environment) {
+    QProcess Process;
+    Process.setProcessEnvironment(Environment);
+    Process.start(ProgramPath, Arguments);
+    Finished Result;
+    Result.Ended = Process.waitForFinished(30000);
+    if (!Result.Ended) {
+        Process.kill();
+        Process.waitForFinished();
+    }
+    Result.Status = Process.exitStatus();
+    Result.Code = Process.exitCode();
+    Result.Output = QString::fromLocal8Bit(Process.readAllStandardOutput());
+    Result.Errors = QString::fromLocal8Bit(Process.readAllStandardError());
+    return Result;
+}
+
+// An X display number with no server on this machine, nor on its TCP port.
+int FreeDisplayNumber() {
+    for (int Number = 240; Number < 340; ++Number) {
+        if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(Number)) &&
+            !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(Number))) {
+            return Number;
+        }
+    }
+    return -1;
+}
+
+// Where Qt SerialPort puts the lock of an open port: the first of its lock folders that this
+// user may write, named after the device ("/dev/pts/3" gives "LCK..pts_3").
+QStringList LockFileCandidates(const QString& Device) {
+    QString Name = Device;
+    if (Name.startsWith("/dev/")) {
+        Name = Name.mid(5);
+    }
+    Name = "LCK.." + Name.replace('/', '_');
+    QStringList Candidates;
+    for (const char* Folder : {"/var/lock", "/run/lock", "/tmp", "/var/tmp"}) {
+        Candidates << QStringLiteral("%1/%2").arg(QLatin1String(Folder), Name);
+    }
+    return Candidates;
+}
+
+// The process a port's lock file names (Qt SerialPort's lock: the process number on the first
+// line), 0 when there is no lock.
+qint64 LockHolderOf(const QString& Lock) {
+    QFile File(Lock);
+    return File.open(QIODevice::ReadOnly) ? File.readLine().trimmed().toLongLong() : 0;
+}
+
 }  // namespace
 
 class EndToEndTest : public QObject {
@@ -52,6 +124,7 @@ class EndToEndTest : public QObject {
 private:
     std::unique_ptr<QProcess> Display;
     std::unique_ptr<QProcess> Program;
+    QString ErrorsSoFar;
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
 
     static void Stop(std::unique_ptr<QProcess>& Process) {
@@ -85,10 +158,13 @@ private:
             Display->setProcessChannelMode(QProcess::ForwardedErrorChannel);
             Display->start("Xvfb", {QStringLiteral(":%1").arg(Number), "-screen", "0",
                                     "1024x768x24", "-dpi", "96", "-nolisten", "tcp"});
-            const QString Socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(Number);
-            // Ready once the lock is ours and the socket is there (a stale socket may be, before).
+            // Ready once the lock is ours and a client gets an answer: the server takes its lock
+            // before it listens, and a socket file may be a dead server's.
+            QProcessEnvironment OnIt = Environment;
+            OnIt.insert("DISPLAY", QStringLiteral(":%1").arg(Number));
             const auto Ready = [&] {
-                return LockHolder(Number) == Display->processId() && QFile::exists(Socket);
+                return LockHolder(Number) == Display->processId() &&
+                       !Run("xdotool", {"getdisplaygeometry"}, OnIt).isEmpty();
             };
             QDeadlineTimer Deadline(10000);
             while (!Deadline.hasExpired() && Display->state() != QProcess::NotRunning && !Ready()) {
@@ -116,6 +192,7 @@ private:
 
     void StartProgram(const QStringList& Arguments) {
         Program = std::make_unique<QProcess>();
+        ErrorsSoFar.clear();
         Program->setProcessEnvironment(Environment);
         Program->start(ProgramPath, Arguments);
         QVERIFY2(Program->waitForStarted(10000), qPrintable(Program->errorString()));
@@ -143,7 +220,11 @@ private:
                    : 0;
     }
 
-    QString ProgramErrors() { return QString::fromLocal8Bit(Program->readAllStandardError()); }
+    // Everything the program has written to standard error so far; reading keeps it.
+    QString ProgramErrors() {
+        ErrorsSoFar += QString::fromLocal8Bit(Program->readAllStandardError());
+        return ErrorsSoFar;
+    }
 
     void ClickAt(const QString& Window, QPoint Where) {
         Run("xdotool",
@@ -204,6 +285,151 @@ private slots:
         QVERIFY2(Next.SetPortOpen(true), qPrintable(Next.OpenFailureText()));
     }
 
+    // Options are read before anything asks for a display: over ssh with no X forwarding, a
+    // wrong command line is told as such.
+    void commandLineNeedsNoDisplay_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("errors");
+        const QString Hint = "\nTry 'ardelvane --help'.\n";
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << ""
+                                        << "ardelvane: Unknown option 'bogus'." + Hint;
+        QTest::newRow("option without its value")
+            << QStringList{"--com1"} << 2 << ""
+            << "ardelvane: Missing value after '--com1'." + Hint;
+        QTest::newRow("unexpected argument") << QStringList{"--demo", "extra"} << 2 << ""
+                                             << "ardelvane: unexpected argument extra" + Hint;
+        QTest::newRow("demo with com1")
+            << QStringList{"--demo", "--com1", "/dev/ttyUSB0"} << 2 << ""
+            << "ardelvane: --demo puts the simulated device on Com1; drop --com1" + Hint;
+        QTest::newRow("usage error after Qt's own option")
+            << QStringList{"-platform", "xcb", "--nope"} << 2 << ""
+            << "ardelvane: Unknown option 'nope'." + Hint;
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "--com1 <path>"
+                              << "";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "ardelvane 0.1"
+                                 << "";
+        QTest::newRow("version with Qt's own option")
+            << QStringList{"-style", "fusion", "-v"} << 0 << "ardelvane 0.1"
+            << "";
+    }
+
+    void commandLineNeedsNoDisplay() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, output);
+        QFETCH(QString, errors);
+        const Finished Run = RunToEnd(arguments, WithoutDisplay());
+        QVERIFY(Run.Ended);
+        QCOMPARE(Run.Status, QProcess::NormalExit);
+        QCOMPARE(Run.Code, status);
+        QVERIFY2(Run.Output.contains(output), qPrintable(Run.Output));
+        if (errors.isEmpty()) {
+            QCOMPARE(Run.Errors, QString());
+        } else {
+            QCOMPARE(Run.Errors, errors);
+        }
+    }
+
+    // No display, or one that cannot be reached (an X server gone, an ssh -X connection ended):
+    // one plain line and status 1, not Qt's abort.
+    void unreachableDisplayIsToldPlainly_data() {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("said");
+        const int Free = FreeDisplayNumber();
+        QVERIFY(Free > 0);
+        QTest::newRow("none set") << ""
+                                  << ""
+                                  << "ardelvane: no display to show the window on";
+        QTest::newRow("no server on the socket")
+            << QStringLiteral(":%1").arg(Free) << ""
+            << QStringLiteral("ardelvane: cannot connect to the X display \":%1\"").arg(Free);
+        QTest::newRow("no server on the TCP port, xcb named")
+            << QStringLiteral("127.0.0.1:%1").arg(Free) << "xcb"
+            << QStringLiteral("ardelvane: cannot connect to the X display \"127.0.0.1:%1\"")
+                   .arg(Free);
+    }
+
+    void unreachableDisplayIsToldPlainly() {
+        QFETCH(QString, display);
+        QFETCH(QString, platform);
+        QFETCH(QString, said);
+        QProcessEnvironment Environment = WithoutDisplay();
+        if (!display.isEmpty()) {
+            Environment.insert("DISPLAY", display);
+        }
+        if (!platform.isEmpty()) {
+            Environment.insert("QT_QPA_PLATFORM", platform);
+        }
+        const Finished Run = RunToEnd({"--demo"}, Environment);
+        QVERIFY(Run.Ended);
+        QCOMPARE(Run.Status, QProcess::NormalExit);
+        QCOMPARE(Run.Code, 1);
+        QVERIFY2(Run.Errors.startsWith(said), qPrintable(Run.Errors));
+        QCOMPARE(Run.Errors.count('\n'), 1);
+    }
+
+    // An X server that takes the connection and never answers, as at the far end of an ssh -X
+    // link that died with the session still open: the program gives up and says so.
+    void silentDisplayIsToldPlainly() {
+        const int Free = FreeDisplayNumber();
+        QVERIFY(Free > 0);
+        QTcpServer Silent;  // the kernel completes each connection; nobody ever answers it
+        QVERIFY2(Silent.listen(QHostAddress::LocalHost, quint16(6000 + Free)),
+                 qPrintable(Silent.errorString()));
+        QProcessEnvironment Environment = WithoutDisplay();
+        Environment.insert("DISPLAY", QStringLiteral("127.0.0.1:%1").arg(Free));
+        const Finished Run = RunToEnd({"--demo"}, Environment);
+        QVERIFY(Run.Ended);
+        QCOMPARE(Run.Status, QProcess::NormalExit);
+        QCOMPARE(Run.Code, 1);
+        QCOMPARE(Run.Errors,
+                 QStringLiteral("ardelvane: the X display \"127.0.0.1:%1\" does not answer\n")
+                     .arg(Free));
+    }
+
+    // Ctrl+C in the terminal, a system shutdown, a closed terminal: the program ends the way the
+    // exit button ends it, so the port's lock goes and another user can open the port.
+    void terminationSignalsEndTheOrderlyWay_data() {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+
+    void terminationSignalsEndTheOrderlyWay() {
+        QFETCH(int, signalNumber);
+        StartProgram({"--demo"});
+        const QString Window = WaitForWindow();
+        QVERIFY2(!Window.isEmpty(), qPrintable("the window did not appear: " + ProgramErrors()));
+        QRegularExpressionMatch Device;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (Device = QRegularExpression("simulated device on (\\S+)").match(ProgramErrors()))
+                .hasMatch(),
+            qPrintable("the demo did not name its device: " + ProgramErrors()), 10000);
+
+        // The demo polls: its port is open, and locked by it, between one send step and the next.
+        const qint64 Pid = Program->processId();
+        QString Lock;
+        const QStringList Candidates = LockFileCandidates(Device.captured(1));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::any_of(Candidates.begin(), Candidates.end(),
+                        [&](const QString& Path) { return LockHolderOf(Lock = Path) == Pid; }),
+            10000);
+
+        QCOMPARE(::kill(pid_t(Pid), signalNumber), 0);
+        QVERIFY2(Program->waitForFinished(10000), "the signal did not end the program");
+        QCOMPARE(Program->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(Program->exitCode(), 128 + signalNumber);
+        // Gone, or taken by a program that opened a new pseudo-terminal of the same number.
+        QVERIFY2(LockHolderOf(Lock) != Pid, qPrintable(Lock + " was left behind"));
+        QVERIFY2(
+            ProgramErrors().contains(QRegularExpression("simulated device answered \\d+ requests")),
+            qPrintable(ProgramErrors()));
+    }
+
     // The status line as the real binary draws it, read through its diagnostic category.
     void statusLineSaysWhatTheDeviceAnswered() {
         serial::PseudoTerminal Cable;
@@ -216,10 +442,10 @@ private slots:
 
         PressButton(Window, TabsToSend);
         QString Errors;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (Errors += ProgramErrors()).contains("Exception 02: illegal data address | Sent 1 · "
-                                                 "OK 0 · Errors 1 · No reply 0"),
-            10000);
+        QTRY_VERIFY_WITH_TIMEOUT((Errors += ProgramErrors())
+                                     .contains("Exception 02: illegal data address | Sent 1 · "
+                                               "OK 0 · Errors 1 · No reply 0"),
+                                 10000);
         EndWithExitButton(Window);
         Environment.remove("QT_LOGGING_RULES");
     }

@@ -1,0 +1,61 @@
+#pragma once
+
+// The program's command line: its options, and the reading of the arguments into what the run
+// should do. Reading needs no display and no application object, so that a wrong command line is
+// reported the same way over ssh as on a desktop.
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace app {
+
+// What the command line asks of the run.
+struct Choices {
+    QString Com1;  // empty: Com1's own device
+    QString Com2;
+    bool Demo = false;
+    std::optional<QString> Record;  // the CSV file, when asked for
+};
+
+class CommandLine {
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+
+public:
+    enum class Outcome { Run, ShowHelp, ShowVersion, UsageError };
+
+    // The texts are translated when the translations are loaded before; the outcome of a parse
+    // does not depend on them.
+    CommandLine();
+
+    // `Arguments` starts with the program's name, as argv does.
+    Outcome Parse(const QStringList& Arguments);
+
+    const Choices& Chosen() const { return Values; }
+    QString Error() const { return ErrorText; }  // after UsageError
+    QString HelpText() const;                    // needs the application object
+
+private:
+    QCommandLineParser Parser;
+    QCommandLineOption HelpOption;
+    QCommandLineOption VersionOption;
+    QCommandLineOption Com1Option;
+    QCommandLineOption Com2Option;
+    QCommandLineOption DemoOption;
+    QCommandLineOption RecordOption;
+    Choices Values;
+    QString ErrorText;
+};
+
+// Qt's own options (-platform, -display, -style and the like) taken out of `Arguments`: the
+// widgets application takes them for itself, and our parser would call them unknown.
+QStringList WithoutQtOptions(const QStringList& Arguments);
+
+// The value of one of Qt's own options ("platform" for -platform), or an empty string.
+QString QtOptionValue(const QStringList& Arguments, const QString& Name);
+
+}  // namespace app
