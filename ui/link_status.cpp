@@ -36,6 +36,11 @@ LinkStatus::LinkStatus(exchange::ExchangeObserver* LinkObserver, MainWindow* Ope
     Stale->setStyleSheet(QStringLiteral("color: #ff0000;"));
     Stale->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Times->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // A new text every exchange must not ask the window for a new layout: that would repaint
+    // the whole form twice a second. The labels take the width the status bar gives them.
+    for (QLabel* Label : {Verdict, Stale, Counts, Times}) {
+        Label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
 
     auto* Grid = new QGridLayout(this);
     Grid->setContentsMargins(2, 0, 2, 0);
@@ -45,6 +50,7 @@ LinkStatus::LinkStatus(exchange::ExchangeObserver* LinkObserver, MainWindow* Ope
     Grid->addWidget(Counts, 1, 0);
     Grid->addWidget(Times, 1, 1);
     Grid->setColumnStretch(0, 1);
+    Grid->setColumnStretch(1, 1);
 
     AgeTicker.setInterval(1000);
     connect(&AgeTicker, &QTimer::timeout, this,
