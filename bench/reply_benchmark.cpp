@@ -38,6 +38,16 @@ void FillLog(ui::MainWindow& Window, int Lines) {
     QCoreApplication::processEvents();
 }
 
+// An empty log, and logs of ten thousand to a million lines.
+void AtLogLengths(benchmark::internal::Benchmark* Benchmark) {
+    Benchmark->Arg(0)
+        ->Arg(10'000)
+        ->Arg(100'000)
+        ->Arg(1'000'000)
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(2.0);
+}
+
 void BM_ReplyWithLogOf(benchmark::State& State) {
     ui::MainWindow Window;
     Window.SetMessagePresenter([](QWidget*, const QString&, const QString&) {});
@@ -51,13 +61,7 @@ void BM_ReplyWithLogOf(benchmark::State& State) {
     }
     State.counters["log_lines"] = static_cast<double>(Window.Text1->blockCount());
 }
-BENCHMARK(BM_ReplyWithLogOf)
-    ->Arg(0)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(2.0);
+BENCHMARK(BM_ReplyWithLogOf)->Apply(AtLogLengths);
 
 // Median, 99th percentile and worst of the iterations' times, which are the benchmark's time.
 class Milliseconds {
@@ -96,13 +100,7 @@ void BM_LogAppendWithLogOf(benchmark::State& State) {
     }
     State.counters["log_lines"] = static_cast<double>(Window.Text1->blockCount());
 }
-BENCHMARK(BM_LogAppendWithLogOf)
-    ->Arg(0)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(2.0);
+BENCHMARK(BM_LogAppendWithLogOf)->Apply(AtLogLengths);
 
 // Send step to display against the simulated device on a pseudo-terminal, close and reopen of
 // the port included. Paced, the device answers as on a real line at the window's speed: 3.5
