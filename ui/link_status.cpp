@@ -40,6 +40,8 @@ LinkStatus::LinkStatus(exchange::ExchangeObserver* LinkObserver, MainWindow* Ope
     // the whole form twice a second. The labels take the width the status bar gives them.
     for (QLabel* Label : {Verdict, Stale, Counts, Times}) {
         Label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        // Opaque, a label repaints alone: the bars and the window beneath it are not painted again.
+        Label->setAutoFillBackground(true);
     }
 
     auto* Grid = new QGridLayout(this);
