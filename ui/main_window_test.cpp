@@ -33,6 +33,7 @@
 
 using testing_support::ModbusSlave;
 using testing_support::ReadFromProgram;
+using testing_support::ToBytes;
 using ui::MainWindow;
 
 namespace {
@@ -41,10 +42,6 @@ const QString NotANumber = QStringLiteral("输入的不是数据请检查");
 const QString OutOfRange = QStringLiteral("输入数据不在范围（1~255）内请检查");
 const QString BadAddress = QStringLiteral("the Address is not a number in(1~255)");
 const QString HardwareFault = QStringLiteral("发现硬件故障，请检查对应的串口存在！");
-
-QByteArray ToBytes(const std::vector<std::uint8_t>& Values) {
-    return QByteArray(reinterpret_cast<const char*>(Values.data()), qsizetype(Values.size()));
-}
 
 QByteArray Request(std::uint8_t Address) {
     modbus::CRCRegister Register;

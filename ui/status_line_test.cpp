@@ -26,13 +26,10 @@
 
 using testing_support::ModbusSlave;
 using testing_support::ReadFromProgram;
+using testing_support::ToBytes;
 using testing_support::WriteToProgram;
 
 namespace {
-
-QByteArray ToBytes(const std::vector<std::uint8_t>& Values) {
-    return QByteArray(reinterpret_cast<const char*>(Values.data()), qsizetype(Values.size()));
-}
 
 const QByteArray GoodReply =
     ToBytes(modbus::WithCRC({1, 3, 10, 0, 85, 0, 234, 0, 235, 0, 236, 0, 236}));

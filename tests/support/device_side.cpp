@@ -10,6 +10,10 @@
 
 namespace testing_support {
 
+QByteArray ToBytes(const std::vector<std::uint8_t>& Values) {
+    return QByteArray(reinterpret_cast<const char*>(Values.data()), qsizetype(Values.size()));
+}
+
 bool WriteToProgram(int Fd, const QByteArray& Data) {
     qsizetype Done = 0;
     while (Done < Data.size()) {

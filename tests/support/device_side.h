@@ -4,7 +4,13 @@
 
 #include <QByteArray>
 
+#include <cstdint>
+#include <vector>
+
 namespace testing_support {
+
+// A frame as the line carries it.
+QByteArray ToBytes(const std::vector<std::uint8_t>& Values);
 
 // Writes all of `Data` for the program to read; false when the line refuses it.
 bool WriteToProgram(int Fd, const QByteArray& Data);
