@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLegend>
@@ -272,6 +273,14 @@ void TrendChart::Refresh() {
 void TrendChart::showEvent(QShowEvent* Event) {
     QWidget::showEvent(Event);
     Refresh();
+}
+
+// Minimised, the chart is not redrawn; restored, it catches up at once.
+void TrendChart::changeEvent(QEvent* Event) {
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::WindowStateChange && !isMinimized() && isVisible()) {
+        Refresh();
+    }
 }
 
 QImage TrendChart::Image() {

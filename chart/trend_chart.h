@@ -69,6 +69,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
 
 private:
     std::pair<qint64, qint64> Range() const;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <chrono>
 #include <span>
 
@@ -73,7 +74,7 @@ void ExchangeObserver::BytesArrived() {
     }
     Now = State::Receiving;
     LastArrivalNs = Clock.nsecsElapsed();
-    Timer.start(FrameGapMs(Baud));
+    Timer.start(std::max(FrameGapMs(Baud), ReplySilenceFloorMs));
 }
 
 void ExchangeObserver::InputRead(const QByteArray& Bytes) {
@@ -84,7 +85,9 @@ void ExchangeObserver::InputRead(const QByteArray& Bytes) {
 }
 
 void ExchangeObserver::PortEvent() {
-    if (Port->CommEvent() == serial::comEvPortLost) {
+    // A device lost between exchanges is told by the next opening; only an exchange it cut
+    // short is one that failed.
+    if (Now != State::Idle && Port->CommEvent() == serial::comEvPortLost) {
         Finish(modbus::ExchangeEnd::PortLost, {}, std::nullopt);
     }
 }

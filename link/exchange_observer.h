@@ -28,6 +28,12 @@ inline constexpr int ResponseTimeoutMs = 1000;
 // speed of zero (no settings yet) waits the whole response timeout.
 int FrameGapMs(int Baud);
 
+// What the master waits after the last bytes before it judges a reply that the form has not
+// read: never less than this. The program sees the line through a driver, not a UART: a USB
+// adapter hands bytes over in pieces up to 16 ms apart (FTDI's latency timer), and a reply
+// judged at the first such pause would be called too short.
+inline constexpr int ReplySilenceFloorMs = 50;
+
 class ExchangeObserver : public QObject {
     Q_OBJECT
 

@@ -40,30 +40,17 @@ struct Texts {
         QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Request not written");
 };
 
-// The standard exception names, translated where the operator's language has them.
-const char* StandardExceptionName(std::uint8_t Code) {
-    switch (Code) {
-        case 0x01:
-            return QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "illegal function");
-        case 0x02:
-            return QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "illegal data address");
-        case 0x03:
-            return QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "illegal data value");
-        case 0x04:
-            return QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "server device failure");
-        case 0x05:
-            return QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "acknowledge");
-        case 0x06:
-            return QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "server device busy");
-        case 0x0A:
-            return QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "gateway path unavailable");
-        case 0x0B:
-            return QT_TRANSLATE_NOOP("exchange::ExchangeOutcome",
-                                     "gateway target device failed to respond");
-        default:
-            return nullptr;
-    }
-}
+// The protocol core's exception names, marked here so that lupdate offers them for translation.
+[[maybe_unused]] constexpr const char* ExceptionNames[] = {
+    QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "illegal function"),
+    QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "illegal data address"),
+    QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "illegal data value"),
+    QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "server device failure"),
+    QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "acknowledge"),
+    QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "server device busy"),
+    QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "gateway path unavailable"),
+    QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "gateway target device failed to respond"),
+};
 
 template <typename Translate>
 QString Words(const ExchangeOutcome& Outcome, bool WithResponseTime, Translate&& T) {
@@ -87,7 +74,7 @@ QString Words(const ExchangeOutcome& Outcome, bool WithResponseTime, Translate&&
         case ReplyVerdict::Exception: {
             const QString Code =
                 QStringLiteral("%1").arg(Check.ExceptionCode, 2, 16, QLatin1Char('0')).toUpper();
-            const char* Name = StandardExceptionName(Check.ExceptionCode);
+            const char* Name = modbus::StandardExceptionName(Check.ExceptionCode);
             return Name ? T(Texts::Exception).arg(Code, T(Name))
                         : T(Texts::UnknownException).arg(Code);
         }

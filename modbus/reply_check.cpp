@@ -90,7 +90,7 @@ ReplyCheck CheckStatusReply(std::span<const std::uint8_t> Bytes, std::uint8_t Ad
     return Check;
 }
 
-std::string ExceptionName(std::uint8_t Code) {
+const char* StandardExceptionName(std::uint8_t Code) {
     switch (Code) {
         case 0x01:
             return "illegal function";
@@ -108,12 +108,18 @@ std::string ExceptionName(std::uint8_t Code) {
             return "gateway path unavailable";
         case 0x0B:
             return "gateway target device failed to respond";
-        default: {
-            std::array<char, 16> Text{};
-            std::snprintf(Text.data(), Text.size(), "exception %02X", Code);
-            return Text.data();
-        }
+        default:
+            return nullptr;
     }
+}
+
+std::string ExceptionName(std::uint8_t Code) {
+    if (const char* Name = StandardExceptionName(Code)) {
+        return Name;
+    }
+    std::array<char, 16> Text{};
+    std::snprintf(Text.data(), Text.size(), "exception %02X", Code);
+    return Text.data();
 }
 
 }  // namespace modbus

@@ -18,10 +18,10 @@ inline constexpr std::size_t MinimumReplyLength = ExceptionReplyLength;
 
 enum class ReplyVerdict {
     NothingReceived,
-    TooShort,       // fewer bytes than any reply has
-    Exception,      // the device refused the request; ExceptionCode says why
+    TooShort,   // fewer bytes than any reply has
+    Exception,  // the device refused the request; ExceptionCode says why
     BadCRC,
-    WrongAddress,   // from another slave
+    WrongAddress,  // from another slave
     WrongFunction,
     WrongByteCount,
     Good,
@@ -30,12 +30,12 @@ enum class ReplyVerdict {
 
 struct ReplyCheck {
     ReplyVerdict Verdict = ReplyVerdict::NothingReceived;
-    std::size_t Length = 0;              // bytes judged
-    std::uint8_t Address = 0;            // as received (WrongAddress)
-    std::uint8_t Function = 0;           // as received (WrongFunction)
-    std::uint8_t ByteCount = 0;          // as received (WrongByteCount)
-    std::uint8_t ExceptionCode = 0;      // Exception
-    std::size_t ExtraBytes = 0;          // GoodWithExtra
+    std::size_t Length = 0;          // bytes judged
+    std::uint8_t Address = 0;        // as received (WrongAddress)
+    std::uint8_t Function = 0;       // as received (WrongFunction)
+    std::uint8_t ByteCount = 0;      // as received (WrongByteCount)
+    std::uint8_t ExceptionCode = 0;  // Exception
+    std::size_t ExtraBytes = 0;      // GoodWithExtra
 
     bool IsGood() const {
         return Verdict == ReplyVerdict::Good || Verdict == ReplyVerdict::GoodWithExtra;
@@ -60,7 +60,10 @@ bool HasValidCRC(std::span<const std::uint8_t> Frame);
 // good with bytes after it.
 ReplyCheck CheckStatusReply(std::span<const std::uint8_t> Bytes, std::uint8_t Address);
 
-// The standard name of an exception code ("illegal data address"), or "exception NN" in hex.
+// The standard name of an exception code ("illegal data address"), or nothing for a code the
+// standard does not name.
+const char* StandardExceptionName(std::uint8_t Code);
+// The standard name, or "exception NN" in hex.
 std::string ExceptionName(std::uint8_t Code);
 
 }  // namespace modbus

@@ -3,10 +3,12 @@
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QGridLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QTimer>
+#include <QToolTip>
 
 #include "link/exchange_observer.h"
 #include "ui/main_window.h"
@@ -96,21 +98,6 @@ void LinkStatus::RefreshCounts() {
     } else {
         Times->clear();
     }
-
-    setToolTip(tr("Requests written: %1\nGood replies: %2\nNo reply: %3\nCRC errors: %4\n"
-                  "Exceptions: %5\nFrom another address: %6\nWrong function: %7\n"
-                  "Wrong byte count: %8\nToo short: %9\nPort lost: %10\nNot written: %11")
-                   .arg(Statistics.Requests)
-                   .arg(Statistics.Good)
-                   .arg(Statistics.NoReply)
-                   .arg(Statistics.BadCRC)
-                   .arg(Statistics.Exceptions)
-                   .arg(Statistics.WrongAddress)
-                   .arg(Statistics.WrongFunction)
-                   .arg(Statistics.WrongByteCount)
-                   .arg(Statistics.TooShort)
-                   .arg(Statistics.PortLost)
-                   .arg(Statistics.NotWritten));
 }
 
 void LinkStatus::RefreshStale(const QDateTime& Now) {
@@ -147,6 +134,33 @@ void LinkStatus::RefreshStale(const QDateTime& Now) {
         Stale->setText(StaleWarning);
         qCDebug(StatusLine).noquote() << StaleText();
     }
+}
+
+QString LinkStatus::CountsByKind() const {
+    const modbus::LinkStatistics& Statistics = Observer->Statistics();
+    return tr("Requests written: %1\nGood replies: %2\nNo reply: %3\nCRC errors: %4\n"
+              "Exceptions: %5\nFrom another address: %6\nWrong function: %7\n"
+              "Wrong byte count: %8\nToo short: %9\nPort lost: %10\nNot written: %11")
+        .arg(Statistics.Requests)
+        .arg(Statistics.Good)
+        .arg(Statistics.NoReply)
+        .arg(Statistics.BadCRC)
+        .arg(Statistics.Exceptions)
+        .arg(Statistics.WrongAddress)
+        .arg(Statistics.WrongFunction)
+        .arg(Statistics.WrongByteCount)
+        .arg(Statistics.TooShort)
+        .arg(Statistics.PortLost)
+        .arg(Statistics.NotWritten);
+}
+
+// Built when asked for, not after every exchange: it is read far less often than it changes.
+bool LinkStatus::event(QEvent* Event) {
+    if (Event->type() == QEvent::ToolTip) {
+        QToolTip::showText(static_cast<QHelpEvent*>(Event)->globalPos(), CountsByKind(), this);
+        return true;
+    }
+    return QWidget::event(Event);
 }
 
 QString LinkStatus::VerdictText() const {

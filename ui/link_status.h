@@ -29,12 +29,14 @@ public:
     QString VerdictText() const;
     QString CountsText() const;
     QString TimesText() const;
-    QString StaleText() const;  // empty while the readings are fresh
+    QString StaleText() const;     // empty while the readings are fresh
+    QString CountsByKind() const;  // the tooltip: every count by kind
 
     // Brings every text up to date; the clock is passed in so that tests can say when "now" is.
     void Refresh(const QDateTime& Now);
 
 protected:
+    bool event(QEvent* Event) override;
     void contextMenuEvent(QContextMenuEvent* Event) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "ui/log_lines.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "modbus/status_messages.h"
@@ -18,7 +19,16 @@ void AppendLogText(std::u16string& Text, std::span<const std::uint8_t> Bytes) {
 }  // namespace
 
 std::size_t ByteTextLength(std::uint8_t Byte) {
-    return modbus::FormatReplyLog({&Byte, 1}).size();
+    // Asked for every byte of a line on every append and every paint: worked out once.
+    static const std::array<std::uint8_t, 256> Lengths = [] {
+        std::array<std::uint8_t, 256> Table{};
+        for (unsigned Value = 0; Value < Table.size(); ++Value) {
+            const std::uint8_t One = static_cast<std::uint8_t>(Value);
+            Table[Value] = static_cast<std::uint8_t>(modbus::FormatReplyLog({&One, 1}).size());
+        }
+        return Table;
+    }();
+    return Lengths[Byte];
 }
 
 void AppendByteText(std::u16string& Text, std::uint8_t Byte) {

@@ -248,9 +248,9 @@ void MainWindow::SendStatusRequest() {
     }
     const modbus::RequestFrame Frame = modbus::BuildStatusRequest(Address.Address, CRC);
     if (!MSComm1->Output(QByteArray(reinterpret_cast<const char*>(Frame.data()), Frame.size()))) {
-        ReportToStandardError(QStringLiteral("COM%1: the request could not be written to %2")
+        ReportToStandardError(QStringLiteral("COM%1: the request could not be written to %2: %3")
                                   .arg(MSComm1->CommPort())
-                                  .arg(MSComm1->Device()));
+                                  .arg(MSComm1->Device(), MSComm1->OutputError()));
         emit RequestNotWritten(Address.Address);
         return;
     }

@@ -40,7 +40,7 @@ recorder::Row RowOf(const exchange::ExchangeOutcome& Outcome) {
                          Outcome.Address,
                          exchange::VerdictWords(Outcome, /*WithResponseTime=*/false),
                          Outcome.ResponseMs,
-                         Outcome.IsGood() ? Outcome.Reply : std::nullopt};
+                         Outcome.Reply};
 }
 
 // A disk that fills takes part of a write without a word; the next write says why. Unbuffered,
@@ -173,7 +173,7 @@ void RecordKeeper::ExchangeFinished(const exchange::ExchangeOutcome& Outcome) {
 void RecordKeeper::Keep(const recorder::Row& Exchange) {
     if (Exchange.Reply) {
         Store.Append(SampleOf(Exchange.FinishedAt, *Exchange.Reply));
-        if (TrendWindow && TrendWindow->isVisible()) {
+        if (TrendWindow && TrendWindow->isVisible() && !TrendWindow->isMinimized()) {
             TrendWindow->Refresh();
         }
     }

@@ -96,6 +96,8 @@ private slots:
         QCOMPARE(Status()->CountsText(), QString("Sent 1 · OK 1 · Errors 0 · No reply 0"));
         QVERIFY(Status()->TimesText().startsWith("min "));
         QCOMPARE(Status()->StaleText(), QString());
+        QVERIFY2(Status()->CountsByKind().contains("Good replies: 1\nNo reply: 0"),
+                 qPrintable(Status()->CountsByKind()));
         const auto& Outcome = *Window->Observer()->LastOutcome();
         QCOMPARE(Outcome.Address, std::uint8_t(1));
         QCOMPARE(Outcome.Baud, 4800);
@@ -154,6 +156,31 @@ private slots:
         QCOMPARE(Form()->Label3->text(), QString::number(events));
         // What the form did not read is still waiting for it: the observer only looked.
         QCOMPARE(Form()->MSComm1->InBufferCount(), events == 0 ? reply.size() : 0);
+    }
+
+    // A USB adapter hands a reply over in pieces some milliseconds apart; the pause between them
+    // is not the end of the reply.
+    void replyInPiecesWithAPauseIsOneReply() {
+        const QByteArray Request = ToBytes(modbus::WithCRC({1, 3, 0, 0, 0, 5}));
+        Send();
+        QCOMPARE(ReadFromProgram(Cable->MasterFd(), 8), Request);
+        QVERIFY(WriteToProgram(Cable->MasterFd(), GoodReply.left(8)));
+        QTest::qWait(20);  // longer than the 3.5 characters at 4800 baud, as FTDI's 16 ms are
+        QVERIFY(WriteToProgram(Cable->MasterFd(), GoodReply.mid(8)));
+        QTRY_VERIFY(!Window->Observer()->ExchangeOpen());
+        QCOMPARE(VerdictWithoutTime(), QString("OK"));
+        QCOMPARE(Form()->Label3->text(), QString("1"));
+    }
+
+    void portLostBetweenExchangesIsNoExchange() {
+        ModbusSlave Slave(Cable->MasterFd(), 1, {0, 1, 2, 3, 3});
+        Send();
+        QTRY_VERIFY(Counts().Good == 1);
+        Cable->CloseMaster();
+        QTRY_VERIFY(!Form()->MSComm1->PortOpen());
+        QCOMPARE(Counts().PortLost, 0u);
+        QCOMPARE(Counts().Errors(), 0u);
+        QCOMPARE(VerdictWithoutTime(), QString("OK"));
     }
 
     void quietDeviceWhilePollingMakesTheReadingsStale() {
