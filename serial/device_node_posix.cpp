@@ -14,6 +14,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 namespace serial {
 namespace {
@@ -76,7 +77,7 @@ bool IsControllingTerminal(const char* Path, const struct stat& Node) {
 
 // A request written there lands in the technician's own terminal, and a program started in the
 // background is stopped by the shell as soon as it sets the line up, which freezes the window.
-QString TerminalOfThisProgram(const char* Path, const struct stat& Node) {
+QString AskWhetherTerminalOfThisProgram(const char* Path, const struct stat& Node) {
     struct stat AnyTerminal {};
     if (::stat("/dev/tty", &AnyTerminal) == 0 && S_ISCHR(AnyTerminal.st_mode) &&
         AnyTerminal.st_rdev == Node.st_rdev) {
@@ -92,6 +93,20 @@ QString TerminalOfThisProgram(const char* Path, const struct stat& Node) {
         }
     }
     return {};
+}
+
+QString TerminalOfThisProgram(const char* Path, const struct stat& Node) {
+    // The terminals a program runs in stay the same while it runs: a device found to be none of
+    // them need not be asked about again at every reopening, twice a second.
+    thread_local std::optional<dev_t> Cleared;
+    if (Cleared == Node.st_rdev) {
+        return {};
+    }
+    QString Why = AskWhetherTerminalOfThisProgram(Path, Node);
+    if (Why.isEmpty()) {
+        Cleared = Node.st_rdev;
+    }
+    return Why;
 }
 
 QString KindOf(mode_t Mode) {

@@ -2,11 +2,11 @@
 
 #include <QContextMenuEvent>
 #include <QDateTime>
-#include <QGridLayout>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QToolTip>
 
@@ -38,44 +38,37 @@ LinkStatus::LinkStatus(exchange::ExchangeObserver* LinkObserver, MainWindow* Ope
     Stale->setStyleSheet(QStringLiteral("color: #ff0000;"));
     Stale->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Times->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // A new text every exchange must not ask the window for a new layout: that would repaint
-    // the whole form twice a second. The labels take the width the status bar gives them.
     for (QLabel* Label : {Verdict, Stale, Counts, Times}) {
-        Label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         // Opaque, a label repaints alone: the bars and the window beneath it are not painted again.
         Label->setAutoFillBackground(true);
     }
 
-    auto* Grid = new QGridLayout(this);
-    Grid->setContentsMargins(2, 0, 2, 0);
-    Grid->setVerticalSpacing(0);
-    Grid->addWidget(Verdict, 0, 0);
-    Grid->addWidget(Stale, 0, 1);
-    Grid->addWidget(Counts, 1, 0);
-    Grid->addWidget(Times, 1, 1);
-    Grid->setColumnStretch(0, 1);
-    Grid->setColumnStretch(1, 1);
-
     AgeTicker.setInterval(1000);
     connect(&AgeTicker, &QTimer::timeout, this,
-            [this] { RefreshStale(QDateTime::currentDateTime()); });
+            [this] { RefreshStale(QDateTime::currentMSecsSinceEpoch()); });
     connect(Observer, &exchange::ExchangeObserver::StatisticsChanged, this,
             &LinkStatus::RefreshNow);
     // While polling, every tick is a moment to look at the readings' age, also when the tick sends
     // nothing (an address the check refuses) and so ends no exchange.
     // The counts change only when an exchange ends; between, only the age can.
     connect(Form->Timer1, &QTimer::timeout, this,
-            [this] { RefreshStale(QDateTime::currentDateTime()); });
+            [this] { RefreshStale(QDateTime::currentMSecsSinceEpoch()); });
     RefreshNow();
 }
 
 void LinkStatus::RefreshNow() {
-    Refresh(QDateTime::currentDateTime());
+    RefreshAt(QDateTime::currentMSecsSinceEpoch());
 }
 
 void LinkStatus::Refresh(const QDateTime& Now) {
+    RefreshAt(Now.toMSecsSinceEpoch());
+}
+
+// The clock is read as a count of milliseconds: a local date and time, worked out on every tick,
+// would look up the time zone each time.
+void LinkStatus::RefreshAt(qint64 NowMs) {
     RefreshCounts();
-    RefreshStale(Now);
+    RefreshStale(NowMs);
     qCDebug(StatusLine).noquote() << VerdictText() << "|" << CountsText() << "|" << TimesText()
                                   << "|" << StaleText();
 }
@@ -100,21 +93,21 @@ void LinkStatus::RefreshCounts() {
     }
 }
 
-void LinkStatus::RefreshStale(const QDateTime& Now) {
+void LinkStatus::RefreshStale(qint64 NowMs) {
     const modbus::LinkStatistics& Statistics = Observer->Statistics();
     const std::optional<exchange::ExchangeOutcome>& Last = Observer->LastOutcome();
     QString StaleWarning;
     const bool Polling = Form->Timer1->isActive();
     qint64 AgeMs = 0;
     if (Statistics.LastGoodAtMs) {
-        const QDateTime GoodAt = QDateTime::fromMSecsSinceEpoch(*Statistics.LastGoodAtMs);
-        AgeMs = GoodAt.msecsTo(Now);
+        AgeMs = NowMs - *Statistics.LastGoodAtMs;
         const bool LastFailed = Last && !Last->IsGood();
         if (LastFailed || (Polling && AgeMs > StaleAfterMs)) {
             const qint64 Seconds = std::max<qint64>(0, AgeMs / 1000);
             const QString Age = Seconds < 120    ? tr("%1 s").arg(Seconds)
                                 : Seconds < 7200 ? tr("%1 min").arg(Seconds / 60)
                                                  : tr("%1 h").arg(Seconds / 3600);
+            const QDateTime GoodAt = QDateTime::fromMSecsSinceEpoch(*Statistics.LastGoodAtMs);
             StaleWarning =
                 tr("Readings are from %1 (%2 ago)")
                     .arg(QLocale().toString(GoodAt.time(), QStringLiteral("HH:mm:ss")), Age);
@@ -133,6 +126,51 @@ void LinkStatus::RefreshStale(const QDateTime& Now) {
     if (StaleWarning != Stale->text()) {
         Stale->setText(StaleWarning);
         qCDebug(StatusLine).noquote() << StaleText();
+    }
+}
+
+// Placed by hand rather than by a layout: a label in a layout asks for a new layout of the whole
+// window with every new text, twice a second, and the status bar is painted again for it. A label
+// of a fixed size asks nothing.
+int LinkStatus::RowHeight() const {
+    return fontMetrics().height();
+}
+
+QSize LinkStatus::sizeHint() const {
+    return {2 * SideMargin + ColumnGap, 2 * RowHeight()};
+}
+
+QSize LinkStatus::minimumSizeHint() const {
+    return sizeHint();
+}
+
+void LinkStatus::PlaceLabels() {
+    const int Row = RowHeight();
+    const int Top = std::max(0, (height() - 2 * Row) / 2);
+    const int Inner = std::max(0, width() - 2 * SideMargin - ColumnGap);
+    const int LeftWidth = (Inner + 1) / 2;
+    const int RightWidth = Inner - LeftWidth;
+    const int RightX = SideMargin + LeftWidth + ColumnGap;
+    const auto Place = [Row](QLabel* Label, int X, int Y, int Width) {
+        Label->setFixedSize(Width, Row);
+        Label->move(X, Y);
+    };
+    Place(Verdict, SideMargin, Top, LeftWidth);
+    Place(Stale, RightX, Top, RightWidth);
+    Place(Counts, SideMargin, Top + Row, LeftWidth);
+    Place(Times, RightX, Top + Row, RightWidth);
+}
+
+void LinkStatus::resizeEvent(QResizeEvent* Event) {
+    QWidget::resizeEvent(Event);
+    PlaceLabels();
+}
+
+void LinkStatus::changeEvent(QEvent* Event) {
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange) {
+        updateGeometry();
+        PlaceLabels();
     }
 }
 

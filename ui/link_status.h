@@ -35,14 +35,25 @@ public:
     // Brings every text up to date; the clock is passed in so that tests can say when "now" is.
     void Refresh(const QDateTime& Now);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     bool event(QEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
     void contextMenuEvent(QContextMenuEvent* Event) override;
 
 private:
     void RefreshNow();
     void RefreshCounts();
-    void RefreshStale(const QDateTime& Now);
+    void RefreshAt(qint64 NowMs);
+    void RefreshStale(qint64 NowMs);
+    int RowHeight() const;
+    void PlaceLabels();
+
+    static constexpr int SideMargin = 2;
+    static constexpr int ColumnGap = 6;
 
     exchange::ExchangeObserver* Observer;
     MainWindow* Form;

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
@@ -127,6 +128,19 @@ void LogView::MeasureFont() {
         ByteCharAdvance[Digit] = Metrics.horizontalAdvance(QChar(u'0' + Digit));
     }
     ByteCharAdvance[10] = Metrics.horizontalAdvance(QChar(u' '));
+    ScrollStep = std::max(1, Whole.averageCharWidth() * 2);
+    DigitFont = QRawFont::fromFont(QFont(font(), viewport()));
+    if (DigitFont.isValid()) {
+        const QList<quint32> Glyphs = DigitFont.glyphIndexesForString(QStringLiteral("0123456789 "));
+        const bool All = Glyphs.size() == 11 && std::ranges::none_of(Glyphs, [](quint32 Glyph) {
+                             return Glyph == 0;  // missing: drawn by a fallback font
+                         });
+        if (All) {
+            std::ranges::copy(Glyphs, DigitGlyph);
+        } else {
+            DigitFont = QRawFont();
+        }
+    }
     Widest = 0;
     for (std::size_t Line = 0; Line < Store.LineCount(); ++Line) {
         Widest = std::max(Widest, LineWidth(Line));
@@ -184,7 +198,7 @@ void LogView::UpdateScrollBars() {
         const int Width = viewport()->width();
         Horizontal->setRange(0, std::max(0, qCeil(Widest) + 2 * Margin + CaretWidth - Width));
         Horizontal->setPageStep(std::max(1, Width));
-        Horizontal->setSingleStep(std::max(1, QFontMetrics(font()).averageCharWidth() * 2));
+        Horizontal->setSingleStep(ScrollStep);
     }
     // A shorter log pulls the view back, unannounced while the bars were quiet.
     if (Vertical->value() != Top || Horizontal->value() != Left) {
@@ -458,13 +472,17 @@ void LogView::paintEvent(QPaintEvent* Event) {
     const LogPosition To = std::max(Caret, Anchor);
     const bool ShowSelection = HasSelection() && Preedit.isEmpty();
 
+    // Following the log asks for the blank strip at the top and the new row at the bottom: the
+    // rectangle around them is the whole view, the region only those two.
+    const QRegion& Asked = Event->region();
+    const int Bottom = Asked.boundingRect().bottom();
     for (std::size_t Line = static_cast<std::size_t>(FirstVisibleLine()); Line < Store.LineCount();
          ++Line) {
         const QRect Row = RowRect(Line);
-        if (Row.top() > Event->rect().bottom()) {
+        if (Row.top() > Bottom) {
             break;
         }
-        if (!Row.intersects(Event->rect())) {
+        if (!Asked.intersects(Row)) {
             continue;
         }
         int PreeditStart = -1;
@@ -480,19 +498,20 @@ void LogView::paintEvent(QPaintEvent* Event) {
                                                 : X + TextWidth(Shown) + ByteCharAdvance[10];
             Selected = QRectF(Left, Row.top(), Right - Left, LineHeight);
         }
+        const bool Preediting = PreeditStart >= 0;
         if (Selected.isEmpty()) {
             Painter.setPen(TextColor);
-            Painter.drawText(Baseline, Shown);
+            DrawRow(Painter, Baseline, Line, Shown, Preediting);
         } else {
             const QRect Highlight = Selected.toAlignedRect();
             Painter.fillRect(Highlight, Colors.color(Group, QPalette::Highlight));
             Painter.save();
             Painter.setClipRegion(QRegion(Row) - Highlight);
             Painter.setPen(TextColor);
-            Painter.drawText(Baseline, Shown);
+            DrawRow(Painter, Baseline, Line, Shown, Preediting);
             Painter.setClipRect(Highlight);
             Painter.setPen(Colors.color(Group, QPalette::HighlightedText));
-            Painter.drawText(Baseline, Shown);
+            DrawRow(Painter, Baseline, Line, Shown, Preediting);
             Painter.restore();
         }
         if (PreeditStart >= 0) {
@@ -509,6 +528,44 @@ void LogView::paintEvent(QPaintEvent* Event) {
             Painter.fillRect(QRectF(Left, Row.top(), CaretWidth, LineHeight), TextColor);
         }
     }
+}
+
+// A byte line is digits and blanks, which need no shaping: their glyphs are set side by side at
+// the advances the widths are worked out with. Laying out its text for every paint cost more than
+// all the rest of an exchange's painting.
+void LogView::DrawRow(QPainter& Painter, QPointF Baseline, std::size_t Line, const QString& Shown,
+                      bool Preediting) const {
+    if (Preediting || !DigitFont.isValid() || !Store.IsByteLine(Line)) {
+        Painter.drawText(Baseline, Shown);
+        return;
+    }
+    const qreal Right = viewport()->width() - Baseline.x();
+    QList<quint32> Glyphs;
+    QList<QPointF> Positions;
+    qreal X = 0;
+    for (const QChar Character : Shown) {
+        const char16_t Code = Character.unicode();
+        const bool Blank = Code == u' ';
+        if (!Blank && (Code < u'0' || Code > u'9')) {
+            Painter.drawText(Baseline, Shown);  // not the text of bytes after all
+            return;
+        }
+        const int Index = Blank ? 10 : Code - u'0';
+        const qreal Advance = ByteCharAdvance[Index];
+        if (!Blank && Baseline.x() + X + Advance >= 0) {  // left of the view: not drawn
+            Glyphs.append(DigitGlyph[Index]);
+            Positions.append(QPointF(X, 0));
+        }
+        X += Advance;
+        if (X > Right) {
+            break;
+        }
+    }
+    QGlyphRun Run;
+    Run.setRawFont(DigitFont);
+    Run.setGlyphIndexes(Glyphs);
+    Run.setPositions(Positions);
+    Painter.drawGlyphRun(Baseline, Run);
 }
 
 void LogView::resizeEvent(QResizeEvent* Event) {

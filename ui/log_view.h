@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QFontMetricsF>
+#include <QRawFont>
 #include <QString>
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "ui/log_lines.h"
 
 class QMenu;
+class QPainter;
 
 namespace ui {
 
@@ -92,6 +94,8 @@ private:
     LogPosition WordEnd(LogPosition Position) const;
     void NotifyCaretMoved() const;
     QString Preedited(std::size_t Line, int* PreeditStart) const;
+    void DrawRow(QPainter& Painter, QPointF Baseline, std::size_t Line, const QString& Shown,
+                 bool Preediting) const;
 
     LogLines Store;
     LogPosition Caret;
@@ -109,6 +113,11 @@ private:
     QFontMetricsF Metrics;
     // What a digit or a blank advances, for the width of a byte line without laying it out.
     qreal ByteCharAdvance[11] = {};
+    int ScrollStep = 1;
+    // The glyphs of the digits and the blank, for drawing a byte line without shaping its text;
+    // empty when the font lacks one of them.
+    QRawFont DigitFont;
+    quint32 DigitGlyph[11] = {};
 };
 
 }  // namespace ui

@@ -326,6 +326,49 @@ private slots:
         QCOMPARE(View->Lines().CharacterCount(), std::size_t(text.size()));
     }
 
+    // A byte line is drawn from its digits' glyphs, a typed line by laying out its text; the same
+    // text must look the same either way, scrolled sideways and selected too.
+    void aByteLineLooksAsItsText_data() {
+        QTest::addColumn<QString>("bytes");   // the steps that fill the log
+        QTest::addColumn<int>("sideways");    // pixels scrolled to the right
+        QTest::addColumn<QString>("select");  // "L.C-L.C", or empty
+        QTest::newRow("a reply") << "reply*3" << 0 << "";
+        QTest::newRow("a reply, selected in part") << "reply*3" << 0 << "1.4-2.9";
+        QTest::newRow("a long line scrolled by part of a glyph") << "bytes:123*300" << 37 << "";
+    }
+
+    void aByteLineLooksAsItsText() {
+        QFETCH(QString, bytes);
+        QFETCH(int, sideways);
+        QFETCH(QString, select);
+        Run(bytes);
+        const QString Text = View->toPlainText();
+        QVERIFY(!LineKinds().contains('t'));
+
+        LogView Typed;
+        Typed.setFont(View->font());
+        Typed.resize(View->size());
+        Typed.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Typed));
+        Typed.InsertAtCaret(Text);
+        QCOMPARE(Typed.toPlainText(), Text);
+        for (LogView* Each : {View.get(), &Typed}) {
+            Each->SetCaretPosition(Each->Lines().End());
+            if (!select.isEmpty()) {
+                Each->SetCaretPosition(ParsePosition(select.section('-', 0, 0)));
+                Each->SetCaretPosition(ParsePosition(select.section('-', 1)), true);
+            }
+            Each->horizontalScrollBar()->setValue(sideways);
+            Each->verticalScrollBar()->setValue(0);
+        }
+        const QImage Drawn = View->viewport()->grab().toImage();
+        const QImage Expected = Typed.viewport()->grab().toImage();
+        QImage Blank(Drawn.size(), Drawn.format());
+        Blank.fill(Drawn.pixel(0, 0));
+        QVERIFY(Drawn != Blank);  // something was drawn
+        QCOMPARE(Drawn, Expected);
+    }
+
     void accessibleText() {
         View->AppendBytes(TypicalReply());
         View->StartLine();

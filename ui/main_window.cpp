@@ -53,13 +53,23 @@ QColor ColorFromRgbValue(unsigned Value) {
 // that had none is left with the application's default font rather than the window's; a later
 // change of the application's sheet does the same. So the window's font goes into the sheet, and
 // onto the box as its own.
+// The sheet is the same for every active flag and every reply until the window's font changes;
+// it is written once, not four times an exchange.
+const QString& ActiveFlagSheet(const QFont& Font) {
+    static QFont WrittenFor;
+    static QString Sheet;
+    if (Sheet.isEmpty() || Font != WrittenFor) {
+        WrittenFor = Font;
+        Sheet = QStringLiteral("QLineEdit { color: %1; font-family: \"%2\"; font-size: %3pt; }")
+                    .arg(ColorFromRgbValue(ActiveFlagColor).name(), Font.family(),
+                         QString::number(Font.pointSizeF()));
+    }
+    return Sheet;
+}
+
 void SetFlagColor(QLineEdit* Box, bool Active) {
     const QFont Font = Box->parentWidget()->font();
-    const QString Sheet =
-        Active ? QStringLiteral("QLineEdit { color: %1; font-family: \"%2\"; font-size: %3pt; }")
-                     .arg(ColorFromRgbValue(ActiveFlagColor).name(), Font.family(),
-                          QString::number(Font.pointSizeF()))
-               : QString();
+    const QString Sheet = Active ? ActiveFlagSheet(Font) : QString();
     if (Box->styleSheet() == Sheet) {  // every reply would repolish the box otherwise
         return;
     }
@@ -81,9 +91,17 @@ void RefreshFlagColor(QLineEdit* Box) {
     Box->setFont(Box->parentWidget()->font());
 }
 
+// A reply that says what the box already shows leaves the box alone: setting the same text again
+// would lay it out anew and take away a selection the operator is about to copy.
+void ShowText(QLineEdit* Box, const QString& Text) {
+    if (Box->text() != Text) {
+        Box->setText(Text);
+    }
+}
+
 void ShowFlag(QLineEdit* Box, bool Active, const QString& ActiveText, const QString& RestText) {
     SetFlagColor(Box, Active);
-    Box->setText(Active ? ActiveText : RestText);
+    ShowText(Box, Active ? ActiveText : RestText);
 }
 
 // A counter caption read as a number, plus one.
@@ -325,10 +343,10 @@ void MainWindow::ShowReply(const modbus::StatusReply& Reply) {
     const auto Reading = [&Separator](std::uint16_t Raw) {
         return QString::fromStdString(modbus::FormatReading(Raw, Separator));
     };
-    TextA->setText(Reading(Reply.PhaseA));
-    TextB->setText(Reading(Reply.PhaseB));
-    TextC->setText(Reading(Reply.PhaseC));
-    TextMax->setText(Reading(Reply.MaxReading));
+    ShowText(TextA, Reading(Reply.PhaseA));
+    ShowText(TextB, Reading(Reply.PhaseB));
+    ShowText(TextC, Reading(Reply.PhaseC));
+    ShowText(TextMax, Reading(Reply.MaxReading));
     ShowFlag(TextTZ, Reply.Trip, QStringLiteral("跳闸"), QStringLiteral("不跳闸"));
     ShowFlag(TextGZ, Reply.Fault, QStringLiteral("故障"), QStringLiteral("不故障"));
     ShowFlag(TextCW, Reply.OverTemp, QStringLiteral("超温"), QStringLiteral("不超温"));

@@ -512,6 +512,30 @@ private slots:
         QCOMPARE(Window->TextFJ->text(), QString("启动"));
     }
 
+    // The operator selects a reading to copy it while polling goes on: a reply with the same
+    // value leaves the box and its selection alone, a new value replaces both.
+    void aReadingKeepsItsSelectionWhileItsValueStays() {
+        SendAndExpectRequest(Cable1->MasterFd(), 1);
+        QVERIFY(testing_support::WriteToProgram(Cable1->MasterFd(), Reply(85, 111)));
+        QTRY_COMPARE(Window->Label3->text(), QString("1"));
+        Window->TextA->selectAll();
+        Window->TextTZ->selectAll();
+        const QString Reading = Window->TextA->text();
+
+        SendAndExpectRequest(Cable1->MasterFd(), 1);
+        QVERIFY(testing_support::WriteToProgram(Cable1->MasterFd(), Reply(85, 111)));
+        QTRY_COMPARE(Window->Label3->text(), QString("2"));
+        QCOMPARE(Window->TextA->selectedText(), Reading);
+        QCOMPARE(Window->TextTZ->selectedText(), Window->TextTZ->text());
+
+        SendAndExpectRequest(Cable1->MasterFd(), 1);
+        QVERIFY(testing_support::WriteToProgram(Cable1->MasterFd(), Reply(0, 112)));
+        QTRY_COMPARE(Window->Label3->text(), QString("3"));
+        QCOMPARE(Window->TextA->text(), QString("11") + QLocale().decimalPoint() + "2");
+        QVERIFY(!Window->TextA->hasSelectedText());
+        QVERIFY(!Window->TextTZ->hasSelectedText());
+    }
+
     void foreignReplyIsShownLikeAGoodOne() {
         SendAndExpectRequest(Cable1->MasterFd(), 1);
         QByteArray Foreign = Reply(16, 400);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -38,6 +39,33 @@ QByteArray WithBadCRC(QByteArray Frame) {
     Frame[Frame.size() - 1] = char(Frame.back() ^ 1);
     return Frame;
 }
+
+// Counts the events of some types that reach one object.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject* Watched, std::initializer_list<QEvent::Type> Types)
+        : Watched(Watched), Types(Types) {
+        Watched->installEventFilter(this);
+    }
+    ~EventCounter() override {
+        if (Watched) {
+            Watched->removeEventFilter(this);
+        }
+    }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject* Object, QEvent* Event) override {
+        if (Object == Watched && Types.contains(Event->type())) {
+            ++Count;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QObject> Watched;
+    QList<QEvent::Type> Types;
+};
 
 }  // namespace
 
@@ -104,6 +132,44 @@ private slots:
         QCOMPARE(Outcome.PortPath, Cable->DevicePath());
         QVERIFY(Outcome.Reply && Outcome.Reply->PhaseA == 234);
         QVERIFY(*Outcome.ResponseMs > 0);
+    }
+
+    // Polling changes the status line's texts twice a second. Neither the status bar nor the
+    // window around it may be laid out or painted again for that; the labels repaint alone.
+    void newTextsLayOutNothing() {
+        ModbusSlave Slave(Cable->MasterFd(), 1, {85, 234, 235, 236, 236});
+        Send();
+        QTRY_VERIFY(Counts().Good == 1);
+        QCoreApplication::processEvents();
+        EventCounter Layouts(Window->statusBar(), {QEvent::LayoutRequest});
+        EventCounter OwnLayouts(Status(), {QEvent::LayoutRequest});
+        EventCounter BarPaints(Window->statusBar(), {QEvent::Paint});
+        EventCounter LabelPaints(Status()->findChild<QLabel*>("Counts"), {QEvent::Paint});
+        for (unsigned Exchange = 2; Exchange <= 4; ++Exchange) {
+            Send();
+            QTRY_VERIFY(Counts().Good == Exchange);
+            QTRY_VERIFY(LabelPaints.Count >= int(Exchange) - 1);
+        }
+        QTest::qWait(50);
+        QCOMPARE(Layouts.Count, 0);
+        QCOMPARE(OwnLayouts.Count, 0);
+        QCOMPARE(BarPaints.Count, 0);
+        QCOMPARE(Status()->CountsText(), QString("Sent 4 · OK 4 · Errors 0 · No reply 0"));
+
+        // Two rows of two, each label half the line wide and as tall as a line of text.
+        const auto Cell = [this](const char* Name) {
+            return Status()->findChild<QLabel*>(Name)->geometry();
+        };
+        const int Row = Status()->fontMetrics().height();
+        QCOMPARE(Cell("Verdict").height(), Row);
+        QCOMPARE(Cell("Counts").top(), Cell("Verdict").bottom() + 1);
+        QCOMPARE(Cell("Stale").top(), Cell("Verdict").top());
+        QCOMPARE(Cell("Times").top(), Cell("Counts").top());
+        QVERIFY(Cell("Stale").left() > Cell("Verdict").right());
+        QVERIFY(Status()->rect().contains(Cell("Times")));
+        QVERIFY(Cell("Counts").width() >= Status()->width() / 2 - 8);
+        QVERIFY(Cell("Counts").width() >=
+                Status()->fontMetrics().horizontalAdvance(Status()->CountsText()));
     }
 
     void missingRegistersShowTheException() {
