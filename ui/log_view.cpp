@@ -69,7 +69,17 @@ private:
         QRect Slider;
         bool AtMinimum;
         bool AtMaximum;
-        bool operator==(const Appearance&) const = default;
+        // Past half a million lines Qt works the slider's place out in floating point, and at the
+        // end of the log it lands a pixel short or not from one line to the next: no change that
+        // is worth a repaint, and a repaint of the whole bar two times a second for days.
+        bool operator==(const Appearance& Other) const {
+            if (AtMinimum != Other.AtMinimum || AtMaximum != Other.AtMaximum ||
+                Slider.size() != Other.Slider.size()) {
+                return false;
+            }
+            const QPoint Moved = Slider.topLeft() - Other.Slider.topLeft();
+            return Moved.isNull() || (AtMaximum && Moved.manhattanLength() <= 1);
+        }
     };
     Appearance Look() const {
         QStyleOptionSlider Option;

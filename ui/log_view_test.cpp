@@ -38,6 +38,18 @@ LogPosition ParsePosition(const QString& Text) {
     return {Parts[0].toULongLong(), Parts[1].toULongLong()};
 }
 
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* Watched) { Watched->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override {
+        Count += Event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 }  // namespace
 
 class LogViewTest : public QObject {
@@ -367,6 +379,30 @@ private slots:
         Blank.fill(Drawn.pixel(0, 0));
         QVERIFY(Drawn != Blank);  // something was drawn
         QCOMPARE(Drawn, Expected);
+    }
+
+    // Days of polling: past half a million lines Qt works out the slider's place in floating
+    // point, a pixel up or down from one line to the next at the end of the log. Following the
+    // end must still leave the bar alone.
+    void aLogOfDaysDoesNotRepaintItsBarForEveryLine() {
+        View->AppendText(QString(600'000, u'\n'));
+        QScrollBar* Vertical = View->verticalScrollBar();
+        Vertical->setValue(Vertical->maximum());
+        // Whether the slider wavers depends on the length of its track: a range of them.
+        for (int Height = 100; Height <= 140; Height += 2) {
+            View->resize(View->width(), Height);
+            QCoreApplication::processEvents();
+            PaintCounter BarPaints(Vertical);
+            PaintCounter RowPaints(View->viewport());
+            for (int Line = 0; Line < 20; ++Line) {
+                Run("reply*1");
+                QCoreApplication::processEvents();
+            }
+            QVERIFY(Vertical->maximum() > 524'288);
+            QCOMPARE(Vertical->value(), Vertical->maximum());
+            QCOMPARE(RowPaints.Count, 20);  // the rows did come to the screen
+            QCOMPARE(BarPaints.Count, 0);
+        }
     }
 
     void accessibleText() {
