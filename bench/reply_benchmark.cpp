@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cctype>
 #include <chrono>
 #include <map>
 #include <vector>
@@ -209,8 +210,10 @@ public:
             const bool Counts = Each.run_type == Run::RT_Iteration
                                     ? Each.repetitions <= 1
                                     : Each.aggregate_name == "median";
-            if (Slash != std::string::npos && Name.rfind("BM_RoundTrip", 0) != 0 &&
-                Each.iterations > 0 && Counts) {
+            // Only the families run at log lengths: "BM_ReplyWithLogOf/1000000/min_time:2.000".
+            const bool AtLength = Slash != std::string::npos && Slash + 1 < Name.size() &&
+                                  std::isdigit(static_cast<unsigned char>(Name[Slash + 1]));
+            if (AtLength && Each.iterations > 0 && Counts) {
                 PerReply[Name.substr(0, Slash)][std::stol(Name.substr(Slash + 1))] =
                     Each.GetAdjustedRealTime();
             }
@@ -232,11 +235,26 @@ private:
 
 }  // namespace
 
+// The first window of a process pays for what Qt sets up once (fonts, the glyph cache, the
+// style); without this the empty log, measured first, would carry it and flatter the ratio.
+void WarmUp() {
+    ui::MainWindow Window;
+    Window.SetMessagePresenter([](QWidget*, const QString&, const QString&) {});
+    Window.show();
+    const QByteArray Reply = bench::TypicalReply();
+    for (int Exchange = 0; Exchange < 5000; ++Exchange) {
+        Window.Text1->StartLine();
+        Window.ShowReceivedBytes(Reply);
+        QCoreApplication::processEvents();
+    }
+}
+
 int main(int argc, char** argv) {
     bench::UseOffscreenUnlessSet();
     QApplication App(argc, argv);
     ui::RegisterFontSubstitutes();
     benchmark::Initialize(&argc, argv);
+    WarmUp();
     RatioReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
     benchmark::Shutdown();
