@@ -44,15 +44,6 @@ QColor ColorFromRgbValue(unsigned Value) {
     return QColor(Value & 0xFF, (Value >> 8) & 0xFF, (Value >> 16) & 0xFF);
 }
 
-// An active flag is red under any theme. A style sheet's colour wins over the palette when a box
-// is painted, and the box's own sheet wins over any the application or the window has, so the
-// red goes into the box's own sheet; Qt copies it into the box's palette, where it can be read
-// back. An inactive flag drops that sheet and is written like every other text box, in the
-// theme's text colour: black on the default light palette.
-// When a box's sheet changes, Qt 6.4 puts back the font the box had of its own before, and a box
-// that had none is left with the application's default font rather than the window's; a later
-// change of the application's sheet does the same. So the window's font goes into the sheet, and
-// onto the box as its own.
 // The sheet is the same for every active flag and every reply until the window's font changes;
 // it is written once, not four times an exchange.
 const QString& ActiveFlagSheet(const QFont& Font) {
@@ -67,6 +58,15 @@ const QString& ActiveFlagSheet(const QFont& Font) {
     return Sheet;
 }
 
+// An active flag is red under any theme. A style sheet's colour wins over the palette when a box
+// is painted, and the box's own sheet wins over any the application or the window has, so the
+// red goes into the box's own sheet; Qt copies it into the box's palette, where it can be read
+// back. An inactive flag drops that sheet and is written like every other text box, in the
+// theme's text colour: black on the default light palette.
+// When a box's sheet changes, Qt 6.4 puts back the font the box had of its own before, and a box
+// that had none is left with the application's default font rather than the window's; a later
+// change of the application's sheet does the same. So the window's font goes into the sheet, and
+// onto the box as its own.
 void SetFlagColor(QLineEdit* Box, bool Active) {
     const QFont Font = Box->parentWidget()->font();
     const QString Sheet = Active ? ActiveFlagSheet(Font) : QString();
