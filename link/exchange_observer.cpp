@@ -8,7 +8,6 @@
 
 #include "modbus/line_timing.h"
 
-#include "serial/line_settings.h"
 #include "serial/serial_port.h"
 
 namespace exchange {
@@ -41,20 +40,12 @@ void ExchangeObserver::ResetStatistics() {
 }
 
 void ExchangeObserver::RequestWritten(quint8 To) {
-    if (Now != State::Idle) {
-        // The form closes the port before every request, so this is only reached when a request
-        // goes out on a port that stayed open: the earlier exchange ends here.
-        Finish(Now == State::Receiving ? modbus::ExchangeEnd::Judged : modbus::ExchangeEnd::NoReply,
-               Port->Peek(), MillisecondsSinceWritten(LastArrivalNs));
-    }
+    // The form closes the port before every request, so an exchange is still open here only when
+    // a request goes out on a port that stayed open: the earlier exchange ends here.
+    EndOpenExchange();
     Address = To;
     PortPath = Port->Device();
-    if (Port->Settings() != SettingsText) {
-        SettingsText = Port->Settings();
-        const serial::ParsedLineSettings Line =
-            serial::ParseLineSettings(SettingsText.toStdString());
-        Baud = Line.Settings ? Line.Settings->Baud : 0;
-    }
+    Baud = Port->SettingsInForce().Baud;
     WrittenAtNs = Clock.nsecsElapsed();
     Now = State::AwaitingReply;
     Counts.CountRequest();
@@ -93,14 +84,15 @@ void ExchangeObserver::PortEvent() {
 }
 
 void ExchangeObserver::AboutToClose() {
-    if (Now == State::Receiving) {
-        Finish(modbus::ExchangeEnd::Judged, Port->Peek(), MillisecondsSinceWritten(LastArrivalNs));
-    } else if (Now == State::AwaitingReply) {
-        Finish(modbus::ExchangeEnd::NoReply, {}, std::nullopt);
-    }
+    EndOpenExchange();
 }
 
 void ExchangeObserver::TimerExpired() {
+    EndOpenExchange();
+}
+
+// What came so far is the reply; nothing at all is no reply.
+void ExchangeObserver::EndOpenExchange() {
     if (Now == State::Receiving) {
         Finish(modbus::ExchangeEnd::Judged, Port->Peek(), MillisecondsSinceWritten(LastArrivalNs));
     } else if (Now == State::AwaitingReply) {

@@ -62,6 +62,7 @@ private:
     void PortEvent();
     void AboutToClose();
     void TimerExpired();
+    void EndOpenExchange();
     void Finish(modbus::ExchangeEnd End, const QByteArray& Bytes, std::optional<double> ResponseMs);
     double MillisecondsSinceWritten(qint64 AtNs) const;
 
@@ -72,8 +73,7 @@ private:
     State Now = State::Idle;
     quint8 Address = 0;
     QString PortPath;
-    QString SettingsText;  // the settings Baud was read from
-    int Baud = 0;
+    int Baud = 0;  // the line's speed when the request went out
     qint64 WrittenAtNs = 0;
     qint64 LastArrivalNs = 0;
     modbus::LinkStatistics Counts;

@@ -44,6 +44,7 @@ public:
     bool SetCommPort(int Number);
 
     QString Settings() const { return SettingsText; }
+    const LineSettings& SettingsInForce() const { return InForce; }
     // "9600,n,8,1" and the like. A malformed text is refused (false, reason in SettingsError())
     // and the previous settings stay in force, for this opening and the next. On an open port
     // good settings apply at once.

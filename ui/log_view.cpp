@@ -227,16 +227,24 @@ void LogView::UpdateRows(std::size_t First, std::size_t Last) {
     viewport()->update(RowRect(First).united(RowRect(Last)));
 }
 
-void LogView::AppendBytes(std::span<const std::uint8_t> Bytes) {
-    if (Bytes.empty()) {
-        return;
-    }
-    QScrollBar* Vertical = verticalScrollBar();
-    const bool Following = Vertical->value() == Vertical->maximum();
+bool LogView::AtBottom() const {
+    const QScrollBar* Vertical = verticalScrollBar();
+    return Vertical->value() == Vertical->maximum();
+}
+
+template <typename Change>
+void LogView::Append(Change&& Make) {
+    const bool Following = AtBottom();
     const LogPosition Before = Store.End();
     const std::size_t Characters = Store.CharacterCount();
-    Store.AppendBytes(Bytes);
+    Make();
     AfterAppend(Following, Before, Characters);
+}
+
+void LogView::AppendBytes(std::span<const std::uint8_t> Bytes) {
+    if (!Bytes.empty()) {
+        Append([&] { Store.AppendBytes(Bytes); });
+    }
 }
 
 void LogView::AppendBytes(const QByteArray& Bytes) {
@@ -245,24 +253,13 @@ void LogView::AppendBytes(const QByteArray& Bytes) {
 }
 
 void LogView::AppendText(const QString& Text) {
-    if (Text.isEmpty()) {
-        return;
+    if (!Text.isEmpty()) {
+        Append([&] { Store.AppendText(Text.toStdU16String()); });
     }
-    QScrollBar* Vertical = verticalScrollBar();
-    const bool Following = Vertical->value() == Vertical->maximum();
-    const LogPosition Before = Store.End();
-    const std::size_t Characters = Store.CharacterCount();
-    Store.AppendText(Text.toStdU16String());
-    AfterAppend(Following, Before, Characters);
 }
 
 void LogView::StartLine() {
-    QScrollBar* Vertical = verticalScrollBar();
-    const bool Following = Vertical->value() == Vertical->maximum();
-    const LogPosition Before = Store.End();
-    const std::size_t Characters = Store.CharacterCount();
-    Store.StartLine();
-    AfterAppend(Following, Before, Characters);
+    Append([this] { Store.StartLine(); });
 }
 
 void LogView::AfterAppend(bool WasFollowing, LogPosition OldEnd, std::size_t OldCharacters) {
@@ -581,7 +578,7 @@ void LogView::DrawRow(QPainter& Painter, QPointF Baseline, std::size_t Line, con
 void LogView::resizeEvent(QResizeEvent* Event) {
     QAbstractScrollArea::resizeEvent(Event);
     QScrollBar* Vertical = verticalScrollBar();
-    const bool Following = Vertical->value() == Vertical->maximum();
+    const bool Following = AtBottom();
     UpdateScrollBars();
     if (Following) {
         Vertical->setValue(Vertical->maximum());

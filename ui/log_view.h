@@ -83,7 +83,11 @@ private:
     qreal LineWidth(std::size_t Line) const;
     void MeasureFont();
     void UpdateScrollBars();
-    // After the program's own additions: keep the view, or follow the end if it was there.
+    bool AtBottom() const;
+    // The program's own additions: Make changes the store; the view is kept, or follows the end
+    // if it was there.
+    template <typename Change>
+    void Append(Change&& Make);
     void AfterAppend(bool WasFollowing, LogPosition OldEnd, std::size_t OldCharacters);
     void AfterEdit();
     void EnsureCaretVisible();

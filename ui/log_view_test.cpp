@@ -13,9 +13,11 @@
 
 #include <memory>
 
+#include "tests/support/event_counter.h"
 #include "ui/fonts.h"
 #include "ui/log_view.h"
 
+using testing_support::EventCounter;
 using ui::LogPosition;
 using ui::LogView;
 
@@ -37,18 +39,6 @@ LogPosition ParsePosition(const QString& Text) {
     const QStringList Parts = Text.split('.');
     return {Parts[0].toULongLong(), Parts[1].toULongLong()};
 }
-
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* Watched) { Watched->installEventFilter(this); }
-    int Count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* Event) override {
-        Count += Event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 }  // namespace
 
@@ -392,8 +382,8 @@ private slots:
         for (int Height = 100; Height <= 140; Height += 2) {
             View->resize(View->width(), Height);
             QCoreApplication::processEvents();
-            PaintCounter BarPaints(Vertical);
-            PaintCounter RowPaints(View->viewport());
+            EventCounter BarPaints(Vertical, QEvent::Paint);
+            EventCounter RowPaints(View->viewport(), QEvent::Paint);
             for (int Line = 0; Line < 20; ++Line) {
                 Run("reply*1");
                 QCoreApplication::processEvents();

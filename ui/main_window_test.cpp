@@ -25,12 +25,14 @@
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
 #include "tests/support/device_side.h"
+#include "tests/support/event_counter.h"
 #include "tests/support/modbus_slave.h"
 #include "ui/fonts.h"
 #include "ui/frame_coalescer.h"
 #include "ui/log_view.h"
 #include "ui/main_window.h"
 
+using testing_support::EventCounter;
 using testing_support::ModbusSlave;
 using testing_support::ReadFromProgram;
 using testing_support::ToBytes;
@@ -139,21 +141,6 @@ QPalette DarkPalette() {
 const QString DarkStyleSheet = QStringLiteral(
     "QWidget { color: #e6e6e6; background-color: #2d2d2d; }"
     " QLineEdit { background-color: #1e1e1e; }");
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* Watched) { Watched->installEventFilter(this); }
-    int Count = 0;
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override {
-        if (Event->type() == QEvent::Paint) {
-            ++Count;
-        }
-        return QObject::eventFilter(Watched, Event);
-    }
-};
 
 }  // namespace
 
@@ -883,7 +870,7 @@ private slots:
         auto* Frames = Window->findChild<ui::FrameCoalescer*>();
         QVERIFY(Frames);
         QCoreApplication::processEvents();
-        PaintCounter Paints(Window->Text1->viewport());
+        EventCounter Paints(Window->Text1->viewport(), QEvent::Paint);
         {
             // Held for as long as it takes here, so that only the reply can end the hold.
             Frames->SetFrameTime(60000);

@@ -166,20 +166,33 @@ void RecordKeeper::StopRecording() {
     RecordingChanged();
 }
 
+// A row is written out only while recording: the rest of the time the exchange is only a
+// sample, and its verdict need not be put into words twice a second.
 void RecordKeeper::ExchangeFinished(const exchange::ExchangeOutcome& Outcome) {
-    Keep(RowOf(Outcome));
+    AddSample(Outcome.FinishedAt, Outcome.Reply);
+    if (File.IsOpen()) {
+        Write(RowOf(Outcome));
+    }
 }
 
 void RecordKeeper::Keep(const recorder::Row& Exchange) {
-    if (Exchange.Reply) {
-        Store.Append(SampleOf(Exchange.FinishedAt, *Exchange.Reply));
-        if (TrendWindow && TrendWindow->isVisible() && !TrendWindow->isMinimized()) {
-            TrendWindow->Refresh();
-        }
+    AddSample(Exchange.FinishedAt, Exchange.Reply);
+    if (File.IsOpen()) {
+        Write(Exchange);
     }
-    if (!File.IsOpen()) {
+}
+
+void RecordKeeper::AddSample(const QDateTime& At, const std::optional<modbus::StatusReply>& Reply) {
+    if (!Reply) {
         return;
     }
+    Store.Append(SampleOf(At, *Reply));
+    if (TrendWindow && TrendWindow->isVisible() && !TrendWindow->isMinimized()) {
+        TrendWindow->Refresh();
+    }
+}
+
+void RecordKeeper::Write(const recorder::Row& Exchange) {
     const QString Path = File.Path();
     const std::optional<recorder::Failure> Failed = File.Append(Exchange);
     if (!Failed) {

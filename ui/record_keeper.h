@@ -80,6 +80,8 @@ private:
     void ShowAbout();
     void RecordingChanged();
     chart::TrendChart* TrendChart();
+    void AddSample(const QDateTime& At, const std::optional<modbus::StatusReply>& Reply);
+    void Write(const recorder::Row& Exchange);
 
     QWidget* Window;
     MainWindow* Form;

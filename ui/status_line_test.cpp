@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -19,12 +18,14 @@
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
 #include "tests/support/device_side.h"
+#include "tests/support/event_counter.h"
 #include "tests/support/modbus_slave.h"
 #include "ui/app_window.h"
 #include "ui/link_status.h"
 #include "ui/main_window.h"
 #include "ui/translations.h"
 
+using testing_support::EventCounter;
 using testing_support::ModbusSlave;
 using testing_support::ReadFromProgram;
 using testing_support::ToBytes;
@@ -39,33 +40,6 @@ QByteArray WithBadCRC(QByteArray Frame) {
     Frame[Frame.size() - 1] = char(Frame.back() ^ 1);
     return Frame;
 }
-
-// Counts the events of some types that reach one object.
-class EventCounter : public QObject {
-public:
-    EventCounter(QObject* Watched, std::initializer_list<QEvent::Type> Types)
-        : Watched(Watched), Types(Types) {
-        Watched->installEventFilter(this);
-    }
-    ~EventCounter() override {
-        if (Watched) {
-            Watched->removeEventFilter(this);
-        }
-    }
-    int Count = 0;
-
-protected:
-    bool eventFilter(QObject* Object, QEvent* Event) override {
-        if (Object == Watched && Types.contains(Event->type())) {
-            ++Count;
-        }
-        return false;
-    }
-
-private:
-    QPointer<QObject> Watched;
-    QList<QEvent::Type> Types;
-};
 
 }  // namespace
 
@@ -141,10 +115,10 @@ private slots:
         Send();
         QTRY_VERIFY(Counts().Good == 1);
         QCoreApplication::processEvents();
-        EventCounter Layouts(Window->statusBar(), {QEvent::LayoutRequest});
-        EventCounter OwnLayouts(Status(), {QEvent::LayoutRequest});
-        EventCounter BarPaints(Window->statusBar(), {QEvent::Paint});
-        EventCounter LabelPaints(Status()->findChild<QLabel*>("Counts"), {QEvent::Paint});
+        EventCounter Layouts(Window->statusBar(), QEvent::LayoutRequest);
+        EventCounter OwnLayouts(Status(), QEvent::LayoutRequest);
+        EventCounter BarPaints(Window->statusBar(), QEvent::Paint);
+        EventCounter LabelPaints(Status()->findChild<QLabel*>("Counts"), QEvent::Paint);
         for (unsigned Exchange = 2; Exchange <= 4; ++Exchange) {
             Send();
             QTRY_VERIFY(Counts().Good == Exchange);
