@@ -1,6 +1,7 @@
 #include "serial/qt_serial_line.h"
 
 #include "serial/device_node.h"
+#include "serial/refusal.h"
 
 namespace serial {
 namespace {
@@ -65,10 +66,12 @@ LineOpening QtSerialLine::Open(const LineSettings& Settings) {
     const QString Reason = Port.errorString();
     switch (Port.error()) {
         case QSerialPort::DeviceNotFoundError:
-            return {OpenError::NoSuchDevice, Reason};
+            return {OpenError::NoSuchDevice, NoSuchDeviceText(false)};
         case QSerialPort::PermissionError:
-            return {MayOpen(Node.SystemPath) ? OpenError::Busy : OpenError::PermissionDenied,
-                    Reason};
+            if (MayOpen(Node.SystemPath)) {
+                return {OpenError::Busy, InUseText(PortLockHolder(Node.SystemPath))};
+            }
+            return {OpenError::PermissionDenied, PermissionDeniedText(AccessOf(Node.SystemPath))};
         case QSerialPort::UnsupportedOperationError:
             if (!HasLineSettings(Node.SystemPath)) {
                 return {OpenError::NotASerialPort,

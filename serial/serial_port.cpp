@@ -49,38 +49,27 @@ void SerialPort::Release() {
 }
 
 // The name in these sentences is the one the technician gave, link or not: it is what they can
-// find in their own command line.
+// find in their own command line. The line's reason for a missing, refused or busy device is a
+// sentence with its remedy already.
 bool SerialPort::FailOpen(OpenError Error, const QString& Reason) {
-    const QString Name = Device();
     Failure = Error;
+    QString Why = Reason;
     switch (Error) {
         case OpenError::NoSuchDevice:
-            FailureText = QStringLiteral("COM%1: no serial device at %2").arg(PortNumber).arg(Name);
-            break;
         case OpenError::PermissionDenied:
-            FailureText = QStringLiteral(
-                              "COM%1: permission denied on %2; add the user to the "
-                              "dialout group and log in again")
-                              .arg(PortNumber)
-                              .arg(Name);
-            break;
         case OpenError::Busy:
-            FailureText = QStringLiteral("COM%1: %2 is in use by another program (%3)")
-                              .arg(PortNumber)
-                              .arg(Name, Reason);
             break;
         case OpenError::NotASerialPort:
-            FailureText = QStringLiteral("COM%1: %2 is not a serial port: %3")
-                              .arg(PortNumber)
-                              .arg(Name, Reason);
+            Why = tr("Not a serial port: %1").arg(Reason);
             break;
         case OpenError::NameTooLong:
         case OpenError::Other:
         case OpenError::None:
-            FailureText =
-                QStringLiteral("COM%1: cannot open %2: %3").arg(PortNumber).arg(Name, Reason);
+            Why = tr("Cannot open it: %1").arg(Reason);
             break;
     }
+    FailureText = tr("COM%1 (%2): %3").arg(PortNumber).arg(Device(), Why);
+    emit OpenRefused(FailureText);
     return false;
 }
 

@@ -76,10 +76,15 @@ public:
     QString Device() const { return Map.Device(PortNumber); }
 
     OpenError OpenFailure() const { return Failure; }
-    // A sentence for a technician: what failed, on which device, and what to try.
+    // For a technician: which port, its device, why it failed and what to do, as in
+    // "COM1 (/dev/ttyUSB0): Permission denied: add yourself to the dialout group (sudo adduser
+    // $USER dialout) and log in again". Empty after a good opening.
     QString OpenFailureText() const { return FailureText; }
 
 signals:
+    // An opening failed; `Text` is OpenFailureText(). For whoever shows the reason beside the
+    // box that tells the operator of the failure.
+    void OpenRefused(const QString& Text);
     void OnComm();
     // Raised whenever bytes arrive, below the receive threshold too, and just before an open port
     // is closed on purpose (what is waiting can still be peeked); for observers of the line.
