@@ -12,14 +12,24 @@
 
 #include <optional>
 
+#include "link/scan_plan.h"
+
 namespace app {
+
+// A search for a device on one port, without a window (--scan).
+struct ScanRequest {
+    QString Port;
+    exchange::ScanOptions Options;
+    bool Json = false;
+};
 
 // What the command line asks of the run.
 struct Choices {
     QString Com1;  // empty: Com1's own device
     QString Com2;
     bool Demo = false;
-    std::optional<QString> Record;  // the CSV file, when asked for
+    std::optional<QString> Record;    // the CSV file, when asked for
+    std::optional<ScanRequest> Scan;  // no window: search the port and print what answers
 };
 
 class CommandLine {
@@ -40,6 +50,8 @@ public:
     QString HelpText() const;                    // needs the application object
 
 private:
+    Outcome ParseScan();
+
     QCommandLineParser Parser;
     QCommandLineOption HelpOption;
     QCommandLineOption VersionOption;
@@ -47,6 +59,13 @@ private:
     QCommandLineOption Com2Option;
     QCommandLineOption DemoOption;
     QCommandLineOption RecordOption;
+    QCommandLineOption ScanOption;
+    QCommandLineOption PortOption;
+    QCommandLineOption BaudOption;
+    QCommandLineOption AddressOption;
+    QCommandLineOption ParityOption;
+    QCommandLineOption JsonOption;
+    QCommandLineOption PatientOption;
     Choices Values;
     QString ErrorText;
 };

@@ -11,11 +11,13 @@
 #include "app/command_line.h"
 #include "app/demo_device.h"
 #include "app/display_check.h"
+#include "app/scan_run.h"
 #include "app/termination_signals.h"
 #include "serial/serial_port.h"
 #include "ui/app_window.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
+#include "ui/port_menu.h"
 #include "ui/record_keeper.h"
 #include "ui/translations.h"
 
@@ -103,6 +105,11 @@ int main(int argc, char* argv[]) {
         return Report(argc, argv);
     }
     const app::Choices Chosen = Line.Chosen();
+    if (Chosen.Scan) {  // no window, so no display
+        QCoreApplication App(argc, argv);
+        Introduce(App);
+        return app::RunScan(*Chosen.Scan);
+    }
     if (const std::optional<app::DisplayFault> Fault =
             app::CheckDisplay(app::QtOptionValue(Given, QStringLiteral("platform")),
                               app::QtOptionValue(Given, QStringLiteral("display")))) {
@@ -137,6 +144,8 @@ int main(int argc, char* argv[]) {
     if (!Chosen.Com2.isEmpty()) {
         Window.MSComm1->Ports().Map(2, Chosen.Com2);
     }
+    // What the command line mapped holds for this run; the rest is as chosen last time.
+    Shell.Ports()->Restore(Simulated || !Chosen.Com1.isEmpty(), !Chosen.Com2.isEmpty());
     if (Chosen.Record) {
         const QString Refused = Shell.Keeper()->StartRecording(*Chosen.Record);
         if (!Refused.isEmpty()) {

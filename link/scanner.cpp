@@ -78,6 +78,20 @@ QString FormNote(const ScanFinding& Finding) {
         "change to one of those");
 }
 
+QString DurationWords(qint64 Ms) {
+    if (Ms < 10'000) {
+        return Scanner::tr("%1 s").arg(QString::number(double(Ms) / 1000, 'f', 1));
+    }
+    const qint64 Seconds = (Ms + 999) / 1000;
+    if (Seconds < 60) {
+        return Scanner::tr("%1 s").arg(Seconds);
+    }
+    if (Seconds < 3600) {
+        return Scanner::tr("%1 min %2 s").arg(Seconds / 60).arg(Seconds % 60);
+    }
+    return Scanner::tr("%1 h %2 min").arg(Seconds / 3600).arg(Seconds / 60 % 60);
+}
+
 Scanner::Scanner(serial::SerialPort& ScannedPort, QObject* Parent)
     : QObject(Parent), Port(ScannedPort) {
     Timer.setSingleShot(true);

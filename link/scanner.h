@@ -52,6 +52,9 @@ QString FindingWords(const ScanFinding& Finding);
 // The note for a device the form cannot poll; empty for one it can.
 QString FormNote(const ScanFinding& Finding);
 
+// A duration as a scan reports it: "2 min 10 s", "12 s", "0.4 s".
+QString DurationWords(qint64 Ms);
+
 struct ScanSummary {
     int TriesPlanned = 0;
     int TriesMade = 0;

@@ -36,6 +36,7 @@ bool SerialPort::SetPortOpen(bool Open) {
     Current = Target;
     ReadyConnection = connect(Target, &Line::ReadyRead, this, &SerialPort::OnReadyRead);
     LostConnection = connect(Target, &Line::Lost, this, &SerialPort::OnLost);
+    emit Opened();
     return true;
 }
 

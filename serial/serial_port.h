@@ -85,6 +85,8 @@ signals:
     // An opening failed; `Text` is OpenFailureText(). For whoever shows the reason beside the
     // box that tells the operator of the failure.
     void OpenRefused(const QString& Text);
+    // An opening succeeded (not raised for a port that was open already).
+    void Opened();
     void OnComm();
     // Raised whenever bytes arrive, below the receive threshold too, and just before an open port
     // is closed on purpose (what is waiting can still be peeked); for observers of the line.

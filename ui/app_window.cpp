@@ -2,7 +2,9 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -11,19 +13,32 @@
 #include <QWindow>
 
 #include "link/exchange_observer.h"
+#include "serial/serial_port.h"
 #include "ui/link_status.h"
 #include "ui/main_window.h"
+#include "ui/port_menu.h"
 #include "ui/record_keeper.h"
+#include "ui/scan_dialog.h"
 #include "ui/screen_fit.h"
 
 namespace ui {
+
+void ShowDetailedMessageBox(QWidget* Parent, const QString& Title, const QString& Text,
+                            const QString& Details) {
+    QMessageBox Box(QMessageBox::NoIcon, Title, Text, QMessageBox::Ok, Parent);
+    if (!Details.isEmpty()) {
+        Box.setDetailedText(Details);
+    }
+    Box.exec();
+}
 
 AppWindow::AppWindow(QWidget* Parent)
     : QMainWindow(Parent),
       FormWidget(new MainWindow(this)),
       LinkObserver(new exchange::ExchangeObserver(FormWidget->MSComm1, this)),
       StatusLine(new LinkStatus(LinkObserver, FormWidget, this)),
-      Keeping(new RecordKeeper(this, FormWidget)) {
+      Keeping(new RecordKeeper(this, FormWidget)),
+      PortChoice(new PortMenu(this, FormWidget)) {
     setWindowTitle(FormWidget->windowTitle());
     setWindowIcon(FormWidget->windowIcon());
     // The form keeps the client area it was drawn with; the window grows by the bars alone, and
@@ -39,8 +54,24 @@ AppWindow::AppWindow(QWidget* Parent)
     connect(LinkObserver, &exchange::ExchangeObserver::Finished, Keeping,
             &RecordKeeper::ExchangeFinished);
     statusBar()->addWidget(StatusLine, 1);
+    statusBar()->addWidget(PortChoice->RefusalLabel(), 1);
+    PortChoice->ShowRefusalsInsteadOf(StatusLine);
     statusBar()->setSizeGripEnabled(false);
+    // The box the form shows for a port it could not open follows the refusal at once; the
+    // reason goes behind it, and no other box takes it.
+    connect(FormWidget->MSComm1, &serial::SerialPort::OpenRefused, this,
+            [this](const QString& Text) { PendingRefusal = Text; });
+    FormWidget->SetMessagePresenter(
+        [this](QWidget* Parent, const QString& Title, const QString& Text) {
+            const serial::SerialPort* Port = FormWidget->MSComm1;
+            const QString Details = !Port->PortOpen() && Port->OpenFailureText() == PendingRefusal
+                                        ? PendingRefusal
+                                        : QString();
+            PendingRefusal.clear();
+            Present(Parent, Title, Text, Details);
+        });
     CreateMenus();
+    PortChoice->Refresh();  // the title says what Com1 and Com2 are
     const int Above = menuBar()->sizeHint().height();
     const int Below = statusBar()->sizeHint().height();
     setGeometry(Drawn.x(), Drawn.y() - Above, Drawn.width(), Drawn.height() + Above + Below);
@@ -60,7 +91,17 @@ void AppWindow::CreateMenus() {
     Keeping->AddToViewMenu(View);
     View->addAction(tr("Reset statistics"), LinkObserver,
                     &exchange::ExchangeObserver::ResetStatistics);
+    menuBar()->addMenu(PortChoice->Menu());
+    QMenu* Tools = menuBar()->addMenu(tr("&Tools"));
+    Tools->addAction(tr("&Find device…"), this, &AppWindow::FindDevice);
     Keeping->AddToHelpMenu(menuBar()->addMenu(tr("&Help")));
+}
+
+ScanDialog* AppWindow::FindDevice() {
+    auto* Dialog = new ScanDialog(FormWidget, this);
+    Dialog->setAttribute(Qt::WA_DeleteOnClose);
+    Dialog->open();
+    return Dialog;
 }
 
 void AppWindow::Quit() {

@@ -7,6 +7,8 @@
 #include <QMainWindow>
 #include <QMargins>
 
+#include <functional>
+
 namespace exchange {
 class ExchangeObserver;
 }
@@ -15,7 +17,16 @@ namespace ui {
 
 class LinkStatus;
 class MainWindow;
+class PortMenu;
 class RecordKeeper;
+class ScanDialog;
+
+// Shows one modal message with a single OK button and no icon, and `Details` (empty for none)
+// behind the box's own button for them.
+using DetailedPresenter = std::function<void(QWidget* Parent, const QString& Title,
+                                             const QString& Text, const QString& Details)>;
+void ShowDetailedMessageBox(QWidget* Parent, const QString& Title, const QString& Text,
+                            const QString& Details);
 
 class AppWindow : public QMainWindow {
     Q_OBJECT
@@ -29,6 +40,15 @@ public:
     LinkStatus* Status() const { return StatusLine; }
     // The recording, the trend chart, the saved log and the About box.
     RecordKeeper* Keeper() const { return Keeping; }
+    // The Port menu, what Com1 and Com2 are, and why a port was refused.
+    PortMenu* Ports() const { return PortChoice; }
+
+    // The form's boxes go through this; a box about a port that could not be opened gets the
+    // reason and the remedy as its details. Tests replace it.
+    void SetMessagePresenter(DetailedPresenter Presenter) { Present = std::move(Presenter); }
+
+    // Tools → Find device…: the dialog, opened.
+    ScanDialog* FindDevice();
 
     // The orderly end: the port released, then the program ends as the exit button ends it.
     void Quit();
@@ -49,6 +69,9 @@ private:
     exchange::ExchangeObserver* LinkObserver;
     LinkStatus* StatusLine;
     RecordKeeper* Keeping;
+    PortMenu* PortChoice;
+    DetailedPresenter Present = ShowDetailedMessageBox;
+    QString PendingRefusal;  // the reason of the last failed opening, for the box that follows
     // The frame the last placement reckoned with: an estimate until the window manager has
     // framed the window, then the frame it drew.
     QMargins PlacedWithFrame;

@@ -1,0 +1,266 @@
+#include "ui/port_menu.h"
+
+#include <QActionGroup>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "serial/port_map.h"
+#include "serial/serial_port.h"
+#include "ui/main_window.h"
+#include "ui/port_choice.h"
+
+namespace ui {
+namespace {
+
+QString ForMenu(QString Text) {
+    return Text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// What to map for a listed port: its by-id link where it has one, which stays the same when the
+// adapter is plugged in elsewhere while the program runs.
+QString NameToMap(const serial::PortEntry& Entry) {
+    return Entry.ByIdLink.isEmpty() ? Entry.Record.SystemLocation : Entry.ByIdLink;
+}
+
+QString Resolved(const QString& Name) {
+    return QFileInfo(Name).canonicalFilePath();
+}
+
+}  // namespace
+
+bool AskInMessageBox(QWidget* Parent, const QString& Title, const QString& Text) {
+    QMessageBox Box(QMessageBox::Question, Title, Text, QMessageBox::Yes | QMessageBox::No, Parent);
+    Box.setDefaultButton(QMessageBox::Yes);
+    return Box.exec() == QMessageBox::Yes;
+}
+
+QString AskForDeviceInDialog(QWidget* Parent, int Port, const QString& Current) {
+    QDialog Dialog(Parent);
+    Dialog.setWindowTitle(PortMenu::tr("Device for Com%1").arg(Port));
+    auto* Layout = new QVBoxLayout(&Dialog);
+    auto* Explanation =
+        new QLabel(PortMenu::tr("Any serial device: /dev/ttyUSB0, a link under "
+                                "/dev/serial/by-id/, a pseudo-terminal such as /dev/pts/3."),
+                   &Dialog);
+    Explanation->setWordWrap(true);
+    Layout->addWidget(Explanation);
+    auto* Row = new QHBoxLayout;
+    auto* Path = new QLineEdit(Current, &Dialog);
+    Path->setObjectName(QStringLiteral("DevicePath"));
+    Path->setMinimumWidth(Dialog.fontMetrics().horizontalAdvance(QLatin1Char('x')) * 48);
+    auto* Browse = new QPushButton(PortMenu::tr("Browse…"), &Dialog);
+    Row->addWidget(Path, 1);
+    Row->addWidget(Browse);
+    Layout->addLayout(Row);
+    auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &Dialog);
+    Layout->addWidget(Buttons);
+    QObject::connect(Buttons, &QDialogButtonBox::accepted, &Dialog, &QDialog::accept);
+    QObject::connect(Buttons, &QDialogButtonBox::rejected, &Dialog, &QDialog::reject);
+    QObject::connect(Browse, &QPushButton::clicked, &Dialog, [&Dialog, Path] {
+        // Device nodes are "system" files, which a file dialog leaves out unless asked; a link is
+        // kept as the link, not as what it leads to today.
+        QFileDialog Files(&Dialog, PortMenu::tr("Serial device"));
+        Files.setOption(QFileDialog::DontUseNativeDialog);
+        Files.setOption(QFileDialog::DontResolveSymlinks);
+        Files.setFileMode(QFileDialog::ExistingFile);
+        Files.setFilter(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::AllDirs);
+        const QFileInfo Now(Path->text());
+        Files.setDirectory(Now.absoluteDir().exists() ? Now.absolutePath()
+                                                      : QStringLiteral("/dev"));
+        if (Files.exec() == QDialog::Accepted && !Files.selectedFiles().isEmpty()) {
+            Path->setText(Files.selectedFiles().front());
+        }
+    });
+    if (Dialog.exec() != QDialog::Accepted) {
+        return {};
+    }
+    return Path->text().trimmed();
+}
+
+PortMenu::PortMenu(QWidget* ShellWindow, MainWindow* OperatorForm)
+    : QObject(ShellWindow),
+      Window(ShellWindow),
+      Form(OperatorForm),
+      Top(new QMenu(tr("&Port"), ShellWindow)),
+      Com1Menu(Top->addMenu(QString())),
+      Com2Menu(Top->addMenu(QString())),
+      Refusal(new QLabel(ShellWindow)) {
+    Top->setObjectName(QStringLiteral("PortMenu"));
+    for (QMenu* Submenu : {Com1Menu, Com2Menu}) {
+        Submenu->setToolTipsVisible(true);
+    }
+    // Read anew each time, so that an adapter plugged in a moment ago is there.
+    connect(Top, &QMenu::aboutToShow, this, &PortMenu::Refresh);
+    Refusal->setObjectName(QStringLiteral("PortRefusal"));
+    Refusal->setWordWrap(true);
+    // Two lines at most, as the status line has: the form above keeps its size.
+    Refusal->setMaximumHeight(2 * Refusal->fontMetrics().height());
+    Refusal->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    // The remedy is a command to copy.
+    Refusal->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Refusal->hide();
+    Refresh();
+}
+
+void PortMenu::ShowRefusalsInsteadOf(QWidget* StatusLine) {
+    Hidden = StatusLine;
+    serial::SerialPort* Port = Form->MSComm1;
+    connect(Port, &serial::SerialPort::OpenRefused, this, [this](const QString& Text) {
+        Refusal->setText(Text);
+        Refusal->setToolTip(Text);  // a long device name may leave no room for all of it
+        if (Hidden != nullptr) {
+            Hidden->hide();
+        }
+        Refusal->show();
+    });
+    connect(Port, &serial::SerialPort::Opened, this, [this] {
+        if (Refusal->isVisibleTo(Window)) {
+            Refusal->hide();
+            if (Hidden != nullptr) {
+                Hidden->show();
+            }
+        }
+    });
+}
+
+void PortMenu::Restore(bool Com1Given, bool Com2Given) {
+    Entries = Ports();
+    for (const int Port : {1, 2}) {
+        if ((Port == 1 && Com1Given) || (Port == 2 && Com2Given)) {
+            continue;
+        }
+        if (const std::optional<KeptPort> Kept = LoadKeptPort(Port)) {
+            const QString Name =
+                serial::NameForKept(Entries, Kept->Identity).value_or(Kept->Device);
+            if (!Name.isEmpty()) {
+                Form->MSComm1->Ports().Map(Port, Name);
+            }
+        }
+    }
+    if (!Com1Given && !LoadKeptPort(1)) {
+        QTimer::singleShot(0, this, &PortMenu::OfferAdapter);
+    }
+    Refresh();
+}
+
+void PortMenu::OfferAdapter() {
+    if (LoadKeptPort(1)) {
+        return;  // chosen meanwhile
+    }
+    Entries = Ports();
+    const std::optional<serial::PortEntry> Offer =
+        serial::AdapterToOffer(Entries, serial::PortMap::DefaultDevice(1));
+    if (!Offer) {
+        return;
+    }
+    const QString Name = NameToMap(*Offer);
+    const QString Identity = serial::KeptIdentity(&*Offer, Name);
+    if (OfferDeclined(Identity)) {
+        return;
+    }
+    const QString Question =
+        tr("Com1 opens %1, which this machine does not have or which has no hardware behind it. "
+           "One USB serial adapter is plugged in: %2.\n\nMake it Com1? The choice is kept for "
+           "the next start; the Port menu changes it.")
+            .arg(serial::PortMap::DefaultDevice(1), serial::ShortName(*Offer));
+    if (Ask(Window, QStringLiteral("Ardelvane"), Question)) {
+        Choose(1, Name);
+    } else {
+        DeclineOffer(Identity);
+    }
+}
+
+void PortMenu::Choose(int Port, const QString& Name) {
+    Form->MSComm1->Ports().Map(Port, Name);
+    const serial::PortEntry* Entry = serial::EntryFor(Entries, Name, Resolved(Name));
+    KeepPort(Port, {serial::KeptIdentity(Entry, Name), Name});
+    // The lists are rebuilt when the menu opens next: this may run from one of their actions.
+    ShowMapping();
+}
+
+void PortMenu::ChooseOther(int Port) {
+    const QString Name = AskDevice(Window, Port, Form->MSComm1->Ports().Device(Port));
+    if (!Name.isEmpty()) {
+        Choose(Port, Name);
+    }
+}
+
+void PortMenu::Refresh() {
+    Entries = Ports();
+    Rebuild(1);
+    Rebuild(2);
+    ShowMapping();
+}
+
+const serial::PortEntry* PortMenu::MappedEntry(int Port) const {
+    const serial::PortMap& Map = Form->MSComm1->Ports();
+    if (Map.PlayedLine(Port) != nullptr) {
+        return nullptr;
+    }
+    const QString Name = Map.Device(Port);
+    return serial::EntryFor(Entries, Name, Resolved(Name));
+}
+
+QString PortMenu::Described(int Port) const {
+    if (const serial::PortEntry* Entry = MappedEntry(Port)) {
+        return serial::ShortName(*Entry);
+    }
+    return Form->MSComm1->Ports().Device(Port);
+}
+
+QString PortMenu::Title(int Port) const {
+    return tr("Com%1: %2").arg(Port).arg(Described(Port));
+}
+
+void PortMenu::Rebuild(int Port) {
+    QMenu* List = Submenu(Port);
+    qDeleteAll(List->findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly));
+    List->clear();
+    List->setTitle(ForMenu(tr("Com%1 is %2").arg(Port).arg(Described(Port))));
+    auto* Group = new QActionGroup(List);
+    const serial::PortEntry* Current = MappedEntry(Port);
+    for (const serial::PortEntry& Entry : Entries) {
+        QAction* Choice = List->addAction(serial::MenuText(Entry));
+        Choice->setCheckable(true);
+        Choice->setChecked(&Entry == Current);
+        Choice->setActionGroup(Group);
+        Choice->setToolTip(Entry.ByIdLink.isEmpty() ? Entry.Record.SystemLocation : Entry.ByIdLink);
+        const QString Name = NameToMap(Entry);
+        connect(Choice, &QAction::triggered, this, [this, Port, Name] { Choose(Port, Name); });
+    }
+    if (Entries.isEmpty()) {
+        List->addAction(tr("No serial ports found"))->setEnabled(false);
+    }
+    if (Current == nullptr) {
+        // A pseudo-terminal, a link, a device that is not there: the list does not have it.
+        QAction* Given =
+            List->addAction(ForMenu(tr("%1 — not among the machine's ports").arg(Described(Port))));
+        Given->setCheckable(true);
+        Given->setChecked(true);
+        Given->setActionGroup(Group);
+    }
+    List->addSeparator();
+    QAction* Other = List->addAction(tr("Other device…"));
+    Other->setObjectName(QStringLiteral("OtherDevice%1").arg(Port));
+    connect(Other, &QAction::triggered, this, [this, Port] { ChooseOther(Port); });
+}
+
+QString PortMenu::WindowTitle() const {
+    return tr("%1 — %2 · %3").arg(Form->windowTitle(), Title(1), Title(2));
+}
+
+void PortMenu::ShowMapping() {
+    Window->setWindowTitle(WindowTitle());
+}
+
+}  // namespace ui
