@@ -71,7 +71,6 @@ AppWindow::AppWindow(QWidget* Parent)
             Present(Parent, Title, Text, Details);
         });
     CreateMenus();
-    PortChoice->Refresh();  // the title says what Com1 and Com2 are
     const int Above = menuBar()->sizeHint().height();
     const int Below = statusBar()->sizeHint().height();
     setGeometry(Drawn.x(), Drawn.y() - Above, Drawn.width(), Drawn.height() + Above + Below);
@@ -95,6 +94,9 @@ void AppWindow::CreateMenus() {
     QMenu* Tools = menuBar()->addMenu(tr("&Tools"));
     Tools->addAction(tr("&Find device…"), this, &AppWindow::FindDevice);
     Keeping->AddToHelpMenu(menuBar()->addMenu(tr("&Help")));
+    // What Com1 and Com2 are, in the room the menus leave.
+    PortChoice->SetMappingWidth(FormWidget->width() - menuBar()->sizeHint().width());
+    menuBar()->setCornerWidget(PortChoice->MappingLabel(), Qt::TopRightCorner);
 }
 
 ScanDialog* AppWindow::FindDevice() {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -18,6 +19,9 @@
 #include "serial/serial_port.h"
 #include "ui/main_window.h"
 #include "ui/port_choice.h"
+
+#include <algorithm>
+#include <array>
 
 namespace ui {
 namespace {
@@ -37,6 +41,68 @@ QString Resolved(const QString& Name) {
 }
 
 }  // namespace
+
+// One line, drawn shortened where the menu bar has less room than it needs; a label laid out
+// anew for each text would ask the whole menu bar for a new layout.
+class MappingWidget : public QWidget {
+public:
+    explicit MappingWidget(QWidget* Parent) : QWidget(Parent) {
+        setObjectName(QStringLiteral("PortMapping"));
+    }
+
+    void SetParts(const QString& First, const QString& Second) {
+        Parts = {First, Second};
+        setToolTip(First + QLatin1Char('\n') + Second);
+        updateGeometry();
+        update();
+    }
+    void SetMaximum(int Width) {
+        Maximum = Width;
+        updateGeometry();
+    }
+    // What is drawn: both parts, the longer shortened in the middle first when the whole does
+    // not fit.
+    QString Shown() const {
+        const QString Whole = Parts[0] + Separator + Parts[1];
+        const QFontMetrics Metrics = fontMetrics();
+        const int Room = std::min(width() > 0 ? width() : Maximum, Maximum) - 2 * Margin;
+        if (Metrics.horizontalAdvance(Whole) <= Room) {
+            return Whole;
+        }
+        const int Both = std::max(0, Room - Metrics.horizontalAdvance(Separator));
+        const int First = Metrics.horizontalAdvance(Parts[0]);
+        const int Second = Metrics.horizontalAdvance(Parts[1]);
+        int ForFirst = Both / 2;
+        if (Second < Both / 2) {
+            ForFirst = Both - Second;
+        } else if (First < Both / 2) {
+            ForFirst = First;
+        }
+        return Metrics.elidedText(Parts[0], Qt::ElideMiddle, ForFirst) + Separator +
+               Metrics.elidedText(Parts[1], Qt::ElideMiddle, Both - ForFirst);
+    }
+
+    QSize sizeHint() const override {
+        const QString Whole = Parts[0] + Separator + Parts[1];
+        const int Wanted = fontMetrics().horizontalAdvance(Whole) + 2 * Margin;
+        return {std::min(Wanted, Maximum), fontMetrics().height()};
+    }
+    QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter Painter(this);
+        Painter.setPen(palette().color(QPalette::WindowText));
+        Painter.drawText(rect().adjusted(Margin, 0, -Margin, 0), Qt::AlignRight | Qt::AlignVCenter,
+                         Shown());
+    }
+
+private:
+    static constexpr int Margin = 6;
+    const QString Separator = QStringLiteral(" · ");
+    std::array<QString, 2> Parts;
+    int Maximum = 1 << 20;
+};
 
 bool AskInMessageBox(QWidget* Parent, const QString& Title, const QString& Text) {
     QMessageBox Box(QMessageBox::Question, Title, Text, QMessageBox::Yes | QMessageBox::No, Parent);
@@ -94,7 +160,8 @@ PortMenu::PortMenu(QWidget* ShellWindow, MainWindow* OperatorForm)
       Top(new QMenu(tr("&Port"), ShellWindow)),
       Com1Menu(Top->addMenu(QString())),
       Com2Menu(Top->addMenu(QString())),
-      Refusal(new QLabel(ShellWindow)) {
+      Refusal(new QLabel(ShellWindow)),
+      Mapping(new MappingWidget(ShellWindow)) {
     Top->setObjectName(QStringLiteral("PortMenu"));
     for (QMenu* Submenu : {Com1Menu, Com2Menu}) {
         Submenu->setToolTipsVisible(true);
@@ -255,12 +322,20 @@ void PortMenu::Rebuild(int Port) {
     connect(Other, &QAction::triggered, this, [this, Port] { ChooseOther(Port); });
 }
 
-QString PortMenu::WindowTitle() const {
-    return tr("%1 — %2 · %3").arg(Form->windowTitle(), Title(1), Title(2));
+QWidget* PortMenu::MappingLabel() const {
+    return Mapping;
+}
+
+void PortMenu::SetMappingWidth(int MaximumWidth) {
+    Mapping->SetMaximum(MaximumWidth);
+}
+
+QString PortMenu::MappingText() const {
+    return Mapping->Shown();
 }
 
 void PortMenu::ShowMapping() {
-    Window->setWindowTitle(WindowTitle());
+    Mapping->SetParts(Title(1), Title(2));
 }
 
 }  // namespace ui

@@ -3,10 +3,10 @@
 // The Port menu above the form: "Com1 is …" and "Com2 is …", each listing the machine's serial
 // ports as they are when the menu opens, and "Other device…" for any path (a pseudo-terminal, a
 // link). Choosing maps the port number to the device; the form's Com1/Com2 buttons still choose
-// which of the two the send step opens. The choice is kept for the next start. The window's title
-// says what Com1 and Com2 are ("Ardelvane — Com1: FT232R USB UART (ttyUSB0) · Com2: /dev/ttyS1"),
-// where the status line has no room to spare; and when a port cannot be opened, the reason takes
-// the status line's place until it opens again.
+// which of the two the send step opens. The choice is kept for the next start. The menu bar's
+// free right end says what Com1 and Com2 are ("Com1: FT232R USB UART (ttyUSB0) · Com2:
+// /dev/ttyS1"): the status line has no room to spare, and the title is the form's caption. When a
+// port cannot be opened, the reason takes the status line's place until it opens again.
 
 #include <QList>
 #include <QObject>
@@ -47,6 +47,11 @@ public:
     // For the status bar: why the port could not be opened, shown instead of `StatusLine` until
     // the port opens again.
     QLabel* RefusalLabel() const { return Refusal; }
+    // For the menu bar's corner: what Com1 and Com2 are, shortened to `MaximumWidth` where it
+    // would push the menus aside; in full as its tooltip.
+    QWidget* MappingLabel() const;
+    void SetMappingWidth(int MaximumWidth);
+    QString MappingText() const;
     void ShowRefusalsInsteadOf(QWidget* StatusLine);
 
     // Tests give their own ports, questions and paths.
@@ -61,8 +66,6 @@ public:
     void Choose(int Port, const QString& Name);
     // "Com1: FT232R USB UART (ttyUSB0)", "Com2: /dev/ttyS1".
     QString Title(int Port) const;
-    // The window's title: the form's caption, then what Com1 and Com2 are.
-    QString WindowTitle() const;
     // Reads the machine's ports anew and rebuilds both lists.
     void Refresh();
     void OfferAdapter();
@@ -80,6 +83,7 @@ private:
     QMenu* Com1Menu;
     QMenu* Com2Menu;
     QLabel* Refusal;
+    class MappingWidget* Mapping;
     QWidget* Hidden = nullptr;
     PortSource Ports = serial::MachinePorts;
     QuestionPresenter Ask = AskInMessageBox;

@@ -108,14 +108,14 @@ private slots:
 
     void menusAboveAnUnchangedForm() {
         const QList<QAction*> Menus = Window->menuBar()->actions();
-        QCOMPARE(Menus.size(), 3);
+        QCOMPARE(Menus.size(), 5);  // the Port and Tools menus between View and Help
         QCOMPARE(Menus[0]->text(), QStringLiteral("&File"));
         QCOMPARE(ActionTexts(Menus[0]->menu()),
                  (QStringList{"&Save log…", "&Record readings…", "S&top recording",
                               "&Export chart image…", "&Quit"}));
         QCOMPARE(Menus[1]->text(), QStringLiteral("&View"));
         QVERIFY(ActionTexts(Menus[1]->menu()).contains(QStringLiteral("&Trend chart")));
-        QCOMPARE(ActionTexts(Menus[2]->menu()), QStringList{"&About Ardelvane"});
+        QCOMPARE(ActionTexts(Menus[4]->menu()), QStringList{"&About Ardelvane"});
         QCOMPARE(Keeper->SaveLogAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
         QCOMPARE(Keeper->TrendChartAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
         QVERIFY(Keeper->RecordAction->isVisible());
