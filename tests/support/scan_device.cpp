@@ -127,6 +127,16 @@ void ScanDevice::Run() {
     }
 }
 
+bool ScanDevice::Wait(std::chrono::nanoseconds Duration) {
+    if (Duration.count() <= 0) {
+        return false;
+    }
+    pollfd Wake = {WakePipe[0], POLLIN, 0};
+    const timespec Left = {static_cast<time_t>(Duration.count() / 1'000'000'000),
+                           static_cast<long>(Duration.count() % 1'000'000'000)};
+    return ::ppoll(&Wake, 1, &Left, nullptr) > 0;
+}
+
 void ScanDevice::Handle(const std::vector<std::uint8_t>& Frame, std::uint32_t Baud, char Parity) {
     SeenRequest Seen;
     Seen.Baud = Baud;
@@ -148,13 +158,27 @@ void ScanDevice::Handle(const std::vector<std::uint8_t>& Frame, std::uint32_t Ba
     if (Answer.empty()) {
         return;
     }
-    if (Setup.DelayMs > 0) {
-        pollfd Wake = {WakePipe[0], POLLIN, 0};
-        if (::poll(&Wake, 1, Setup.DelayMs) > 0) {
+    if (Setup.DelayMs > 0 && Wait(std::chrono::milliseconds(Setup.DelayMs))) {
+        return;
+    }
+    if (!Setup.Paced) {
+        WriteAll(Fd, Answer);
+        ++Answers;
+        return;
+    }
+    constexpr unsigned Bits = 11;
+    if (Wait(modbus::TransmissionTime(Frame.size(), Baud, Bits))) {
+        return;
+    }
+    const auto Start = std::chrono::steady_clock::now();
+    for (std::size_t At = 0; At < Answer.size(); ++At) {
+        const auto Due = Start + modbus::TransmissionTime(At + 1, Baud, Bits);
+        if (Wait(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                Due - std::chrono::steady_clock::now()))) {
             return;
         }
+        WriteAll(Fd, {Answer[At]});
     }
-    WriteAll(Fd, Answer);
     ++Answers;
 }
 

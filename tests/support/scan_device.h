@@ -7,6 +7,7 @@
 // even parity shows as neither.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -18,8 +19,12 @@ namespace testing_support {
 struct ScanDeviceSetup {
     std::uint8_t Address = 17;
     std::uint32_t Baud = 9600;
-    char Parity = 'n';     // n (sent with two stop bits), e or o
-    int DelayMs = 0;       // before it answers
+    char Parity = 'n';  // n (sent with two stop bits), e or o
+    int DelayMs = 0;    // before it answers
+    // As on a real line, where the request takes its wire time to arrive and the reply goes out
+    // one character at a time (eleven bits each: a parity bit or a second stop bit); a
+    // pseudo-terminal hands both over at once.
+    bool Paced = false;
     bool Refuses = false;  // answers with exception 02 instead of the registers
     // At this speed, any parity and any address, it answers with bytes that make no frame, as a
     // device at another setting seems to the master.
@@ -49,6 +54,8 @@ public:
 
 private:
     void Run();
+    // True when told to stop meanwhile.
+    bool Wait(std::chrono::nanoseconds Duration);
     void Handle(const std::vector<std::uint8_t>& Frame, std::uint32_t Baud, char Parity);
 
     int Fd;
