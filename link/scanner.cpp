@@ -167,6 +167,8 @@ void Scanner::NextTry() {
     Port.Input();  // what came before this request is no answer to it
     Received.clear();
     const nanoseconds Wait = TryWait(Try.Baud, Chosen.Patient);
+    // In flight from here: a Cancel() on hearing of it lets it go out and be judged.
+    Now = State::AwaitingReply;
     emit Trying(static_cast<int>(Index), static_cast<int>(Tries.size()), Try,
                 LeftAfterMs[Index] + CeilMs(Wait));
     if (!Active) {
@@ -183,7 +185,6 @@ void Scanner::NextTry() {
     WrittenAtNs = Clock.nsecsElapsed();
     WaitEndsNs = WrittenAtNs + Wait.count();
     FloorNs += Wait.count();
-    Now = State::AwaitingReply;
     Timer.start(CeilMs(Wait));
 }
 

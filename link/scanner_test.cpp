@@ -366,14 +366,21 @@ private slots:
         QVERIFY(Again[0].ResponseMs >= 160);
     }
 
+    void cancelEndsAfterTheTryInFlight_data() {
+        QTest::addColumn<int>("cancelAt");
+        QTest::newRow("on hearing of the first try") << 0;
+        QTest::newRow("on hearing of the sixth") << 5;
+    }
+
     void cancelEndsAfterTheTryInFlight() {
+        QFETCH(int, cancelAt);
         ScanDeviceSetup Nowhere;
         Nowhere.Address = 250;
         ScanDevice Device(Cable->MasterFd(), Nowhere);
         Scanner Scanning(*Port);
         std::optional<ScanSummary> Summary;
         connect(&Scanning, &Scanner::Trying, this, [&](int Index, int, const ScanTry&, qint64) {
-            if (Index == 5) {
+            if (Index == cancelAt) {
                 Scanning.Cancel();
             }
         });
@@ -381,12 +388,31 @@ private slots:
         QVERIFY(Scanning.Start(Narrowed({9600}, 1, 247)));
         QVERIFY(QTest::qWaitFor([&] { return Summary.has_value(); }, 10000));
         QVERIFY(Summary->Cancelled);
-        QCOMPARE(Summary->TriesMade, 6);
+        QCOMPARE(Summary->TriesMade, cancelAt + 1);
         QCOMPARE(Summary->TriesPlanned, 3 * 247);
         QVERIFY(!Scanning.Running());
         QVERIFY(!Port->PortOpen());
         QTest::qWait(300);  // nothing more goes out
-        QCOMPARE(Device.Requests(), std::size_t(6));
+        QCOMPARE(Device.Requests(), std::size_t(cancelAt + 1));
+    }
+
+    // A device that answers ends its try at once; cancelled then, the scan stops in the pause
+    // before the next.
+    void cancelInThePauseAfterAReply() {
+        ScanDeviceSetup Setup;
+        Setup.Address = 1;
+        Setup.Baud = 9600;
+        ScanDevice Device(Cable->MasterFd(), Setup);
+        Scanner Scanning(*Port);
+        std::optional<ScanSummary> Summary;
+        connect(&Scanning, &Scanner::Found, this, [&] { Scanning.Cancel(); });
+        connect(&Scanning, &Scanner::Finished, this, [&](const ScanSummary& S) { Summary = S; });
+        QVERIFY(Scanning.Start(Narrowed({9600}, 1, 50)));
+        QVERIFY(QTest::qWaitFor([&] { return Summary.has_value(); }, 10000));
+        QCOMPARE(Summary->TriesMade, 1);
+        QCOMPARE(Summary->DevicesFound, 1);
+        QVERIFY(Summary->Cancelled);
+        QCOMPARE(Device.Requests(), std::size_t(1));
     }
 
     void aPortThatCannotBeOpenedIsNotScanned() {
