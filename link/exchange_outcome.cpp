@@ -34,6 +34,10 @@ struct Texts {
         QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Too short: %1 bytes");
     static constexpr const char* TooShortOne =
         QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Too short: 1 byte");
+    static constexpr const char* CutShort =
+        QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "No reply before the next request");
+    static constexpr const char* Uncertain =
+        QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "OK, may answer an earlier request");
     static constexpr const char* PortLost =
         QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Port lost");
     static constexpr const char* NotWritten =
@@ -58,6 +62,8 @@ QString Words(const ExchangeOutcome& Outcome, bool WithResponseTime, Translate&&
     switch (Outcome.End) {
         case modbus::ExchangeEnd::NoReply:
             return T(Texts::NoReply);
+        case modbus::ExchangeEnd::CutShort:
+            return T(Texts::CutShort);
         case modbus::ExchangeEnd::PortLost:
             return T(Texts::PortLost);
         case modbus::ExchangeEnd::NotWritten:
@@ -90,7 +96,8 @@ QString Words(const ExchangeOutcome& Outcome, bool WithResponseTime, Translate&&
         case ReplyVerdict::GoodWithExtra:
             break;
     }
-    QString Text = WithResponseTime && Outcome.ResponseMs
+    QString Text = Outcome.Uncertain ? T(Texts::Uncertain)
+                   : WithResponseTime && Outcome.ResponseMs
                        ? T(Texts::OkTimed).arg(FormatMilliseconds(*Outcome.ResponseMs))
                        : T(Texts::Ok);
     if (Check.Verdict == ReplyVerdict::GoodWithExtra) {

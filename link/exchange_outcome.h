@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <QList>
+
 #include <optional>
 
 #include "modbus/link_statistics.h"
@@ -12,6 +14,13 @@
 #include "modbus/status_messages.h"
 
 namespace exchange {
+
+// One delivery of reply bytes by the driver: where it starts in the reply, and the silence
+// before it (from the request for the first piece).
+struct ReplyPiece {
+    int Offset = 0;
+    double PauseMs = 0;
+};
 
 struct ExchangeOutcome {
     QDateTime FinishedAt;  // local time, with its offset from UTC
@@ -22,6 +31,10 @@ struct ExchangeOutcome {
     modbus::ReplyCheck Check;
     std::optional<double> ResponseMs;          // for a judged reply
     std::optional<modbus::StatusReply> Reply;  // for a good one
+    // The reply may answer an earlier request: that one was still unanswered when this one went
+    // out, and young enough to be answered now. Such a reply has no response time.
+    bool Uncertain = false;
+    QList<ReplyPiece> Pieces;  // as the driver delivered the reply
 
     bool IsGood() const { return End == modbus::ExchangeEnd::Judged && Check.IsGood(); }
 };

@@ -12,7 +12,8 @@ namespace modbus {
 
 enum class ExchangeEnd {
     Judged,      // a reply was judged: see the ReplyCheck
-    NoReply,     // nothing came within the response timeout (or before the next send)
+    NoReply,     // nothing came within the response timeout
+    CutShort,    // nothing came before the next request went out
     PortLost,    // the device vanished under the open port
     NotWritten,  // the request never went out
 };

@@ -8,13 +8,14 @@
 #include <QMargins>
 
 namespace exchange {
-class ExchangeObserver;
+class Poller;
 }
 
 namespace ui {
 
 class LinkStatus;
 class MainWindow;
+class MessageDoor;
 class RecordKeeper;
 
 class AppWindow : public QMainWindow {
@@ -25,7 +26,9 @@ public:
     ~AppWindow() override;
 
     MainWindow* Form() const { return FormWidget; }
-    exchange::ExchangeObserver* Observer() const { return LinkObserver; }
+    exchange::Poller* Exchange() const;
+    // The program's one door for messages, handed to the form and to what grows around it.
+    MessageDoor* Door() const { return Messages; }
     LinkStatus* Status() const { return StatusLine; }
     // The recording, the trend chart, the saved log and the About box.
     RecordKeeper* Keeper() const { return Keeping; }
@@ -45,8 +48,8 @@ private:
     void KeepOnScreen(const QRect& Client);
     QMargins FrameMargins() const;
 
+    MessageDoor* Messages;
     MainWindow* FormWidget;
-    exchange::ExchangeObserver* LinkObserver;
     LinkStatus* StatusLine;
     RecordKeeper* Keeping;
     // The frame the last placement reckoned with: an estimate until the window manager has

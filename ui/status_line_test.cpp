@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "link/exchange_observer.h"
+#include "link/poller.h"
 #include "modbus/reply_check.h"
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
@@ -53,9 +53,9 @@ private:
 
     ui::MainWindow* Form() { return Window->Form(); }
     ui::LinkStatus* Status() { return Window->Status(); }
-    const modbus::LinkStatistics& Counts() { return Window->Observer()->Statistics(); }
+    const modbus::LinkStatistics& Counts() { return Window->Exchange()->Statistics(); }
     QString VerdictWithoutTime() {
-        const auto& Last = Window->Observer()->LastOutcome();
+        const auto& Last = Window->Exchange()->LastOutcome();
         return Last ? exchange::VerdictWords(*Last, false) : QString();
     }
     void Send() { QTest::mouseClick(Form()->Command3, Qt::LeftButton); }
@@ -91,7 +91,7 @@ private slots:
         ModbusSlave Slave(Cable->MasterFd(), 1, {85, 234, 235, 236, 236});
         Send();
         QTRY_COMPARE(Form()->Label3->text(), QString("1"));
-        QTRY_VERIFY(!Window->Observer()->ExchangeOpen());
+        QTRY_VERIFY(!Window->Exchange()->ExchangeOpen());
         QCOMPARE(VerdictWithoutTime(), QString("OK"));
         QVERIFY2(QRegularExpression("^OK, [0-9.]+ ms$").match(Status()->VerdictText()).hasMatch(),
                  qPrintable(Status()->VerdictText()));
@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(Status()->StaleText(), QString());
         QVERIFY2(Status()->CountsByKind().contains("Good replies: 1\nNo reply: 0"),
                  qPrintable(Status()->CountsByKind()));
-        const auto& Outcome = *Window->Observer()->LastOutcome();
+        const auto& Outcome = *Window->Exchange()->LastOutcome();
         QCOMPARE(Outcome.Address, std::uint8_t(1));
         QCOMPARE(Outcome.Baud, 4800);
         QCOMPARE(Outcome.PortPath, Cable->DevicePath());
@@ -161,7 +161,7 @@ private slots:
     void anotherSlaveIdGivesNoReplyAfterTheTimeout() {
         ModbusSlave Slave(Cable->MasterFd(), 2, {85, 234, 235, 236, 236});
         Send();
-        QVERIFY(Window->Observer()->ExchangeOpen());
+        QVERIFY(Window->Exchange()->ExchangeOpen());
         QTRY_COMPARE_WITH_TIMEOUT(Status()->VerdictText(), QString("No reply"), 5000);
         QCOMPARE(Counts().NoReply, 1u);
         QCOMPARE(Status()->CountsText(), QString("Sent 1 · OK 0 · Errors 0 · No reply 1"));
@@ -191,7 +191,7 @@ private slots:
         Send();
         QCOMPARE(ReadFromProgram(Cable->MasterFd(), 8), Request);
         QVERIFY(WriteToProgram(Cable->MasterFd(), reply));
-        QTRY_VERIFY(!Window->Observer()->ExchangeOpen());
+        QTRY_VERIFY(!Window->Exchange()->ExchangeOpen());
         QCOMPARE(VerdictWithoutTime(), verdict);
         QCOMPARE(Form()->Label3->text(), QString::number(events));
         // What the form did not read is still waiting for it: the observer only looked.
@@ -207,7 +207,7 @@ private slots:
         QVERIFY(WriteToProgram(Cable->MasterFd(), GoodReply.left(8)));
         QTest::qWait(20);  // longer than the 3.5 characters at 4800 baud, as FTDI's 16 ms are
         QVERIFY(WriteToProgram(Cable->MasterFd(), GoodReply.mid(8)));
-        QTRY_VERIFY(!Window->Observer()->ExchangeOpen());
+        QTRY_VERIFY(!Window->Exchange()->ExchangeOpen());
         QCOMPARE(VerdictWithoutTime(), QString("OK"));
         QCOMPARE(Form()->Label3->text(), QString("1"));
     }
@@ -232,7 +232,9 @@ private slots:
         const QString Reading = Form()->TextA->text();
 
         Slave.reset();  // the device goes quiet
-        QTRY_COMPARE_WITH_TIMEOUT(Status()->VerdictText(), QString("No reply"), 5000);
+        // Polled every 500 ms, an exchange waiting for a reply is ended by the next request.
+        QTRY_COMPARE_WITH_TIMEOUT(Status()->VerdictText(),
+                                  QString("No reply before the next request"), 5000);
         QVERIFY2(QRegularExpression(R"(^Readings are from \d\d:\d\d:\d\d \(\d+ s ago\)$)")
                      .match(Status()->StaleText())
                      .hasMatch(),
@@ -263,7 +265,7 @@ private slots:
 
     void vanishedPortIsSaid() {
         Send();
-        QVERIFY(Window->Observer()->ExchangeOpen());
+        QVERIFY(Window->Exchange()->ExchangeOpen());
         Cable->CloseMaster();
         QTRY_COMPARE(Status()->VerdictText(), QString("Port lost"));
         QCOMPARE(Counts().PortLost, 1u);
@@ -288,11 +290,13 @@ private slots:
         QCOMPARE(Status()->TimesText(), QString());
     }
 
+    // The line's 3.5 characters where they are longer than the driver's floor, the floor where not.
     void silenceThatEndsAReplyAtEachSpeed() {
-        QCOMPARE(exchange::FrameGapMs(4800), 8);    // 7.3 ms
-        QCOMPARE(exchange::FrameGapMs(9600), 4);    // 3.6 ms
-        QCOMPARE(exchange::FrameGapMs(115200), 2);  // fixed at 1.75 ms above 19200 baud
-        QCOMPARE(exchange::FrameGapMs(0), exchange::ResponseTimeoutMs);
+        QCOMPARE(exchange::ReplySilenceMs(300), 117);  // 116.7 ms
+        QCOMPARE(exchange::ReplySilenceMs(600), 59);   // 58.3 ms
+        QCOMPARE(exchange::ReplySilenceMs(1200), exchange::ReplySilenceFloorMs);  // 29.2 ms
+        QCOMPARE(exchange::ReplySilenceMs(9600), exchange::ReplySilenceFloorMs);
+        QCOMPARE(exchange::ReplySilenceMs(0), exchange::ReplySilenceFloorMs);
     }
 
     void chineseDesktopGetsChineseStatusTexts() {
