@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 
 namespace app {
@@ -20,6 +21,15 @@ struct Choices {
     QString Com2;
     bool Demo = false;
     std::optional<QString> Record;  // the CSV file, when asked for
+
+    // A run without a window: how many exchanges (0: until stopped), on which port, how.
+    std::optional<int> Exchanges;
+    QString Port;     // a device path or link; empty: the port UseCom maps
+    int UseCom = 1;
+    int Baud = 4800;
+    std::uint8_t Address = 1;
+    int IntervalMs = 500;
+    bool Json = false;
 };
 
 class CommandLine {
@@ -34,6 +44,8 @@ public:
 
     // `Arguments` starts with the program's name, as argv does.
     Outcome Parse(const QStringList& Arguments);
+    // The options of a run without a window; false (and Error()) when one is wrong.
+    bool ParseHeadless();
 
     const Choices& Chosen() const { return Values; }
     QString Error() const { return ErrorText; }  // after UsageError
@@ -47,6 +59,14 @@ private:
     QCommandLineOption Com2Option;
     QCommandLineOption DemoOption;
     QCommandLineOption RecordOption;
+    QCommandLineOption OnceOption;
+    QCommandLineOption PollOption;
+    QCommandLineOption PortOption;
+    QCommandLineOption UseComOption;
+    QCommandLineOption BaudOption;
+    QCommandLineOption AddressOption;
+    QCommandLineOption IntervalOption;
+    QCommandLineOption JsonOption;
     Choices Values;
     QString ErrorText;
 };

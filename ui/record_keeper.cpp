@@ -11,6 +11,7 @@
 
 #include "chart/trend_chart.h"
 #include "link/exchange_outcome.h"
+#include "recorder/outcome_row.h"
 
 Q_LOGGING_CATEGORY(KeeperLog, "ardelvane.keeper")
 
@@ -28,18 +29,6 @@ chart::Sample SampleOf(const QDateTime& At, const modbus::StatusReply& Reply) {
     return chart::Sample{At.toMSecsSinceEpoch(),
                          {Reply.PhaseA, Reply.PhaseB, Reply.PhaseC, Reply.MaxReading},
                          Flags};
-}
-
-// A recording writes the verdict in English whatever the operator's language, and without the
-// response time, which has a column of its own.
-recorder::Row RowOf(const exchange::ExchangeOutcome& Outcome) {
-    return recorder::Row{Outcome.FinishedAt,
-                         Outcome.PortPath,
-                         Outcome.Baud,
-                         Outcome.Address,
-                         exchange::VerdictWords(Outcome, /*WithResponseTime=*/false),
-                         Outcome.ResponseMs,
-                         Outcome.Reply};
 }
 
 // A disk that fills takes part of a write without a word; the next write says why. Unbuffered,
@@ -170,7 +159,7 @@ void RecordKeeper::StopRecording() {
 void RecordKeeper::ExchangeFinished(const exchange::ExchangeOutcome& Outcome) {
     AddSample(Outcome.FinishedAt, Outcome.Reply);
     if (File.IsOpen()) {
-        Write(RowOf(Outcome));
+        Write(recorder::RowOf(Outcome));
     }
 }
 
