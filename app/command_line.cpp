@@ -66,6 +66,9 @@ CommandLine::CommandLine()
                    tr("Record every exchange to a CSV file: a new file gets a header, a "
                       "recording is appended to, any other file is refused."),
                    tr("file")),
+      UnattendedOption({QStringLiteral("unattended")},
+                       tr("Keep polling when the port is lost: no box, every tick tries the "
+                          "port again (on by itself with --record).")),
       OnceOption({QStringLiteral("once")},
                  tr("Without a window: one exchange, printed on standard output.")),
       PollOption({QStringLiteral("poll")},
@@ -90,7 +93,7 @@ CommandLine::CommandLine()
         tr("Polls one Modbus RTU device for its status registers 0 to 4."));
     // One list, in the order --help shows them.
     Parser.addOptions({HelpOption, VersionOption, Com1Option, Com2Option, DemoOption, RecordOption,
-                       OnceOption, PollOption, PortOption, UseComOption, BaudOption,
+                       UnattendedOption, OnceOption, PollOption, PortOption, UseComOption, BaudOption,
                        AddressOption, IntervalOption, JsonOption});
 }
 
@@ -117,6 +120,7 @@ CommandLine::Outcome CommandLine::Parse(const QStringList& Arguments) {
     Values.Com1 = Parser.value(Com1Option);
     Values.Com2 = Parser.value(Com2Option);
     Values.Demo = Parser.isSet(DemoOption);
+    Values.Unattended = Parser.isSet(UnattendedOption);
     if (Parser.isSet(RecordOption)) {
         Values.Record = Parser.value(RecordOption);
     }

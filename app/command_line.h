@@ -21,6 +21,7 @@ struct Choices {
     QString Com2;
     bool Demo = false;
     std::optional<QString> Record;  // the CSV file, when asked for
+    bool Unattended = false;        // keep polling when the port is lost
 
     // A run without a window: how many exchanges (0: until stopped), on which port, how.
     std::optional<int> Exchanges;
@@ -59,6 +60,7 @@ private:
     QCommandLineOption Com2Option;
     QCommandLineOption DemoOption;
     QCommandLineOption RecordOption;
+    QCommandLineOption UnattendedOption;
     QCommandLineOption OnceOption;
     QCommandLineOption PollOption;
     QCommandLineOption PortOption;

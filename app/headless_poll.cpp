@@ -123,6 +123,13 @@ private:
         const QString Settings =
             Chosen.Baud == 9600 ? QStringLiteral("9600,n,8,1") : QStringLiteral("4800,n,8,1");
         if (!Link.Prepare(Chosen.UseCom, Settings)) {
+            if (Chosen.Unattended) {
+                // Left alone, the run goes on: the tick is an exchange of its own, and the next
+                // one opens the port again by its name.
+                ++Sent;
+                Link.ReportNotOpened(Chosen.Address);
+                return;
+            }
             Print(stderr, QStringLiteral("ardelvane: %1").arg(Link.Port()->OpenFailureText()));
             Status = PortNotOpened;
             Ticks.stop();

@@ -144,6 +144,8 @@ int main(int argc, char* argv[]) {
     if (!Chosen.Com2.isEmpty()) {
         Window.MSComm1->Ports().Map(2, Chosen.Com2);
     }
+    // A run given a recording at launch is a run left alone: a pulled adapter must not end it.
+    Shell.KeepPollingAction()->setChecked(Chosen.Unattended || Chosen.Record.has_value());
     if (Chosen.Record) {
         const QString Refused = Shell.Keeper()->StartRecording(*Chosen.Record);
         if (!Refused.isEmpty()) {

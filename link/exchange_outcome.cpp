@@ -1,6 +1,11 @@
 #include "link/exchange_outcome.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+
+#include <chrono>
+
+#include "modbus/line_timing.h"
 
 namespace exchange {
 namespace {
@@ -40,6 +45,12 @@ struct Texts {
         QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "OK, may answer an earlier request");
     static constexpr const char* PortLost =
         QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Port lost");
+    static constexpr const char* NotOpened =
+        QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Port not opened: %1");
+    static constexpr const char* EchoOnly = QT_TRANSLATE_NOOP(
+        "exchange::ExchangeOutcome", "Echo only: the adapter returns what it sends; no reply");
+    static constexpr const char* EchoRemoved =
+        QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "%1 (echo removed)");
     static constexpr const char* NotWritten =
         QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Request not written");
 };
@@ -57,6 +68,9 @@ struct Texts {
 };
 
 template <typename Translate>
+QString JudgedWords(const ExchangeOutcome& Outcome, bool WithResponseTime, Translate&& T);
+
+template <typename Translate>
 QString Words(const ExchangeOutcome& Outcome, bool WithResponseTime, Translate&& T) {
     using modbus::ReplyVerdict;
     switch (Outcome.End) {
@@ -68,9 +82,21 @@ QString Words(const ExchangeOutcome& Outcome, bool WithResponseTime, Translate&&
             return T(Texts::PortLost);
         case modbus::ExchangeEnd::NotWritten:
             return T(Texts::NotWritten);
+        case modbus::ExchangeEnd::NotOpened:
+            return T(Texts::NotOpened).arg(Outcome.PortProblem);
         case modbus::ExchangeEnd::Judged:
             break;
     }
+    if (Outcome.Echo && Outcome.Check.Verdict == modbus::ReplyVerdict::NothingReceived) {
+        return T(Texts::EchoOnly);
+    }
+    const QString Judged = JudgedWords(Outcome, WithResponseTime, T);
+    return Outcome.Echo ? T(Texts::EchoRemoved).arg(Judged) : Judged;
+}
+
+template <typename Translate>
+QString JudgedWords(const ExchangeOutcome& Outcome, bool WithResponseTime, Translate&& T) {
+    using modbus::ReplyVerdict;
     const modbus::ReplyCheck& Check = Outcome.Check;
     switch (Check.Verdict) {
         case ReplyVerdict::NothingReceived:
@@ -108,6 +134,28 @@ QString Words(const ExchangeOutcome& Outcome, bool WithResponseTime, Translate&&
 }
 
 }  // namespace
+
+std::optional<double> LongestPieceGapMs(const ExchangeOutcome& Outcome) {
+    if (Outcome.Pieces.size() < 2 || Outcome.Baud <= 0) {
+        return std::nullopt;
+    }
+    double Longest = 0;
+    for (qsizetype Index = 1; Index < Outcome.Pieces.size(); ++Index) {
+        Longest = std::max(Longest, Outcome.Pieces[Index].PauseMs);
+    }
+    const double FrameEndMs = std::chrono::duration<double, std::milli>(
+                                  modbus::FrameSilence(static_cast<std::uint32_t>(Outcome.Baud)))
+                                  .count();
+    return Longest > FrameEndMs ? std::optional<double>(Longest) : std::nullopt;
+}
+
+QString LatencyTimerFile(const QString& PortPath) {
+    const QString Device = QFileInfo(QFileInfo(PortPath).canonicalFilePath()).fileName();
+    if (!Device.startsWith(QLatin1String("ttyUSB"))) {
+        return {};
+    }
+    return QStringLiteral("/sys/bus/usb-serial/devices/%1/latency_timer").arg(Device);
+}
 
 QString FormatMilliseconds(double Ms) {
     // Below ten milliseconds the tenth tells a pseudo-terminal from a real line.

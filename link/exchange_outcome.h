@@ -35,6 +35,10 @@ struct ExchangeOutcome {
     // out, and young enough to be answered now. Such a reply has no response time.
     bool Uncertain = false;
     QList<ReplyPiece> Pieces;  // as the driver delivered the reply
+    // The line handed back the request before the reply (a half-duplex adapter without echo
+    // suppression): the reply was judged behind it.
+    bool Echo = false;
+    QString PortProblem;  // why the port could not be opened (NotOpened)
 
     bool IsGood() const { return End == modbus::ExchangeEnd::Judged && Check.IsGood(); }
 };
@@ -48,5 +52,13 @@ QString FormatMilliseconds(double Ms);
 
 QString VerdictWords(const ExchangeOutcome& Outcome, bool WithResponseTime = true);
 QString TranslatedVerdictWords(const ExchangeOutcome& Outcome, bool WithResponseTime = true);
+
+// The longest pause between two pieces of the reply, when the driver delivered it in pieces
+// further apart than the line's own end of a frame (3.5 characters at the exchange's speed).
+std::optional<double> LongestPieceGapMs(const ExchangeOutcome& Outcome);
+
+// The file with which Linux sets a USB serial adapter's latency timer, for the device a port
+// path leads to ("/dev/ttyUSB0", or a link to it); empty for any other kind of device.
+QString LatencyTimerFile(const QString& PortPath);
 
 }  // namespace exchange

@@ -66,8 +66,11 @@ bool Poller::Prepare(int PortNumber, const QString& Settings) {
     SerialPort->SetCommPort(PortNumber);
     SerialPort->SetSettings(Settings);
     if (!SerialPort->SetPortOpen(true)) {
+        Down.Reason = SerialPort->OpenFailureText();
+        PortDown(/*Lost=*/false);
         return false;
     }
+    PortUp();
     Reported = 0;  // every opening starts with an empty buffer
     SerialPort->SetRThreshold(ReceiveThreshold);
     // Whatever came before this request is not its reply; the traffic still saw it arrive.
@@ -77,6 +80,32 @@ bool Poller::Prepare(int PortNumber, const QString& Settings) {
     return true;
 }
 
+void Poller::ReportNotOpened(std::uint8_t To) {
+    EndOpenExchange(modbus::ExchangeEnd::CutShort);
+    Address = To;
+    PortPath = SerialPort->Device();
+    Baud = SerialPort->SettingsInForce().Baud;
+    Now = State::AwaitingReply;
+    Finish(modbus::ExchangeEnd::NotOpened, {}, std::nullopt);
+}
+
+void Poller::PortDown(bool Lost) {
+    if (!Down.SinceMs) {
+        Down.SinceMs = QDateTime::currentMSecsSinceEpoch();
+        Down.Lost = Lost;
+        ++Down.Count;
+    }
+}
+
+void Poller::PortUp() {
+    if (Down.SinceMs) {
+        const qint64 LastedMs = Down.OngoingMs(QDateTime::currentMSecsSinceEpoch());
+        Down.TotalMs += LastedMs;
+        Down.LongestMs = std::max(Down.LongestMs, LastedMs);
+        Down.SinceMs.reset();
+    }
+}
+
 bool Poller::Send(std::uint8_t To, const modbus::RequestFrame& Frame) {
     // On a port left open since the last request the earlier exchange ends here.
     EndOpenExchange(modbus::ExchangeEnd::CutShort);
@@ -84,8 +113,10 @@ bool Poller::Send(std::uint8_t To, const modbus::RequestFrame& Frame) {
     PortPath = SerialPort->Device();
     Baud = SerialPort->SettingsInForce().Baud;
     Pieces.clear();
+    Received.clear();
     const QByteArray Bytes(reinterpret_cast<const char*>(Frame.data()),
                            static_cast<qsizetype>(Frame.size()));
+    Request = Bytes;
     if (!SerialPort->Output(Bytes)) {
         Now = State::AwaitingReply;
         Finish(modbus::ExchangeEnd::NotWritten, {}, std::nullopt);
@@ -123,6 +154,7 @@ void Poller::ReportArrivals(const QByteArray& Waiting) {
         }
         Now = State::Receiving;
         LastArrivalNs = AtNs;
+        Received += Waiting.mid(Reported);
         Timer.start(ReplySilenceMs(Baud));
     }
     emit LineActivity(
@@ -140,6 +172,7 @@ void Poller::PortEvent() {
     if (SerialPort->CommEvent() == serial::comEvPortLost) {
         // A device lost between exchanges is told by the next opening; only an exchange it cut
         // short is one that failed.
+        PortDown(/*Lost=*/true);
         if (ExchangeOpen()) {
             Finish(modbus::ExchangeEnd::PortLost, {}, std::nullopt);
         }
@@ -153,13 +186,26 @@ void Poller::PortEvent() {
     Reported = 0;
     emit ReceiveEvent(Input);
     const bool FillsBoxes = modbus::DecodeStatusReply(AsBytes(Input)).has_value();
-    if (ExchangeOpen() && !Input.isEmpty()) {
-        Finish(modbus::ExchangeEnd::Judged, Input, MillisecondsSinceWritten(Clock.nsecsElapsed()),
-               FillsBoxes);
+    // Behind an echo the reply may still be coming: the read the form took held the echo and
+    // the reply's first bytes only. The exchange then ends at the line's silence.
+    const bool Echoed = StartsWithEcho();
+    const bool WholeBehindEcho =
+        Received.size() - Request.size() >= static_cast<qsizetype>(modbus::StatusReplyLength);
+    if (ExchangeOpen() && !Received.isEmpty() && (!Echoed || WholeBehindEcho)) {
+        Finish(modbus::ExchangeEnd::Judged, Received,
+               MillisecondsSinceWritten(Clock.nsecsElapsed()), FillsBoxes);
     } else if (FillsBoxes) {
-        Shown = ShownReadings{QDateTime::currentMSecsSinceEpoch(), std::nullopt};
+        Shown = ShownReadings{QDateTime::currentMSecsSinceEpoch(), std::nullopt, Echoed};
+        if (ExchangeOpen() && Echoed) {
+            EchoedReadingsPending = true;  // the exchange judged later tells where they came from
+        }
         emit StatisticsChanged();
     }
+}
+
+bool Poller::StartsWithEcho() const {
+    return !Request.isEmpty() && Received.size() >= Request.size() &&
+           Received.startsWith(Request);
 }
 
 void Poller::AboutToClose() {
@@ -170,8 +216,7 @@ void Poller::AboutToClose() {
 // What came so far is the reply; nothing at all is no reply, for the reason given.
 void Poller::EndOpenExchange(modbus::ExchangeEnd Silent) {
     if (Now == State::Receiving) {
-        Finish(modbus::ExchangeEnd::Judged, SerialPort->Peek(),
-               MillisecondsSinceWritten(LastArrivalNs));
+        Finish(modbus::ExchangeEnd::Judged, Received, MillisecondsSinceWritten(LastArrivalNs));
     } else if (Now == State::AwaitingReply) {
         Finish(Silent, {}, std::nullopt);
     }
@@ -205,7 +250,8 @@ bool Poller::MayAnswerEarlier(qint64 ArrivalNs) const {
 void Poller::Finish(modbus::ExchangeEnd End, const QByteArray& Bytes,
                     std::optional<double> ResponseMs, bool FillsBoxes) {
     Timer.stop();
-    const bool Written = End != modbus::ExchangeEnd::NotWritten;
+    const bool Written =
+        End != modbus::ExchangeEnd::NotWritten && End != modbus::ExchangeEnd::NotOpened;
 
     ExchangeOutcome Outcome;
     const qint64 FinishedAtMs = QDateTime::currentMSecsSinceEpoch();
@@ -214,14 +260,19 @@ void Poller::Finish(modbus::ExchangeEnd End, const QByteArray& Bytes,
     Outcome.Baud = Baud;
     Outcome.Address = Address;
     Outcome.End = End;
+    if (End == modbus::ExchangeEnd::NotOpened) {
+        Outcome.PortProblem = Down.Reason;
+    }
     if (End == modbus::ExchangeEnd::Judged) {
-        Outcome.Check = modbus::CheckStatusReply(AsBytes(Bytes), Address);
+        Outcome.Echo = StartsWithEcho();
+        const QByteArray Reply = Outcome.Echo ? Bytes.mid(Request.size()) : Bytes;
+        Outcome.Check = modbus::CheckStatusReply(AsBytes(Reply), Address);
         Outcome.Uncertain = MayAnswerEarlier(FirstArrivalNs);
         if (!Outcome.Uncertain) {
             Outcome.ResponseMs = ResponseMs;
         }
         if (Outcome.Check.IsGood()) {
-            Outcome.Reply = modbus::DecodeStatusReply(AsBytes(Bytes));
+            Outcome.Reply = modbus::DecodeStatusReply(AsBytes(Reply));
         }
         Outcome.Pieces = Pieces;
     }
@@ -237,8 +288,9 @@ void Poller::Finish(modbus::ExchangeEnd End, const QByteArray& Bytes,
     }
     Counts.Count(End, Outcome.Check, Outcome.ResponseMs, FinishedAtMs);
     Last = Outcome;
-    if (FillsBoxes) {
-        Shown = ShownReadings{FinishedAtMs, Outcome};
+    if (FillsBoxes || EchoedReadingsPending) {
+        Shown = ShownReadings{FinishedAtMs, Outcome, Outcome.Echo};
+        EchoedReadingsPending = false;
     }
     emit Finished(Outcome);
     emit StatisticsChanged();

@@ -49,8 +49,24 @@ struct ShownReadings {
     qint64 AtMs = 0;  // wall clock, milliseconds since the epoch
     // The exchange the read belonged to; none for bytes that came with no request pending.
     std::optional<ExchangeOutcome> From;
+    // The read began with the request the adapter echoed: the form decoded the echo, not the
+    // reply the exchange judged behind it.
+    bool ReadHadEcho = false;
 
-    bool IsGood() const { return From && From->IsGood(); }
+    bool IsGood() const { return From && From->IsGood() && !ReadHadEcho; }
+};
+
+// Times the port could not be had: from a failed opening or the port's loss until it opened
+// again. Wall clock, milliseconds.
+struct Outages {
+    std::uint64_t Count = 0;
+    qint64 TotalMs = 0;
+    qint64 LongestMs = 0;
+    std::optional<qint64> SinceMs;  // the outage going on now
+    bool Lost = false;              // it began with the port's loss, not a failed opening
+    QString Reason;                 // the last failed opening's words
+
+    qint64 OngoingMs(qint64 NowMs) const { return SinceMs ? NowMs - *SinceMs : 0; }
 };
 
 class Poller : public QObject {
@@ -67,6 +83,9 @@ public:
     // choose port and settings, open, set the receive threshold, throw away what waits, binary
     // input. False when the port cannot be opened; the port's OpenFailureText() says why.
     bool Prepare(int PortNumber, const QString& Settings);
+    // A failed opening that polling carries on past is an exchange of its own, with the reason:
+    // the recording gets its row and the counts go on.
+    void ReportNotOpened(std::uint8_t Address);
     // Writes the request the core built for `Address`; the exchange starts. False when the port
     // refused it (the exchange is then over at once, as not written).
     bool Send(std::uint8_t Address, const modbus::RequestFrame& Frame);
@@ -78,6 +97,7 @@ public:
     bool ExchangeOpen() const { return Now != State::Idle; }
     const std::optional<ExchangeOutcome>& LastOutcome() const { return Last; }
     const std::optional<ShownReadings>& Readings() const { return Shown; }
+    const exchange::Outages& PortOutages() const { return Down; }
 
 signals:
     // The receive event: the bytes one read took from the port once the threshold was reached.
@@ -98,6 +118,9 @@ private:
                 bool FillsBoxes = false);
     void ReportArrivals(const QByteArray& Waiting);
     bool MayAnswerEarlier(qint64 ArrivalNs) const;
+    bool StartsWithEcho() const;
+    void PortDown(bool Lost);
+    void PortUp();
     double MillisecondsSinceWritten(qint64 AtNs) const;
 
     serial::SerialPort* SerialPort;
@@ -106,6 +129,7 @@ private:
     QElapsedTimer Clock;
     State Now = State::Idle;
     bool ClosingForNextSend = false;
+    bool EchoedReadingsPending = false;
     std::uint8_t Address = 0;
     QString PortPath;
     int Baud = 0;  // the line's speed when the request went out
@@ -116,6 +140,8 @@ private:
     // receive event or the next send takes it.
     qsizetype Reported = 0;
     QList<ReplyPiece> Pieces;
+    QByteArray Request;   // as written, to know its echo
+    QByteArray Received;  // every byte that arrived since the request
     // The request before the one in flight may still be answered: it went out at this time and
     // had no reply of its own (cut short by the next send), or its reply was itself uncertain.
     std::optional<qint64> UnansweredWrittenAtNs;
@@ -125,6 +151,7 @@ private:
     modbus::LinkStatistics Counts;
     std::optional<ExchangeOutcome> Last;
     std::optional<ShownReadings> Shown;
+    exchange::Outages Down;
 };
 
 }  // namespace exchange

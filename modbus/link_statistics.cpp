@@ -17,6 +17,9 @@ void LinkStatistics::Count(ExchangeEnd End, const ReplyCheck& Check,
         case ExchangeEnd::NotWritten:
             ++NotWritten;
             return;
+        case ExchangeEnd::NotOpened:
+            ++NotOpened;
+            return;
         case ExchangeEnd::Judged:
             break;
     }

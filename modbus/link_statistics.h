@@ -16,6 +16,7 @@ enum class ExchangeEnd {
     CutShort,    // nothing came before the next request went out
     PortLost,    // the device vanished under the open port
     NotWritten,  // the request never went out
+    NotOpened,   // the port could not be opened for the request (polling goes on regardless)
 };
 
 struct LinkStatistics {
@@ -30,6 +31,7 @@ struct LinkStatistics {
     std::uint64_t WrongByteCount = 0;
     std::uint64_t PortLost = 0;
     std::uint64_t NotWritten = 0;
+    std::uint64_t NotOpened = 0;  // ticks that found no port: an outage, not a device's error
 
     // Response times of good replies, in milliseconds.
     std::optional<double> LastMs, MinMs, MaxMs;

@@ -49,6 +49,12 @@ exchange::Poller* AppWindow::Exchange() const {
 void AppWindow::CreateMenus() {
     QMenu* File = menuBar()->addMenu(tr("&File"));
     Keeping->AddToFileMenu(File);
+    KeepPolling = File->addAction(tr("&Keep polling when the port is lost"));
+    KeepPolling->setCheckable(true);
+    KeepPolling->setToolTip(tr("For a run left alone: a pulled adapter shows no box and stops "
+                               "nothing; every tick tries the port again by its name."));
+    connect(KeepPolling, &QAction::toggled, FormWidget, &MainWindow::SetKeepPollingWhenLost);
+    File->addSeparator();
     QAction* QuitAction = File->addAction(tr("&Quit"));
     QuitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QuitAction->setMenuRole(QAction::QuitRole);

@@ -7,6 +7,8 @@
 #include <QMainWindow>
 #include <QMargins>
 
+class QAction;
+
 namespace exchange {
 class Poller;
 }
@@ -36,6 +38,9 @@ public:
     // The orderly end: the port released, then the program ends as the exit button ends it.
     void Quit();
 
+    // File > Keep polling when the port is lost (checkable).
+    QAction* KeepPollingAction() const { return KeepPolling; }
+
 protected:
     void closeEvent(QCloseEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
@@ -52,6 +57,7 @@ private:
     MainWindow* FormWidget;
     LinkStatus* StatusLine;
     RecordKeeper* Keeping;
+    QAction* KeepPolling = nullptr;
     // The frame the last placement reckoned with: an estimate until the window manager has
     // framed the window, then the frame it drew.
     QMargins PlacedWithFrame;

@@ -99,7 +99,16 @@ void LinkStatus::RefreshStale(qint64 NowMs) {
     QString StaleWarning;
     const bool Polling = Form->Timer1->isActive();
     qint64 AgeMs = 0;
-    if (Readings && !Readings->IsGood()) {
+    const exchange::Outages& Down = Observer->PortOutages();
+    if (Down.SinceMs && Polling) {
+        const QString Since = QLocale().toString(
+            QDateTime::fromMSecsSinceEpoch(*Down.SinceMs).time(), QStringLiteral("HH:mm:ss"));
+        StaleWarning = (Down.Lost ? tr("Port lost at %1: %2; trying again at every tick")
+                                  : tr("No port since %1: %2; trying again at every tick"))
+                           .arg(Since, Down.Reason);
+    } else if (Readings && Readings->ReadHadEcho) {
+        StaleWarning = tr("Readings are from a read that begins with the adapter's echo");
+    } else if (Readings && !Readings->IsGood()) {
         StaleWarning = !Readings->From ? tr("Readings are from bytes that came with no request")
                        : Readings->From->End == modbus::ExchangeEnd::Judged &&
                                Readings->From->Check.Verdict == modbus::ReplyVerdict::BadCRC
@@ -120,7 +129,7 @@ void LinkStatus::RefreshStale(qint64 NowMs) {
                     .arg(QLocale().toString(GoodAt.time(), QStringLiteral("HH:mm:ss")), Age);
         }
     }
-    if (!StaleWarning.isEmpty() && !Polling && Readings->IsGood()) {
+    if (!StaleWarning.isEmpty() && !Polling && Readings && Readings->IsGood()) {
         // The age is shown in seconds for two minutes, then in minutes: an idle window need not
         // wake every second to say so.
         const int Interval = AgeMs < 120'000 ? 1000 : 60'000;
@@ -197,17 +206,41 @@ QString LinkStatus::CountsByKind() const {
         .arg(Statistics.TooShort)
         .arg(Statistics.PortLost)
         .arg(Statistics.NotWritten) +
-           UncertainNote();
+           Notes();
 }
 
-QString LinkStatus::UncertainNote() const {
-    const std::optional<exchange::ExchangeOutcome>& Last = Observer->LastOutcome();
-    if (!Last || !Last->Uncertain) {
-        return {};
+// What the last exchange and the port's outages tell beyond the counts, with the likely cause.
+QString LinkStatus::Notes() const {
+    QStringList Lines;
+    const exchange::Outages& Down = Observer->PortOutages();
+    if (Down.Count > 0) {
+        const qint64 NowMs = QDateTime::currentMSecsSinceEpoch();
+        const auto Seconds = [](qint64 Ms) { return QString::number(Ms / 1000.0, 'f', 1); };
+        Lines << tr("Port outages: %1, %2 s in all, the longest %3 s")
+                     .arg(Down.Count)
+                     .arg(Seconds(Down.TotalMs + Down.OngoingMs(NowMs)),
+                          Seconds(std::max(Down.LongestMs, Down.OngoingMs(NowMs))));
     }
-    return QLatin1String("\n\n") +
-           tr("The device answers slower than the poll interval: a reply may answer the request "
-              "before it, so it is given no response time. Single sends (命令发送) time it.");
+    const std::optional<exchange::ExchangeOutcome>& Last = Observer->LastOutcome();
+    if (Last && Last->Uncertain) {
+        Lines << tr("The device answers slower than the poll interval: a reply may answer the "
+                    "request before it, so it is given no response time. Single sends (命令发送) "
+                    "time it.");
+    }
+    if (Last && Last->Echo) {
+        Lines << tr("The adapter hands back every request it sends (echo) before the reply, which "
+                    "was judged behind it: turn on the adapter's echo suppression, or check its "
+                    "automatic send/receive direction setting.");
+    }
+    if (const std::optional<double> Gap = Last ? exchange::LongestPieceGapMs(*Last) : std::nullopt) {
+        const QString Timer = exchange::LatencyTimerFile(Last->PortPath);
+        const QString Pieces = tr("The reply came in %1 pieces, the longest pause %2 ms: a USB "
+                                  "adapter's latency timer")
+                                   .arg(Last->Pieces.size())
+                                   .arg(exchange::FormatMilliseconds(*Gap));
+        Lines << (Timer.isEmpty() ? Pieces : tr("%1; on Linux %2").arg(Pieces, Timer));
+    }
+    return Lines.isEmpty() ? QString() : QLatin1String("\n\n") + Lines.join(QLatin1Char('\n'));
 }
 
 // Built when asked for, not after every exchange: it is read far less often than it changes.

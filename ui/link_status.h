@@ -51,7 +51,7 @@ private:
     void RefreshStale(qint64 NowMs);
     int RowHeight() const;
     void PlaceLabels();
-    QString UncertainNote() const;
+    QString Notes() const;
 
     static constexpr int SideMargin = 2;
     static constexpr int ColumnGap = 6;

@@ -257,6 +257,13 @@ void MainWindow::SendStatusRequest() {
                                                          ? QStringLiteral("4800,n,8,1")
                                                          : QStringLiteral("9600,n,8,1"))) {
         ReportToStandardError(MSComm1->OpenFailureText());
+        if (KeepPolling && InTick) {
+            const modbus::AddressCheck Address = CheckAddress(Text2);
+            Link->ReportNotOpened(Address.Result == modbus::AddressCheck::Verdict::Valid
+                                      ? Address.Address
+                                      : 0);
+            return;
+        }
         // Otherwise a pulled adapter would greet the technician with this box every 500 ms.
         StopPolling();
         ShowMessage(QStringLiteral("发现硬件故障，请检查对应的串口存在！"));
@@ -303,7 +310,9 @@ void MainWindow::Timer1Timer() {
     if (Messages->IsOpen() || Messages->HasWaiting()) {
         return;
     }
+    InTick = true;
     SendStatusRequest();
+    InTick = false;
     CountUp(Label2);
 }
 

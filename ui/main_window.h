@@ -49,6 +49,12 @@ public:
     // The exchange with the device: the port work, the receive event and the judging.
     exchange::Poller* Exchange() const { return Link; }
 
+    // For a run left alone: a tick that finds no port shows no box and stops nothing; the
+    // exchange reports it, and the next tick opens the port again by its name. A send by the
+    // button still shows the box: someone is there to read it.
+    void SetKeepPollingWhenLost(bool Keep) { KeepPolling = Keep; }
+    bool KeepsPollingWhenLost() const { return KeepPolling; }
+
     void SendStatusRequest();
     // What the receive event does with the bytes of one read: count, log, decode, show.
     void ShowReceivedBytes(const QByteArray& Input);
@@ -119,6 +125,8 @@ private:
     exchange::Poller* Link;
     MessageDoor* Messages;
     std::function<void()> EndProgram;
+    bool KeepPolling = false;
+    bool InTick = false;
 };
 
 }  // namespace ui
