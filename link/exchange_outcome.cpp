@@ -150,7 +150,8 @@ std::optional<double> LongestPieceGapMs(const ExchangeOutcome& Outcome) {
 }
 
 QString LatencyTimerFile(const QString& PortPath) {
-    const QString Device = QFileInfo(QFileInfo(PortPath).canonicalFilePath()).fileName();
+    const QString Resolved = QFileInfo(PortPath).canonicalFilePath();  // a by-id link followed
+    const QString Device = QFileInfo(Resolved.isEmpty() ? PortPath : Resolved).fileName();
     if (!Device.startsWith(QLatin1String("ttyUSB"))) {
         return {};
     }
