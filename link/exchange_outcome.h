@@ -43,13 +43,13 @@ struct ExchangeOutcome {
     bool IsGood() const { return End == modbus::ExchangeEnd::Judged && Check.IsGood(); }
 };
 
-// The verdict in the status line's words: "OK, 23 ms", "No reply", "CRC error",
-// "Exception 02: illegal data address", ... English, as the source text; Translated() gives them
-// in the operator's language. A recording writes the English words, without the time (it has a
-// column of its own).
 // A response time as the status line shows it: "23", or "0.4" below ten milliseconds.
 QString FormatMilliseconds(double Ms);
 
+// The verdict in the status line's words: "OK, 23 ms", "No reply", "CRC error",
+// "Exception 02: illegal data address", ... VerdictWords gives the English source text, which a
+// recording writes (without the time: it has a column of its own); TranslatedVerdictWords gives
+// them in the operator's language.
 QString VerdictWords(const ExchangeOutcome& Outcome, bool WithResponseTime = true);
 QString TranslatedVerdictWords(const ExchangeOutcome& Outcome, bool WithResponseTime = true);
 
