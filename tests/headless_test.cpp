@@ -16,21 +16,14 @@
 #include "serial/pseudo_terminal.h"
 #include "tests/support/csv_reader.h"
 #include "tests/support/modbus_slave.h"
+#include "tests/support/program_run.h"
+
+using testing_support::LockFileCandidates;
+using testing_support::WithoutDisplay;
 
 namespace {
 
 QString ProgramPath;
-
-// No display, and the C locale so that the texts are the source texts.
-QProcessEnvironment WithoutDisplay() {
-    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-    for (const char* Name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) {
-        Environment.remove(Name);
-    }
-    Environment.insert("LC_ALL", "C.UTF-8");
-    Environment.insert("LANGUAGE", "C");
-    return Environment;
-}
 
 struct Ran {
     int Code = -1;
@@ -203,9 +196,8 @@ private slots:
         for (const QString& Line : Lines) {
             QVERIFY2(QRegularExpression(GoodLine).match(Line).hasMatch(), qPrintable(Line));
         }
-        QString Lock = Cable->DevicePath().mid(5).replace('/', '_');
-        for (const char* Folder : {"/var/lock", "/run/lock", "/tmp", "/var/tmp"}) {
-            QVERIFY(!QFile::exists(QStringLiteral("%1/LCK..%2").arg(QLatin1String(Folder), Lock)));
+        for (const QString& Lock : LockFileCandidates(Cable->DevicePath())) {
+            QVERIFY2(!QFile::exists(Lock), qPrintable(Lock));
         }
     }
 };
