@@ -98,8 +98,10 @@ class PlayedGateway : public QObject {
 public:
     using Answer = std::function<void(QTcpSocket& Client, const QByteArray& Request)>;
 
-    explicit PlayedGateway(Answer Behaviour = ReplyGood) : Behaviour(std::move(Behaviour)) {
-        Server.listen(QHostAddress::LocalHost);
+    explicit PlayedGateway(Answer Behaviour = ReplyGood,
+                           const QHostAddress& On = QHostAddress(QHostAddress::LocalHost))
+        : Behaviour(std::move(Behaviour)) {
+        Server.listen(On);
         connect(&Server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* Client = Server.nextPendingConnection()) {
                 ++Connections;
@@ -116,7 +118,12 @@ public:
         Client.flush();
     }
 
-    QString Name() const { return QStringLiteral("tcp://127.0.0.1:%1").arg(Server.serverPort()); }
+    QString Name() const {
+        const QHostAddress On = Server.serverAddress();
+        return On.protocol() == QAbstractSocket::IPv6Protocol
+                   ? QStringLiteral("tcp://[%1]:%2").arg(On.toString()).arg(Server.serverPort())
+                   : QStringLiteral("tcp://%1:%2").arg(On.toString()).arg(Server.serverPort());
+    }
 
     QTcpServer Server;
     Answer Behaviour;
@@ -581,7 +588,14 @@ private slots:
 
     // Gone while the port was closed between two send steps, the connection is simply made again
     // at the next opening: nothing was cut short, so nothing is lost.
+    void aConnectionGoneBetweenSendStepsIsMadeAgain_data() {
+        QTest::addColumn<bool>("eventLoopTurns");
+        QTest::newRow("heard of before the opening") << true;
+        QTest::newRow("found out by the opening") << false;
+    }
+
     void aConnectionGoneBetweenSendStepsIsMadeAgain() {
+        QFETCH(bool, eventLoopTurns);
         PlayedGateway Gateway;
         MapTo(Gateway.Name());
         QList<int> Events;
@@ -591,8 +605,10 @@ private slots:
         Port->SetPortOpen(false);
 
         Gateway.Latest->disconnectFromHost();
-        QTRY_COMPARE_WITH_TIMEOUT(Gateway.Disconnections, 1, WaitMs);
-        QTest::qWait(50);  // the port's side hears of it
+        QCOMPARE(Gateway.Disconnections, 1);
+        if (eventLoopTurns) {
+            QTest::qWait(50);  // the port's side hears of it
+        }
 
         QVERIFY2(SendStep(*Port, 1), qPrintable(Port->OpenFailureText()));
         QCOMPARE(AwaitReply(*Port, 1), GoodReply);
@@ -740,13 +756,53 @@ private slots:
                  qPrintable(Port->OpenFailureText()));
     }
 
-    // A name is looked up at each connection, and every address it stands for is tried:
-    // "localhost" may be ::1 first, where nothing listens.
+    // A name is looked up at each connection.
     void aNameIsLookedUp() {
         PlayedGateway Gateway;
         MapTo(QStringLiteral("tcp://localhost:%1").arg(Gateway.Server.serverPort()));
         QVERIFY2(SendStep(*Port, 1), qPrintable(Port->OpenFailureText()));
         QCOMPARE(AwaitReply(*Port, 1), GoodReply);
+    }
+
+    void anIPv6Gateway() {
+        PlayedGateway Gateway(PlayedGateway::ReplyGood, QHostAddress(QHostAddress::LocalHostIPv6));
+        if (!Gateway.Server.isListening()) {
+            QSKIP("this machine has no IPv6 loopback address");
+        }
+        QVERIFY(Gateway.Name().startsWith("tcp://[::1]:"));
+        MapTo(Gateway.Name());
+        QVERIFY2(SendStep(*Port, 1), qPrintable(Port->OpenFailureText()));
+        QCOMPARE(AwaitReply(*Port, 1), GoodReply);
+        QCOMPARE(Gateway.Received, Request(1));
+    }
+
+    // The line itself, with no port control to close it: a connection lost is told once, though
+    // Qt reports it twice (the error, then the end of the connection), and the line stays open
+    // until its owner closes it.
+    void aLossIsToldOnce() {
+        PlayedGateway Gateway;
+        TcpLine Line;
+        Line.SetDevice(Gateway.Name());
+        QSignalSpy Lost(&Line, &Line::Lost);
+        QCOMPARE(Line.Open({}).Error, OpenError::None);
+        QVERIFY(Line.Connected());
+        QTRY_VERIFY_WITH_TIMEOUT(Gateway.Latest != nullptr, WaitMs);
+        Gateway.Latest->disconnectFromHost();
+        QTRY_COMPARE_WITH_TIMEOUT(Lost.count(), 1, WaitMs);
+        QVERIFY(!Lost.front().front().toString().isEmpty());
+        QVERIFY(!Line.Write(Request(1)));
+        QVERIFY(!Line.WriteError().isEmpty());
+        QTest::qWait(50);
+        QCOMPARE(Lost.count(), 1);
+
+        // Closed and opened again, it connects again.
+        Line.Close();
+        QCOMPARE(Line.Open({}).Error, OpenError::None);
+        QTRY_COMPARE_WITH_TIMEOUT(Gateway.Connections, 2, WaitMs);
+        QVERIFY(Line.Write(Request(1)) && Line.Flush());
+        QTRY_COMPARE_WITH_TIMEOUT(Line.BytesAvailable(), 15, WaitMs);
+        QCOMPARE(Line.Read(), GoodReply);
+        QCOMPARE(Line.ReplySilenceFloorMs(), 100);
     }
 
     // The connection ends when the port opens another device, or the port another number.
