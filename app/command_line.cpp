@@ -1,7 +1,9 @@
 #include "app/command_line.h"
 
 #include <array>
+#include <utility>
 
+#include "serial/network_device.h"
 #include "serial/port_map.h"
 
 namespace app {
@@ -54,10 +56,14 @@ CommandLine::CommandLine()
       VersionOption({QStringLiteral("v"), QStringLiteral("version")},
                     tr("Show the version and leave.")),
       Com1Option({QStringLiteral("com1")},
-                 tr("Device that Com1 opens (default %1).").arg(serial::PortMap::DefaultDevice(1)),
+                 tr("Device that Com1 opens (default %1), or a network gateway as "
+                    "tcp://HOST:PORT.")
+                     .arg(serial::PortMap::DefaultDevice(1)),
                  tr("path")),
       Com2Option({QStringLiteral("com2")},
-                 tr("Device that Com2 opens (default %1).").arg(serial::PortMap::DefaultDevice(2)),
+                 tr("Device that Com2 opens (default %1), or a network gateway as "
+                    "tcp://HOST:PORT.")
+                     .arg(serial::PortMap::DefaultDevice(2)),
                  tr("path")),
       DemoOption({QStringLiteral("demo")},
                  tr("Put a simulated device at address 1 on Com1 and start polling it.")),
@@ -94,6 +100,19 @@ CommandLine::Outcome CommandLine::Parse(const QStringList& Arguments) {
     }
     Values.Com1 = Parser.value(Com1Option);
     Values.Com2 = Parser.value(Com2Option);
+    // A gateway's name is checked here, where a typing error is one line and status 2, rather
+    // than at the first send, where it would be a hardware fault.
+    for (const auto& [Option, Device] : {std::pair{QStringLiteral("--com1"), Values.Com1},
+                                         std::pair{QStringLiteral("--com2"), Values.Com2}}) {
+        if (!serial::IsNetworkDevice(Device)) {
+            continue;
+        }
+        if (const serial::ParsedNetworkDevice Parsed = serial::ParseNetworkDevice(Device);
+            !Parsed.Device) {
+            ErrorText = tr("%1 %2: %3").arg(Option, Device, Parsed.Error);
+            return Outcome::UsageError;
+        }
+    }
     Values.Demo = Parser.isSet(DemoOption);
     if (Parser.isSet(RecordOption)) {
         Values.Record = Parser.value(RecordOption);
