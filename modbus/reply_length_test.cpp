@@ -40,8 +40,7 @@ constexpr std::size_t StatusReply = 15;
 INSTANTIATE_TEST_SUITE_P(
     Frames, ExpectedReplyLengthTest,
     testing::Values(
-        Case{"nothing", {}, 1, std::nullopt},
-        Case{"the address alone", {1}, 1, std::nullopt},
+        Case{"nothing", {}, 1, std::nullopt}, Case{"the address alone", {1}, 1, std::nullopt},
         Case{"address and function, no byte count yet", {1, 3}, 1, std::nullopt},
         Case{"the byte count is in", {1, 3, 10}, 1, StatusReply},
         Case{"half the reply", FirstOf(GoodReply, 8), 1, StatusReply},

@@ -11,8 +11,6 @@ const QString Scheme = QStringLiteral("tcp://");
 constexpr qsizetype LongestLabel = 63;
 constexpr qsizetype LongestName = 253;
 
-using Texts = NetworkDeviceTexts;
-
 bool IsDigit(QChar Letter) {
     return Letter >= QLatin1Char('0') && Letter <= QLatin1Char('9');
 }
@@ -23,8 +21,7 @@ bool AllDigits(const QString& Text) {
 
 bool IsLabelLetter(QChar Letter) {
     return IsDigit(Letter) || (Letter >= QLatin1Char('a') && Letter <= QLatin1Char('z')) ||
-           (Letter >= QLatin1Char('A') && Letter <= QLatin1Char('Z')) ||
-           Letter == QLatin1Char('-');
+           (Letter >= QLatin1Char('A') && Letter <= QLatin1Char('Z')) || Letter == QLatin1Char('-');
 }
 
 // Four decimal numbers of 0 to 255. Qt and the C library would also read fewer parts, octal and
@@ -52,7 +49,7 @@ QString NameProblem(const QString& Host) {
         Name.chop(1);  // the root of the name space, as in "gateway.example."
     }
     if (Name.size() > LongestName) {
-        return Texts::tr("%1 is not a host name: it is longer than %2 characters")
+        return NetworkDeviceTexts::tr("%1 is not a host name: it is longer than %2 characters")
             .arg(Host)
             .arg(LongestName);
     }
@@ -60,7 +57,7 @@ QString NameProblem(const QString& Host) {
         if (Label.isEmpty() || Label.size() > LongestLabel ||
             !std::all_of(Label.begin(), Label.end(), IsLabelLetter) ||
             Label.startsWith(QLatin1Char('-')) || Label.endsWith(QLatin1Char('-'))) {
-            return Texts::tr(
+            return NetworkDeviceTexts::tr(
                        "%1 is not a host name: a name is letters, digits and hyphens, in parts "
                        "of 1 to 63 characters between dots, with no hyphen at either end of a "
                        "part")
@@ -85,7 +82,7 @@ bool IsNetworkDevice(const QString& Name) {
 ParsedNetworkDevice ParseNetworkDevice(const QString& Name) {
     const auto Refused = [](const QString& Why) { return ParsedNetworkDevice{std::nullopt, Why}; };
     if (!IsNetworkDevice(Name)) {
-        return Refused(Texts::tr("a network device is written tcp://HOST:PORT"));
+        return Refused(NetworkDeviceTexts::tr("a network device is written tcp://HOST:PORT"));
     }
     const QString Rest = Name.mid(Scheme.size());
 
@@ -94,24 +91,24 @@ ParsedNetworkDevice ParseNetworkDevice(const QString& Name) {
     if (Rest.startsWith(QLatin1Char('['))) {
         const qsizetype Closing = Rest.indexOf(QLatin1Char(']'));
         if (Closing < 0) {
-            return Refused(Texts::tr("the bracket of the IPv6 address is not closed"));
+            return Refused(NetworkDeviceTexts::tr("the bracket of the IPv6 address is not closed"));
         }
         Device.Host = Rest.mid(1, Closing - 1);
         QHostAddress Address;
         if (Device.Host.isEmpty() || !Address.setAddress(Device.Host) ||
             Address.protocol() != QAbstractSocket::IPv6Protocol) {
-            return Refused(Texts::tr("%1 is not an IPv6 address").arg(Device.Host));
+            return Refused(NetworkDeviceTexts::tr("%1 is not an IPv6 address").arg(Device.Host));
         }
         Device.Address = Address;
         const QString AfterHost = Rest.mid(Closing + 1);
         if (!AfterHost.startsWith(QLatin1Char(':'))) {
-            return Refused(Texts::tr("no port: write tcp://HOST:PORT"));
+            return Refused(NetworkDeviceTexts::tr("no port: write tcp://HOST:PORT"));
         }
         PortText = AfterHost.mid(1);
     } else {
         const qsizetype Colon = Rest.lastIndexOf(QLatin1Char(':'));
         if (Colon < 0) {
-            return Refused(Texts::tr("no port: write tcp://HOST:PORT"));
+            return Refused(NetworkDeviceTexts::tr("no port: write tcp://HOST:PORT"));
         }
         Device.Host = Rest.left(Colon);
         PortText = Rest.mid(Colon + 1);
@@ -119,13 +116,14 @@ ParsedNetworkDevice ParseNetworkDevice(const QString& Name) {
             // "tcp://fe80::1:502" is an IPv6 address with or without its last group as the port.
             if (QHostAddress(Rest).protocol() == QAbstractSocket::IPv6Protocol ||
                 QHostAddress(Device.Host).protocol() == QAbstractSocket::IPv6Protocol) {
-                return Refused(Texts::tr("an IPv6 address is written in brackets, as in "
-                                         "tcp://[fe80::1]:502"));
+                return Refused(
+                    NetworkDeviceTexts::tr("an IPv6 address is written in brackets, as in "
+                                           "tcp://[fe80::1]:502"));
             }
             return Refused(NameProblem(Device.Host));
         }
         if (Device.Host.isEmpty()) {
-            return Refused(Texts::tr("no host: write tcp://HOST:PORT"));
+            return Refused(NetworkDeviceTexts::tr("no host: write tcp://HOST:PORT"));
         }
         const bool LooksNumeric =
             std::all_of(Device.Host.begin(), Device.Host.end(),
@@ -133,9 +131,10 @@ ParsedNetworkDevice ParseNetworkDevice(const QString& Name) {
         if (LooksNumeric) {
             const std::optional<QHostAddress> Address = DottedQuad(Device.Host);
             if (!Address) {
-                return Refused(Texts::tr("%1 is not an IPv4 address: it is four numbers of 0 to "
-                                         "255 between dots")
-                                   .arg(Device.Host));
+                return Refused(
+                    NetworkDeviceTexts::tr("%1 is not an IPv4 address: it is four numbers of 0 to "
+                                           "255 between dots")
+                        .arg(Device.Host));
             }
             Device.Address = *Address;
         } else if (const QString Problem = NameProblem(Device.Host); !Problem.isEmpty()) {
@@ -144,12 +143,13 @@ ParsedNetworkDevice ParseNetworkDevice(const QString& Name) {
     }
 
     if (PortText.isEmpty()) {
-        return Refused(Texts::tr("no port: write tcp://HOST:PORT"));
+        return Refused(NetworkDeviceTexts::tr("no port: write tcp://HOST:PORT"));
     }
     // Digits only: toUInt would also take a sign and blanks.
     if (!AllDigits(PortText) || PortText.size() > 5 || PortText.toUInt() < 1 ||
         PortText.toUInt() > 65535) {
-        return Refused(Texts::tr("the port must be a number from 1 to 65535, not %1").arg(PortText));
+        return Refused(NetworkDeviceTexts::tr("the port must be a number from 1 to 65535, not %1")
+                           .arg(PortText));
     }
     Device.Port = static_cast<quint16>(PortText.toUInt());
     return {Device, {}};
@@ -163,7 +163,7 @@ QString SpeedNote(const QString& Name) {
     if (!IsNetworkDevice(Name)) {
         return {};
     }
-    return Texts::tr(
+    return NetworkDeviceTexts::tr(
         "A network gateway: the line speed is set on the gateway, 4800 and 9600 do not reach it.");
 }
 

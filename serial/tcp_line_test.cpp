@@ -167,12 +167,10 @@ public:
     // Starts it and waits for the port it says it listens on, in standard output or error.
     bool Start(const QString& Program, const QStringList& Arguments,
                const QRegularExpression& Listening) {
-        QObject::connect(&Process, &QProcess::readyReadStandardOutput, [this] {
-            Output += QString::fromUtf8(Process.readAllStandardOutput());
-        });
-        QObject::connect(&Process, &QProcess::readyReadStandardError, [this] {
-            Errors += QString::fromUtf8(Process.readAllStandardError());
-        });
+        QObject::connect(&Process, &QProcess::readyReadStandardOutput,
+                         [this] { Output += QString::fromUtf8(Process.readAllStandardOutput()); });
+        QObject::connect(&Process, &QProcess::readyReadStandardError,
+                         [this] { Errors += QString::fromUtf8(Process.readAllStandardError()); });
         Process.start(Program, Arguments);
         if (!Process.waitForStarted(WaitMs)) {
             return false;
@@ -276,71 +274,110 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("port");
-        QTest::addColumn<QString>("plain");   // the name in its plain form, when accepted
+        QTest::addColumn<QString>("plain");    // the name in its plain form, when accepted
         QTest::addColumn<QString>("refusal");  // part of the reason, when refused
-        QTest::newRow("IPv4") << "tcp://10.0.0.5:4001" << "10.0.0.5" << 4001
-                              << "tcp://10.0.0.5:4001" << "";
+        QTest::newRow("IPv4") << "tcp://10.0.0.5:4001"
+                              << "10.0.0.5" << 4001 << "tcp://10.0.0.5:4001"
+                              << "";
         QTest::newRow("a name") << "tcp://gateway-3.plant.example:502"
                                 << "gateway-3.plant.example" << 502
-                                << "tcp://gateway-3.plant.example:502" << "";
-        QTest::newRow("a name ending in the root's dot") << "tcp://gw.example.:502" << "gw.example."
-                                                         << 502 << "tcp://gw.example.:502" << "";
-        QTest::newRow("one label") << "tcp://localhost:1" << "localhost" << 1
-                                   << "tcp://localhost:1" << "";
-        QTest::newRow("IPv6") << "tcp://[::1]:65535" << "::1" << 65535 << "tcp://[::1]:65535"
+                                << "tcp://gateway-3.plant.example:502"
+                                << "";
+        QTest::newRow("a name ending in the root's dot")
+            << "tcp://gw.example.:502"
+            << "gw.example." << 502 << "tcp://gw.example.:502"
+            << "";
+        QTest::newRow("one label") << "tcp://localhost:1"
+                                   << "localhost" << 1 << "tcp://localhost:1"
+                                   << "";
+        QTest::newRow("IPv6") << "tcp://[::1]:65535"
+                              << "::1" << 65535 << "tcp://[::1]:65535"
                               << "";
-        QTest::newRow("IPv6 with a zone") << "tcp://[fe80::1%eth0]:502" << "fe80::1%eth0" << 502
-                                          << "tcp://[fe80::1%eth0]:502" << "";
-        QTest::newRow("the scheme in capitals") << "TCP://10.0.0.5:4001" << "10.0.0.5" << 4001
-                                                << "tcp://10.0.0.5:4001" << "";
-        QTest::newRow("leading zeros are decimal") << "tcp://010.000.000.005:0502"
-                                                   << "010.000.000.005" << 502
-                                                   << "tcp://010.000.000.005:502" << "";
+        QTest::newRow("IPv6 with a zone") << "tcp://[fe80::1%eth0]:502"
+                                          << "fe80::1%eth0" << 502 << "tcp://[fe80::1%eth0]:502"
+                                          << "";
+        QTest::newRow("the scheme in capitals") << "TCP://10.0.0.5:4001"
+                                                << "10.0.0.5" << 4001 << "tcp://10.0.0.5:4001"
+                                                << "";
+        QTest::newRow("leading zeros are decimal")
+            << "tcp://010.000.000.005:0502"
+            << "010.000.000.005" << 502 << "tcp://010.000.000.005:502"
+            << "";
 
-        QTest::newRow("a serial device") << "/dev/ttyUSB0" << "" << 0 << ""
+        QTest::newRow("a serial device") << "/dev/ttyUSB0"
+                                         << "" << 0 << ""
                                          << "is written tcp://HOST:PORT";
-        QTest::newRow("no port") << "tcp://10.0.0.5" << "" << 0 << "" << "no port";
-        QTest::newRow("an empty port") << "tcp://10.0.0.5:" << "" << 0 << "" << "no port";
-        QTest::newRow("no host") << "tcp://:502" << "" << 0 << "" << "no host";
-        QTest::newRow("nothing at all") << "tcp://" << "" << 0 << "" << "no port";
-        QTest::newRow("port 0") << "tcp://10.0.0.5:0" << "" << 0 << "" << "1 to 65535, not 0";
-        QTest::newRow("port 65536") << "tcp://10.0.0.5:65536" << "" << 0 << ""
+        QTest::newRow("no port") << "tcp://10.0.0.5"
+                                 << "" << 0 << ""
+                                 << "no port";
+        QTest::newRow("an empty port") << "tcp://10.0.0.5:"
+                                       << "" << 0 << ""
+                                       << "no port";
+        QTest::newRow("no host") << "tcp://:502"
+                                 << "" << 0 << ""
+                                 << "no host";
+        QTest::newRow("nothing at all") << "tcp://"
+                                        << "" << 0 << ""
+                                        << "no port";
+        QTest::newRow("port 0") << "tcp://10.0.0.5:0"
+                                << "" << 0 << ""
+                                << "1 to 65535, not 0";
+        QTest::newRow("port 65536") << "tcp://10.0.0.5:65536"
+                                    << "" << 0 << ""
                                     << "1 to 65535, not 65536";
-        QTest::newRow("a signed port") << "tcp://10.0.0.5:+502" << "" << 0 << ""
+        QTest::newRow("a signed port") << "tcp://10.0.0.5:+502"
+                                       << "" << 0 << ""
                                        << "1 to 65535, not +502";
-        QTest::newRow("a word for a port") << "tcp://gw:modbus" << "" << 0 << ""
+        QTest::newRow("a word for a port") << "tcp://gw:modbus"
+                                           << "" << 0 << ""
                                            << "1 to 65535, not modbus";
-        QTest::newRow("a path after the port") << "tcp://10.0.0.5:502/" << "" << 0 << ""
+        QTest::newRow("a path after the port") << "tcp://10.0.0.5:502/"
+                                               << "" << 0 << ""
                                                << "1 to 65535, not 502/";
-        QTest::newRow("blanks") << "tcp://10.0.0.5: 502" << "" << 0 << ""
+        QTest::newRow("blanks") << "tcp://10.0.0.5: 502"
+                                << "" << 0 << ""
                                 << "1 to 65535, not  502";
-        QTest::newRow("an IPv4 number too big") << "tcp://10.0.0.256:502" << "" << 0 << ""
+        QTest::newRow("an IPv4 number too big") << "tcp://10.0.0.256:502"
+                                                << "" << 0 << ""
                                                 << "10.0.0.256 is not an IPv4 address";
-        QTest::newRow("three numbers") << "tcp://10.0.5:502" << "" << 0 << ""
+        QTest::newRow("three numbers") << "tcp://10.0.5:502"
+                                       << "" << 0 << ""
                                        << "10.0.5 is not an IPv4 address";
-        QTest::newRow("IPv6 without brackets") << "tcp://fe80::1:502" << "" << 0 << ""
+        QTest::newRow("IPv6 without brackets") << "tcp://fe80::1:502"
+                                               << "" << 0 << ""
                                                << "written in brackets";
-        QTest::newRow("brackets around IPv4") << "tcp://[10.0.0.5]:502" << "" << 0 << ""
+        QTest::newRow("brackets around IPv4") << "tcp://[10.0.0.5]:502"
+                                              << "" << 0 << ""
                                               << "10.0.0.5 is not an IPv6 address";
-        QTest::newRow("an unclosed bracket") << "tcp://[::1:502" << "" << 0 << ""
+        QTest::newRow("an unclosed bracket") << "tcp://[::1:502"
+                                             << "" << 0 << ""
                                              << "bracket of the IPv6 address is not closed";
-        QTest::newRow("a bracket with no port") << "tcp://[::1]" << "" << 0 << "" << "no port";
-        QTest::newRow("a blank in the name") << "tcp://gate way:502" << "" << 0 << ""
+        QTest::newRow("a bracket with no port") << "tcp://[::1]"
+                                                << "" << 0 << ""
+                                                << "no port";
+        QTest::newRow("a blank in the name") << "tcp://gate way:502"
+                                             << "" << 0 << ""
                                              << "gate way is not a host name";
-        QTest::newRow("an underscore") << "tcp://gate_way:502" << "" << 0 << ""
+        QTest::newRow("an underscore") << "tcp://gate_way:502"
+                                       << "" << 0 << ""
                                        << "gate_way is not a host name";
-        QTest::newRow("a hyphen at a label's end") << "tcp://gw-.example:502" << "" << 0 << ""
+        QTest::newRow("a hyphen at a label's end") << "tcp://gw-.example:502"
+                                                   << "" << 0 << ""
                                                    << "gw-.example is not a host name";
-        QTest::newRow("an empty label") << "tcp://gw..example:502" << "" << 0 << ""
+        QTest::newRow("an empty label") << "tcp://gw..example:502"
+                                        << "" << 0 << ""
                                         << "gw..example is not a host name";
-        QTest::newRow("a label of 64") << "tcp://" + QString(64, 'a') + ".example:502" << ""
-                                       << 0 << "" << "is not a host name";
-        QTest::newRow("a name of 254")
-            << "tcp://" + (QString(62, 'a') + '.').repeated(4) + "ab:502" << "" << 0 << ""
-            << "longer than 253 characters";
-        QTest::newRow("a second port") << "tcp://gw:502:503" << "" << 0 << ""
+        QTest::newRow("a label of 64") << "tcp://" + QString(64, 'a') + ".example:502"
+                                       << "" << 0 << ""
+                                       << "is not a host name";
+        QTest::newRow("a name of 254") << "tcp://" + (QString(62, 'a') + '.').repeated(4) + "ab:502"
+                                       << "" << 0 << ""
+                                       << "longer than 253 characters";
+        QTest::newRow("a second port") << "tcp://gw:502:503"
+                                       << "" << 0 << ""
                                        << "gw:502 is not a host name";
-        QTest::newRow("an address and a path") << "tcp://user@gw:502" << "" << 0 << ""
+        QTest::newRow("an address and a path") << "tcp://user@gw:502"
+                                               << "" << 0 << ""
                                                << "user@gw is not a host name";
     }
 
@@ -376,14 +413,13 @@ private slots:
         QTest::addColumn<int>("address");
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("verdict");
-        QTest::newRow("the status reply") << "85,234,235,236,236" << 1 << GoodReply
-                                          << int(modbus::ReplyVerdict::Good);
+        QTest::newRow("the status reply")
+            << "85,234,235,236,236" << 1 << GoodReply << int(modbus::ReplyVerdict::Good);
         // Registers 3 and 4 are not there: an illegal data address, five bytes.
-        QTest::newRow("an exception") << "85,234,235" << 1
-                                      << ToBytes(modbus::WithCRC({1, 0x83, 2}))
+        QTest::newRow("an exception") << "85,234,235" << 1 << ToBytes(modbus::WithCRC({1, 0x83, 2}))
                                       << int(modbus::ReplyVerdict::Exception);
-        QTest::newRow("no slave at the address")
-            << "85,234,235,236,236" << 2 << QByteArray() << int(modbus::ReplyVerdict::NothingReceived);
+        QTest::newRow("no slave at the address") << "85,234,235,236,236" << 2 << QByteArray()
+                                                 << int(modbus::ReplyVerdict::NothingReceived);
     }
 
     void aRealGatewayAnswers() {
@@ -402,7 +438,8 @@ private slots:
 
         QVERIFY2(SendStep(*Port, quint8(address)), qPrintable(Port->OpenFailureText()));
         // Nothing is the answer only once the response timeout has passed.
-        const QByteArray Received = AwaitReply(*Port, quint8(address), reply.isEmpty() ? 1000 : WaitMs);
+        const QByteArray Received =
+            AwaitReply(*Port, quint8(address), reply.isEmpty() ? 1000 : WaitMs);
         QCOMPARE(Received, reply);
         const modbus::ReplyCheck Check = modbus::CheckStatusReply(View(Received), quint8(address));
         QCOMPARE(int(Check.Verdict), verdict);
@@ -478,7 +515,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Gateway.Received.size(), 8, WaitMs);
         QVERIFY(SendStep(*Port, 255));
         QTRY_COMPARE_WITH_TIMEOUT(Gateway.Received.size(), 16, WaitMs);
-        QCOMPARE(Gateway.Received, ToBytes({1, 3, 0, 0, 0, 5, 133, 201, 255, 3, 0, 0, 0, 5, 144, 23}));
+        QCOMPARE(Gateway.Received,
+                 ToBytes({1, 3, 0, 0, 0, 5, 133, 201, 255, 3, 0, 0, 0, 5, 144, 23}));
 
         const QByteArray All = EveryByteValue();
         QVERIFY(Port->Output(All));
@@ -671,9 +709,10 @@ private slots:
         QTest::newRow("a name that does not resolve")
             << "no such name" << int(OpenError::HostNotFound) << "the host of ";
         QTest::newRow("a connection that times out")
-            << "full backlog" << int(OpenError::TimedOut) << "did not answer the connection (no answer within 300 ms)";
-        QTest::newRow("a malformed name") << "malformed" << int(OpenError::Other)
-                                          << "1 to 65535, not 99999";
+            << "full backlog" << int(OpenError::TimedOut)
+            << "did not answer the connection (no answer within 300 ms)";
+        QTest::newRow("a malformed name")
+            << "malformed" << int(OpenError::Other) << "1 to 65535, not 99999";
     }
 
     void connectionFaultsAreNamed() {
@@ -730,11 +769,11 @@ private slots:
                                         << int(OpenError::HostNotFound) << "was not found";
         QTest::newRow("timed out") << int(QAbstractSocket::SocketTimeoutError)
                                    << int(OpenError::TimedOut) << "did not answer";
-        QTest::newRow("network unreachable") << int(QAbstractSocket::NetworkError)
-                                             << int(OpenError::NetworkUnreachable)
-                                             << "cannot be reached from this computer";
-        QTest::newRow("anything else") << int(QAbstractSocket::SocketAccessError)
-                                       << int(OpenError::Other) << "cannot open";
+        QTest::newRow("network unreachable")
+            << int(QAbstractSocket::NetworkError) << int(OpenError::NetworkUnreachable)
+            << "cannot be reached from this computer";
+        QTest::newRow("anything else")
+            << int(QAbstractSocket::SocketAccessError) << int(OpenError::Other) << "cannot open";
     }
 
     void socketErrorsMapToFaults() {

@@ -25,23 +25,32 @@ private slots:
         QTest::addColumn<int>("port");
         QTest::addColumn<QString>("device");   // empty: refused
         QTest::addColumn<QString>("problem");  // part of the reason, when refused
-        QTest::newRow("IPv4") << "10.0.0.5" << 4001 << "tcp://10.0.0.5:4001" << "";
+        QTest::newRow("IPv4") << "10.0.0.5" << 4001 << "tcp://10.0.0.5:4001"
+                              << "";
         QTest::newRow("a name") << "gw-2.plant.example" << 502 << "tcp://gw-2.plant.example:502"
                                 << "";
-        QTest::newRow("blanks around") << "  10.0.0.5 " << 4001 << "tcp://10.0.0.5:4001" << "";
-        QTest::newRow("IPv6 as typed") << "fe80::1" << 502 << "tcp://[fe80::1]:502" << "";
-        QTest::newRow("IPv6 in brackets") << "[::1]" << 502 << "tcp://[::1]:502" << "";
-        QTest::newRow("the highest port") << "10.0.0.5" << 65535 << "tcp://10.0.0.5:65535" << "";
-        QTest::newRow("empty") << "" << 4001 << "" << "Give the gateway's host name or address";
-        QTest::newRow("only blanks") << "   " << 4001 << "" << "Give the gateway's host name";
+        QTest::newRow("blanks around") << "  10.0.0.5 " << 4001 << "tcp://10.0.0.5:4001"
+                                       << "";
+        QTest::newRow("IPv6 as typed") << "fe80::1" << 502 << "tcp://[fe80::1]:502"
+                                       << "";
+        QTest::newRow("IPv6 in brackets") << "[::1]" << 502 << "tcp://[::1]:502"
+                                          << "";
+        QTest::newRow("the highest port") << "10.0.0.5" << 65535 << "tcp://10.0.0.5:65535"
+                                          << "";
+        QTest::newRow("empty") << "" << 4001 << ""
+                               << "Give the gateway's host name or address";
+        QTest::newRow("only blanks") << "   " << 4001 << ""
+                                     << "Give the gateway's host name";
         QTest::newRow("a number too big") << "10.0.0.300" << 4001 << ""
                                           << "10.0.0.300 is not an IPv4 address";
-        QTest::newRow("a blank inside") << "gate way" << 4001 << "" << "is not a host name";
+        QTest::newRow("a blank inside") << "gate way" << 4001 << ""
+                                        << "is not a host name";
         QTest::newRow("a port typed in the host") << "10.0.0.5:4001" << 4001 << ""
                                                   << "10.0.0.5:4001 is not a host name";
         QTest::newRow("brackets around IPv4") << "[10.0.0.5]" << 4001 << ""
                                               << "is not an IPv6 address";
-        QTest::newRow("a path") << "10.0.0.5/x" << 4001 << "" << "is not a host name";
+        QTest::newRow("a path") << "10.0.0.5/x" << 4001 << ""
+                                << "is not a host name";
     }
 
     void fieldsAreChecked() {
@@ -77,10 +86,14 @@ private slots:
         QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("port");
-        QTest::newRow("a gateway") << "tcp://10.0.0.5:502" << "10.0.0.5" << 502;
-        QTest::newRow("an IPv6 gateway") << "tcp://[fe80::1]:4002" << "fe80::1" << 4002;
-        QTest::newRow("a serial device") << "/dev/ttyUSB0" << "" << 4001;
-        QTest::newRow("a malformed gateway name") << "tcp://10.0.0.5" << "" << 4001;
+        QTest::newRow("a gateway") << "tcp://10.0.0.5:502"
+                                   << "10.0.0.5" << 502;
+        QTest::newRow("an IPv6 gateway") << "tcp://[fe80::1]:4002"
+                                         << "fe80::1" << 4002;
+        QTest::newRow("a serial device") << "/dev/ttyUSB0"
+                                         << "" << 4001;
+        QTest::newRow("a malformed gateway name") << "tcp://10.0.0.5"
+                                                  << "" << 4001;
     }
 
     void theCurrentDeviceFillsTheFields() {
