@@ -136,7 +136,7 @@ LineOpening TcpLine::Connect() {
     if (!Parsed.Device) {
         return {OpenError::Other, Parsed.Error};
     }
-    const QDeadlineTimer Deadline(std::max(ConnectTimeoutMs, 1));
+    const QDeadlineTimer Deadline(ConnectTimeoutMs);
     const QString TimedOutReason =
         QStringLiteral("no answer within %1").arg(Duration(ConnectTimeoutMs));
 

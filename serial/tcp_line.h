@@ -3,6 +3,8 @@
 #include <QAbstractSocket>
 #include <QTcpSocket>
 
+#include <algorithm>
+
 #include "serial/line.h"
 #include "serial/network_device.h"
 
@@ -32,7 +34,7 @@ public:
     // tcp://HOST:PORT. A different name ends the connection to the old one.
     void SetDevice(const QString& Device);
     QString Name() const override { return DeviceName; }
-    void SetConnectTimeoutMs(int Milliseconds) { ConnectTimeoutMs = Milliseconds; }
+    void SetConnectTimeoutMs(int Milliseconds) { ConnectTimeoutMs = std::max(Milliseconds, 1); }
     int ConnectTimeout() const { return ConnectTimeoutMs; }
 
     // Connects when no connection is up, waiting at most the connect timeout. The wait does not
