@@ -3,8 +3,6 @@
 // misbehave as gateways do. Every wait is bounded.
 
 #include <QPointer>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -31,8 +29,10 @@
 #include "serial/tcp_line.h"
 #include "tests/support/device_side.h"
 #include "tests/support/modbus_slave.h"
+#include "tests/support/peer_process.h"
 
 using namespace serial;
+using testing_support::PeerProcess;
 using testing_support::ToBytes;
 
 namespace {
@@ -147,56 +147,6 @@ private:
     }
 
     QByteArray Pending;
-};
-
-// A program the test starts, reads what it says, and ends with the test. Should the test itself
-// crash, the peers end on their own: pymodbus's server when its standard input closes, socat
-// under a time limit.
-class Peer {
-public:
-    ~Peer() {
-        if (Process.state() != QProcess::NotRunning) {
-            Process.terminate();
-            if (!Process.waitForFinished(3000)) {
-                Process.kill();
-                Process.waitForFinished(3000);
-            }
-        }
-    }
-
-    // Starts it and waits for the port it says it listens on, in standard output or error.
-    bool Start(const QString& Program, const QStringList& Arguments,
-               const QRegularExpression& Listening) {
-        QObject::connect(&Process, &QProcess::readyReadStandardOutput,
-                         [this] { Output += QString::fromUtf8(Process.readAllStandardOutput()); });
-        QObject::connect(&Process, &QProcess::readyReadStandardError,
-                         [this] { Errors += QString::fromUtf8(Process.readAllStandardError()); });
-        Process.start(Program, Arguments);
-        if (!Process.waitForStarted(WaitMs)) {
-            return false;
-        }
-        [[maybe_unused]] const bool Said = QTest::qWaitFor(
-            [&] {
-                const QRegularExpressionMatch Match = Listening.match(Output + Errors);
-                if (Match.hasMatch()) {
-                    Port = Match.captured(1).toUShort();
-                }
-                return Port != 0 || Process.state() == QProcess::NotRunning;
-            },
-            10000);
-        return Port != 0;
-    }
-
-    int Count(const QString& Line) const {
-        return static_cast<int>(Output.split(QLatin1Char('\n')).count(Line));
-    }
-    QString Name() const { return QStringLiteral("tcp://127.0.0.1:%1").arg(Port); }
-    QString Said() const { return Output + Errors; }
-
-    QProcess Process;
-    QString Output;
-    QString Errors;
-    quint16 Port = 0;
 };
 
 // A listening socket whose queue of connections not yet accepted is full: the system drops the
@@ -427,10 +377,8 @@ private slots:
         QFETCH(int, address);
         QFETCH(QByteArray, reply);
         QFETCH(int, verdict);
-        Peer Gateway;
-        QVERIFY2(Gateway.Start("/usr/bin/python3",
-                               {ARDELVANE_RTU_OVER_TCP_SERVER, "--registers", registers},
-                               QRegularExpression("listening (\\d+)")),
+        PeerProcess Gateway;
+        QVERIFY2(Gateway.StartGateway(ARDELVANE_RTU_OVER_TCP_SERVER, {"--registers", registers}),
                  qPrintable("pymodbus's server did not start (python3-pymodbus is needed): " +
                             Gateway.Said()));
         MapTo(Gateway.Name());
@@ -462,10 +410,8 @@ private slots:
     // The send step closes and reopens the port before every request; the gateway sees one
     // client for all of them, and that client leaves when the port object goes.
     void theConnectionOutlivesTheSendStep() {
-        Peer Gateway;
-        QVERIFY2(Gateway.Start("/usr/bin/python3", {ARDELVANE_RTU_OVER_TCP_SERVER},
-                               QRegularExpression("listening (\\d+)")),
-                 qPrintable(Gateway.Said()));
+        PeerProcess Gateway;
+        QVERIFY2(Gateway.StartGateway(ARDELVANE_RTU_OVER_TCP_SERVER), qPrintable(Gateway.Said()));
         MapTo(Gateway.Name());
         for (int Round = 0; Round < 6; ++Round) {
             // The speed changes as the operator may change it: the gateway's business, not ours.
@@ -487,11 +433,8 @@ private slots:
     void socatCarriesTheFramesToASerialSlave() {
         PseudoTerminal Cable;
         testing_support::ModbusSlave Slave(Cable.MasterFd(), 1, Registers);
-        Peer Bridge;
-        QVERIFY2(Bridge.Start("timeout",
-                              {"60", "socat", "-d", "-d", "TCP-LISTEN:0,bind=127.0.0.1,reuseaddr",
-                               "OPEN:" + Cable.DevicePath() + ",rawer"},
-                              QRegularExpression("listening on AF=2 127\\.0\\.0\\.1:(\\d+)")),
+        PeerProcess Bridge;
+        QVERIFY2(Bridge.StartBridge(Cable.DevicePath()),
                  qPrintable("socat did not start: " + Bridge.Said()));
         MapTo(Bridge.Name());
         for (int Round = 0; Round < 3; ++Round) {
