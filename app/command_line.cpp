@@ -3,6 +3,7 @@
 #include <array>
 
 #include "modbus/slave_address.h"
+#include "serial/network_device.h"
 #include "serial/port_map.h"
 
 namespace app {
@@ -55,10 +56,14 @@ CommandLine::CommandLine()
       VersionOption({QStringLiteral("v"), QStringLiteral("version")},
                     tr("Show the version and leave.")),
       Com1Option({QStringLiteral("com1")},
-                 tr("Device that Com1 opens (default %1).").arg(serial::PortMap::DefaultDevice(1)),
+                 tr("Device that Com1 opens (default %1), or a network gateway as "
+                    "tcp://HOST:PORT.")
+                     .arg(serial::PortMap::DefaultDevice(1)),
                  tr("path")),
       Com2Option({QStringLiteral("com2")},
-                 tr("Device that Com2 opens (default %1).").arg(serial::PortMap::DefaultDevice(2)),
+                 tr("Device that Com2 opens (default %1), or a network gateway as "
+                    "tcp://HOST:PORT.")
+                     .arg(serial::PortMap::DefaultDevice(2)),
                  tr("path")),
       DemoOption({QStringLiteral("demo")},
                  tr("Put a simulated device at address 1 on Com1 and start polling it.")),
@@ -74,8 +79,9 @@ CommandLine::CommandLine()
       PollOption({QStringLiteral("poll")},
                  tr("Without a window: poll this many times (0: until stopped)."), tr("count")),
       PortOption({QStringLiteral("port")},
-                 tr("Without a window: the device to poll (a path or a link); default: the "
-                    "device of the port --use-com names."),
+                 tr("Without a window: the device to poll (a path, a link, or a network "
+                    "gateway as tcp://HOST:PORT); default: the device of the port --use-com "
+                    "names."),
                  tr("path")),
       UseComOption({QStringLiteral("use-com")},
                    tr("Without a window: poll Com1 or Com2 (default 1)."), QStringLiteral("1|2")),
@@ -119,12 +125,30 @@ CommandLine::Outcome CommandLine::Parse(const QStringList& Arguments) {
     }
     Values.Com1 = Parser.value(Com1Option);
     Values.Com2 = Parser.value(Com2Option);
+    if (!NetworkNameIsGood(QStringLiteral("--com1"), Values.Com1) ||
+        !NetworkNameIsGood(QStringLiteral("--com2"), Values.Com2)) {
+        return Outcome::UsageError;
+    }
     Values.Demo = Parser.isSet(DemoOption);
     Values.Unattended = Parser.isSet(UnattendedOption);
     if (Parser.isSet(RecordOption)) {
         Values.Record = Parser.value(RecordOption);
     }
     return ParseHeadless() ? Outcome::Run : Outcome::UsageError;
+}
+
+// A gateway's name is checked here, where a typing error is one line and status 2, rather than at
+// the first send, where it would be a hardware fault.
+bool CommandLine::NetworkNameIsGood(const QString& Option, const QString& Device) {
+    if (!serial::IsNetworkDevice(Device)) {
+        return true;
+    }
+    const serial::ParsedNetworkDevice Parsed = serial::ParseNetworkDevice(Device);
+    if (!Parsed.Device) {
+        ErrorText = tr("%1 %2: %3").arg(Option, Device, Parsed.Error);
+        return false;
+    }
+    return true;
 }
 
 bool CommandLine::ParseHeadless() {
@@ -165,6 +189,9 @@ bool CommandLine::ParseHeadless() {
         Values.Port = Parser.value(PortOption);
         if (Values.Port.isEmpty()) {
             ErrorText = tr("--port needs a device");
+            return false;
+        }
+        if (!NetworkNameIsGood(QStringLiteral("--port"), Values.Port)) {
             return false;
         }
     }

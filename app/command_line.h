@@ -47,12 +47,14 @@ public:
     Outcome Parse(const QStringList& Arguments);
     // The options of a run without a window; false (and Error()) when one is wrong.
     bool ParseHeadless();
-
     const Choices& Chosen() const { return Values; }
     QString Error() const { return ErrorText; }  // after UsageError
     QString HelpText() const;                    // needs the application object
 
 private:
+    // False, with the reason in ErrorText, for a malformed tcp:// name given to `Option`.
+    bool NetworkNameIsGood(const QString& Option, const QString& Device);
+
     QCommandLineParser Parser;
     QCommandLineOption HelpOption;
     QCommandLineOption VersionOption;

@@ -281,11 +281,21 @@ private slots:
         QTest::newRow("demo with com1")
             << QStringList{"--demo", "--com1", "/dev/ttyUSB0"} << 2 << ""
             << "ardelvane: --demo puts the simulated device on Com1; drop --com1" + Hint;
+        QTest::newRow("a gateway without its port")
+            << QStringList{"--com1", "tcp://10.0.0.5"} << 2 << ""
+            << "ardelvane: --com1 tcp://10.0.0.5: no port: write tcp://HOST:PORT" + Hint;
+        QTest::newRow("a gateway at no IPv4 address")
+            << QStringList{"--com2", "tcp://10.0.0.256:502"} << 2 << ""
+            << "ardelvane: --com2 tcp://10.0.0.256:502: 10.0.0.256 is not an IPv4 address: it "
+               "is four numbers of 0 to 255 between dots" +
+                   Hint;
         QTest::newRow("usage error after Qt's own option")
             << QStringList{"-platform", "xcb", "--nope"} << 2 << ""
             << "ardelvane: Unknown option 'nope'." + Hint;
         QTest::newRow("help") << QStringList{"--help"} << 0 << "--com1 <path>"
                               << "";
+        QTest::newRow("help on gateways") << QStringList{"--help"} << 0 << "tcp://HOST:PORT"
+                                          << "";
         QTest::newRow("version") << QStringList{"--version"} << 0 << "ardelvane 0.1"
                                  << "";
         QTest::newRow("version with Qt's own option")

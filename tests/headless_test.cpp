@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +17,7 @@
 #include "serial/pseudo_terminal.h"
 #include "tests/support/csv_reader.h"
 #include "tests/support/modbus_slave.h"
+#include "tests/support/peer_process.h"
 #include "tests/support/program_run.h"
 
 using testing_support::LockFileCandidates;
@@ -131,6 +133,54 @@ private slots:
             QVERIFY2(QRegularExpression(Line).match(Printed).hasMatch(), qPrintable(Printed));
         }
         QVERIFY2(Result.Errors.contains(Errors), qPrintable(Result.Errors));
+    }
+
+    // Through a network gateway: socat takes one connection and carries it to the slave's
+    // pseudo-terminal, so three exchanges answered are three on one connection.
+    void pollsThroughAGateway() {
+        testing_support::PeerProcess Bridge;
+        QVERIFY2(Bridge.StartBridge(Cable->DevicePath()),
+                 qPrintable("socat did not start: " + Bridge.Said()));
+        const Ran Result =
+            RunToEnd({"--poll", "3", "--interval", "100", "--json", "--port", Bridge.Name()});
+        QVERIFY2(Result.Code == 0,
+                 qPrintable(QStringLiteral("exit %1: %2").arg(Result.Code).arg(Result.Errors)));
+        QCOMPARE(Result.Lines.size(), 3);
+        for (const QString& Line : Result.Lines) {
+            const QJsonObject Object = QJsonDocument::fromJson(Line.toUtf8()).object();
+            QCOMPARE(Object["verdict"].toString(), QString("OK"));
+            QCOMPARE(Object["a"].toDouble(), 23.4);
+            QCOMPARE(Object["port"].toString(), Bridge.Name());
+        }
+        QCOMPARE(Slave->RequestCount(), std::size_t(3));
+    }
+
+    void gatewayFaultsAreNamed_data() {
+        QTest::addColumn<QString>("Port");
+        QTest::addColumn<int>("Code");
+        QTest::addColumn<QString>("Errors");
+        QTest::newRow("a name without its port")
+            << "tcp://10.0.0.5" << 2 << "--port tcp://10.0.0.5: no port: write tcp://HOST:PORT";
+        QTest::newRow("nothing listening") << "{refused}" << 3 << "refused the connection";
+        QTest::newRow("a name that does not resolve")
+            << "tcp://no-such-gateway.invalid:502" << 3
+            << "the host of tcp://no-such-gateway.invalid:502 was not found";
+    }
+
+    void gatewayFaultsAreNamed() {
+        QFETCH(QString, Port);
+        QFETCH(int, Code);
+        QFETCH(QString, Errors);
+        if (Port == "{refused}") {
+            QTcpServer Gone;  // a port that was just free: nothing listens there
+            QVERIFY(Gone.listen(QHostAddress::LocalHost));
+            Port = QStringLiteral("tcp://127.0.0.1:%1").arg(Gone.serverPort());
+        }
+        const Ran Result = RunToEnd({"--once", "--port", Port});
+        QVERIFY2(Result.Code == Code,
+                 qPrintable(QStringLiteral("exit %1: %2").arg(Result.Code).arg(Result.Errors)));
+        QVERIFY2(Result.Errors.contains(Errors), qPrintable(Result.Errors));
+        QVERIFY2(Result.Errors.contains(Port), qPrintable(Result.Errors));
     }
 
     void jsonLinesCarryTheDocumentedKeys() {
