@@ -8,6 +8,7 @@
 
 #include "modbus/line_timing.h"
 #include "modbus/reply_check.h"
+#include "modbus/reply_length.h"
 #include "serial/serial_port.h"
 
 namespace exchange {
@@ -30,12 +31,12 @@ constexpr double TurnaroundSlackMs = 50;
 
 }  // namespace
 
-int ReplySilenceMs(int Baud) {
+int ReplySilenceMs(int Baud, int FloorMs) {
     const auto Gap = Baud > 0 ? std::chrono::ceil<std::chrono::milliseconds>(
                                     modbus::FrameSilence(static_cast<std::uint32_t>(Baud)))
                                     .count()
                               : 0;
-    return std::max(static_cast<int>(Gap), ReplySilenceFloorMs);
+    return std::max(static_cast<int>(Gap), FloorMs);
 }
 
 Poller::Poller(QObject* Parent) : QObject(Parent), SerialPort(new serial::SerialPort(this)) {
@@ -155,7 +156,7 @@ void Poller::ReportArrivals(const QByteArray& Waiting) {
         Now = State::Receiving;
         LastArrivalNs = AtNs;
         Received += Waiting.mid(Reported);
-        Timer.start(ReplySilenceMs(Baud));
+        Timer.start(ReplyComplete() ? 0 : ReplySilenceMs(Baud, SerialPort->ReplySilenceFloorMs()));
     }
     emit LineActivity(
         LineEvent{LineEvent::Direction::Reply, Waiting.mid(Reported), AtNs, WallClockUs()});
@@ -201,6 +202,15 @@ void Poller::PortEvent() {
         }
         emit StatisticsChanged();
     }
+}
+
+// A reply that tells its length is whole once that many bytes are in, whatever pauses a gateway
+// or a driver put between them. It is judged from the event loop's next turn, so that a receive
+// event raised by the same bytes reads them first.
+bool Poller::ReplyComplete() const {
+    const QByteArray Reply = StartsWithEcho() ? Received.mid(Request.size()) : Received;
+    const std::optional<std::size_t> Told = modbus::ExpectedReplyLength(AsBytes(Reply), Address);
+    return Told && static_cast<std::size_t>(Reply.size()) >= *Told;
 }
 
 bool Poller::StartsWithEcho() const {

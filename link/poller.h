@@ -20,6 +20,7 @@
 #include "link/line_event.h"
 #include "modbus/link_statistics.h"
 #include "modbus/status_messages.h"
+#include "serial/line.h"
 
 namespace serial {
 class SerialPort;
@@ -34,14 +35,15 @@ inline constexpr int ResponseTimeoutMs = 1000;
 inline constexpr int ReceiveThreshold = static_cast<int>(modbus::StatusReplyLength);
 
 // What the master waits after the last bytes before it judges a reply that the receive event has
-// not read: never less than this. The program sees the line through a driver, not a UART: a USB
-// adapter hands bytes over in pieces up to 16 ms apart (FTDI's latency timer), and a reply
-// judged at the first such pause would be called too short.
-inline constexpr int ReplySilenceFloorMs = 50;
+// not read: never less than the line's floor (serial::Line::ReplySilenceFloorMs). The program sees
+// a wire through a driver, not a UART: a USB adapter hands bytes over in pieces up to 16 ms apart
+// (FTDI's latency timer), and a reply judged at the first such pause would be called too short;
+// a network gateway packs bytes into segments as it likes, and waits longer.
+inline constexpr int ReplySilenceFloorMs = serial::WireReplySilenceFloorMs;
 
 // Modbus RTU ends a frame after 3.5 character times of silence (7.3 ms at 4800 baud, 3.6 ms at
-// 9600), rounded up to whole milliseconds and never below the floor above.
-int ReplySilenceMs(int Baud);
+// 9600), rounded up to whole milliseconds and never below the floor.
+int ReplySilenceMs(int Baud, int FloorMs = ReplySilenceFloorMs);
 
 // Where the readings on show came from: the read that filled the boxes, when, and how the
 // exchange it ended was judged. It outlives a reset of the counts.
@@ -119,6 +121,7 @@ private:
     void ReportArrivals(const QByteArray& Waiting);
     bool MayAnswerEarlier(qint64 ArrivalNs) const;
     bool StartsWithEcho() const;
+    bool ReplyComplete() const;
     void PortDown(bool Lost);
     void PortUp();
     double MillisecondsSinceWritten(qint64 AtNs) const;
