@@ -51,7 +51,6 @@ TrafficWindow::TrafficWindow(TrafficLog* Source, QWidget* Parent)
     Bar->addWidget(CopyButton);
     Bar->addWidget(SaveButton);
     Bar->addStretch(1);
-    Bar->addWidget(Counts);
 
     View->setModel(Rows);
     View->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -75,6 +74,7 @@ TrafficWindow::TrafficWindow(TrafficLog* Source, QWidget* Parent)
     auto* Whole = new QVBoxLayout(this);
     Whole->addLayout(Bar);
     Whole->addWidget(View, 1);
+    Whole->addWidget(Counts);
     resize(1100, 560);
 
     connect(PauseButton, &QPushButton::toggled, Rows, &TrafficModel::SetPaused);
@@ -162,6 +162,8 @@ void TrafficWindow::showEvent(QShowEvent* Event) {
         Placed = true;
         PlaceOnScreen();
     }
+    // It opens at the newest exchange, following the end.
+    View->scrollToBottom();
 }
 
 void TrafficWindow::hideEvent(QHideEvent* Event) {
