@@ -64,12 +64,18 @@ CommandLine::CommandLine()
       RecordOption({QStringLiteral("record")},
                    tr("Record every exchange to a CSV file: a new file gets a header, a "
                       "recording is appended to, any other file is refused."),
-                   tr("file")) {
+                   tr("file")),
+      CaptureOption({QStringLiteral("capture")},
+                    tr("Write every byte on the line to a pcap capture as it goes (link type 147, "
+                       "for Wireshark as Modbus RTU): a new file gets a header, a capture of that "
+                       "link type is appended to, any other file is refused."),
+                    tr("file")) {
     Parser.setApplicationDescription(
         tr("Polls one Modbus RTU device for its status registers 0 to 4."));
     // One list, in the order --help shows them.
     Parser.addOptions(
-        {HelpOption, VersionOption, Com1Option, Com2Option, DemoOption, RecordOption});
+        {HelpOption, VersionOption, Com1Option, Com2Option, DemoOption, RecordOption,
+         CaptureOption});
 }
 
 CommandLine::Outcome CommandLine::Parse(const QStringList& Arguments) {
@@ -97,6 +103,13 @@ CommandLine::Outcome CommandLine::Parse(const QStringList& Arguments) {
     Values.Demo = Parser.isSet(DemoOption);
     if (Parser.isSet(RecordOption)) {
         Values.Record = Parser.value(RecordOption);
+    }
+    if (Parser.isSet(CaptureOption)) {
+        if (Parser.value(CaptureOption).isEmpty()) {
+            ErrorText = tr("--capture needs the name of a file");
+            return Outcome::UsageError;
+        }
+        Values.Capture = Parser.value(CaptureOption);
     }
     return Outcome::Run;
 }

@@ -20,6 +20,7 @@ struct Choices {
     QString Com2;
     bool Demo = false;
     std::optional<QString> Record;  // the CSV file, when asked for
+    std::optional<QString> Capture;  // the pcap file every byte on the line goes to, when asked for
 };
 
 class CommandLine {
@@ -47,6 +48,7 @@ private:
     QCommandLineOption Com2Option;
     QCommandLineOption DemoOption;
     QCommandLineOption RecordOption;
+    QCommandLineOption CaptureOption;
     Choices Values;
     QString ErrorText;
 };
