@@ -370,6 +370,55 @@ private slots:
         QCOMPARE(Huge.Store().At(0).Reply, Flood);
     }
 
+    // Every row of the table leads to its own exchange, across the runs of 64 exchanges whose
+    // row counts the store keeps and while the oldest leave, filtered or not.
+    void everyRowLeadsToItsExchange() {
+        TrafficLog Log(traffic::Limits{150, 1u << 20});
+        TrafficModel All(&Log);
+        TrafficModel NotGood(&Log);
+        NotGood.SetOnlyNotGood(true);
+        const QByteArray Good = GoodReply();
+        for (int Number = 0; Number < 700; ++Number) {
+            const std::int64_t At = std::int64_t(Number) * 500'000;
+            switch ((Number * 7) % 5) {
+                case 0:
+                case 1:
+                    Play(Log, {Write(At), Read(At + 20'000, Good), Judged(At + 20'000, Good, 20.0)});
+                    break;
+                case 2:
+                    Play(Log, {Write(At), Ended(At + 400'000, modbus::ExchangeEnd::NoReply)});
+                    break;
+                case 3:
+                    Play(Log, {Read(At, Bytes({1, 2}))});
+                    break;
+                default:
+                    Play(Log, {Ended(At, modbus::ExchangeEnd::NotWritten)});
+                    break;
+            }
+            if (Number % 37 != 0 && Number < 690) {
+                continue;
+            }
+            Log.Flush();
+            const traffic::TrafficStore& Store = Log.Store();
+            QCOMPARE(All.FirstShown(), Store.First());
+            for (TrafficModel* Model : {&All, &NotGood}) {
+                int Row = 0;
+                for (std::uint64_t Kept = Store.First(); Kept < Store.End(); ++Kept) {
+                    if (Model == &NotGood && Store.IsGood(Kept)) {
+                        continue;
+                    }
+                    for (int Within = 0; Within < Store.RowsOf(Kept); ++Within, ++Row) {
+                        int Found = -1;
+                        QCOMPARE(Model->ExchangeOfRow(Row, &Found).WallUs, Store.At(Kept).WallUs);
+                        QCOMPARE(Found, Within);
+                    }
+                }
+                QCOMPARE(Model->rowCount(), Row);
+            }
+        }
+        QCOMPARE(Log.Store().DroppedCount(), std::uint64_t(700 - 150 + 0));
+    }
+
     // Paused, the table keeps what it shows while the store goes on; resumed, it takes in all
     // that came meanwhile at once. The oldest still leave at the top while paused.
     void pauseHoldsTheTable() {

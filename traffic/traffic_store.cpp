@@ -32,7 +32,7 @@ TrafficStore::TrafficStore(Limits Bounds) : Bound(Bounds) {
     Bound.Bytes = std::min<std::size_t>(Bound.Bytes, std::size_t(1) << 30);
 }
 
-static_assert(TrafficStore::RecordBytes() <= 56, "an exchange's record grew");
+static_assert(TrafficStore::RecordBytes() <= 48, "an exchange's record grew");
 
 void TrafficStore::Append(const Entry& New) {
     Record R{};
@@ -40,8 +40,6 @@ void TrafficStore::Append(const Entry& New) {
     R.ReplyWallOffsetUs = Clamped<std::int32_t>(New.ReplyWallUs - New.WallUs);
     R.ReplySinceUs = New.Pieces.empty() ? 0 : New.Pieces.front().SinceStartUs;
     R.BytesAt = static_cast<std::uint32_t>(ArenaStart + Arena.size());
-    R.RowStart = RowsEnd;
-    R.NotGoodRowStart = NotGoodRowsEnd;
     R.ReplyLength = Clamped<std::uint32_t>(New.ReplyLength);
     R.ResponseUs = NoTime;
     R.RequestLength = static_cast<std::uint16_t>(std::min<qsizetype>(New.Request.size(), FrameByteLimit));
@@ -75,7 +73,22 @@ void TrafficStore::Append(const Entry& New) {
         Arena.insert(Arena.end(), Packed, Packed + sizeof Packed);
         ++R.LaterPieces;
     }
-    Records.push_back(R);
+    if (End() % ChunkRecords == 0) {
+        Chunks.push_back(Chunk{RowsEnd, NotGoodRowsEnd});
+    }
+    if (Size == Ring.size()) {
+        // Full: twice the room, up to the bound and the one that waits to be dropped.
+        std::vector<Record> Larger;
+        Larger.reserve(std::min(std::max<std::size_t>(2 * Ring.size(), 1024), Bound.Exchanges + 1));
+        for (std::size_t Index = 0; Index < Size; ++Index) {
+            Larger.push_back(Nth(Index));
+        }
+        Larger.resize(std::max(Larger.capacity(), Size + 1));
+        Ring = std::move(Larger);
+        Head = 0;
+    }
+    Ring[(Head + Size) % Ring.size()] = R;
+    ++Size;
     RowsEnd += static_cast<std::uint32_t>(RecordRows(R));
     if (!RecordIsGood(R)) {
         NotGoodRowsEnd += static_cast<std::uint32_t>(RecordRows(R));
@@ -83,32 +96,40 @@ void TrafficStore::Append(const Entry& New) {
 }
 
 std::size_t TrafficStore::Excess() const {
-    if (Records.empty()) {
+    if (Size == 0) {
         return 0;
     }
     const std::uint32_t ArenaEnd = static_cast<std::uint32_t>(ArenaStart + Arena.size());
-    std::size_t Count = Records.size() > Bound.Exchanges ? Records.size() - Bound.Exchanges : 0;
+    std::size_t Count = Size > Bound.Exchanges ? Size - Bound.Exchanges : 0;
     // The newest stays whatever it holds.
-    while (Count + 1 < Records.size() &&
-           std::uint32_t(ArenaEnd - Records[Count].BytesAt) > Bound.Bytes) {
+    while (Count + 1 < Size && std::uint32_t(ArenaEnd - Nth(Count).BytesAt) > Bound.Bytes) {
         ++Count;
     }
     return Count;
 }
 
 void TrafficStore::DropOldest(std::size_t Count) {
-    Count = std::min(Count, Records.size());
+    Count = std::min(Count, Size);
     if (Count == 0) {
         return;
     }
-    const std::uint32_t Until = Count < Records.size()
-                                    ? Records[Count].BytesAt
+    const std::uint32_t Until = Count < Size
+                                    ? Nth(Count).BytesAt
                                     : static_cast<std::uint32_t>(ArenaStart + Arena.size());
     const std::uint32_t Bytes = Until - ArenaStart;
     Arena.erase(Arena.begin(), Arena.begin() + Bytes);
     ArenaStart = Until;
-    Records.erase(Records.begin(), Records.begin() + static_cast<std::ptrdiff_t>(Count));
-    Dropped += Count;
+    const std::uint64_t NewFirst = Dropped + Count;
+    if (NewFirst % ChunkRecords != 0) {
+        // The run the new first exchange is in: it now starts at that exchange.
+        Chunk Moved{RowStart(NewFirst, false), RowStart(NewFirst, true)};
+        Chunks[NewFirst / ChunkRecords - Dropped / ChunkRecords] = Moved;
+    }
+    Chunks.erase(Chunks.begin(), Chunks.begin() + static_cast<std::ptrdiff_t>(
+                                                      NewFirst / ChunkRecords - Dropped / ChunkRecords));
+    Head = (Head + Count) % Ring.size();
+    Size -= Count;
+    Dropped = NewFirst;
 }
 
 bool TrafficStore::RecordIsGood(const Record& R) {
@@ -179,22 +200,44 @@ std::uint32_t TrafficStore::RowStart(std::uint64_t Number, bool NotGood) const {
     if (Number == End()) {
         return NotGood ? NotGoodRowsEnd : RowsEnd;
     }
-    const Record& R = RecordAt(Number);
-    return NotGood ? R.NotGoodRowStart : R.RowStart;
+    // From the start of its run (or the first kept exchange in it), at most 63 exchanges on.
+    std::uint64_t At = std::max(Number / ChunkRecords * ChunkRecords, Dropped);
+    std::uint32_t Start = ChunkOf(Number).Of(NotGood);
+    for (; At < Number; ++At) {
+        Start += static_cast<std::uint32_t>(RecordRows(RecordAt(At), NotGood));
+    }
+    return Start;
 }
 
 std::uint64_t TrafficStore::RecordOfRow(std::uint64_t From, std::uint64_t To, std::uint32_t Row,
                                         bool NotGood) const {
     const std::uint32_t Base = RowStart(From, NotGood);
-    const auto Begin = Records.begin() + static_cast<std::ptrdiff_t>(From - Dropped);
-    const auto Finish = Records.begin() + static_cast<std::ptrdiff_t>(To - Dropped);
-    // The first exchange that starts past the row; the one before it holds the row. Counted
-    // among the exchanges that were not good, a good one before it starts where the next one
-    // does, so the one before is never good.
-    const auto After = std::upper_bound(Begin, Finish, Row, [&](std::uint32_t Wanted, const Record& R) {
-        return Wanted < std::uint32_t((NotGood ? R.NotGoodRowStart : R.RowStart) - Base);
-    });
-    return Dropped + static_cast<std::uint64_t>(After - Records.begin()) - 1;
+    // The last run after From's that starts at or before the row; none, and it is From's.
+    const std::uint64_t FirstRun = From / ChunkRecords + 1;
+    const std::uint64_t EndRun = (To + ChunkRecords - 1) / ChunkRecords;
+    std::uint64_t Low = FirstRun, High = std::max(FirstRun, EndRun);
+    while (Low < High) {
+        const std::uint64_t Middle = Low + (High - Low) / 2;
+        const std::uint32_t Starts =
+            Chunks[Middle - Dropped / ChunkRecords].Of(NotGood) - Base;
+        if (Starts <= Row) {
+            Low = Middle + 1;
+        } else {
+            High = Middle;
+        }
+    }
+    std::uint64_t Number = Low == FirstRun ? From : (Low - 1) * ChunkRecords;
+    std::uint32_t Start = Number == From ? 0 : Chunks[Low - 1 - Dropped / ChunkRecords].Of(NotGood) - Base;
+    // Within the run: counted among the exchanges that were not good, a good one has no rows and
+    // is passed over.
+    for (; Number + 1 < To; ++Number) {
+        const std::uint32_t Rows = static_cast<std::uint32_t>(RecordRows(RecordAt(Number), NotGood));
+        if (Row < Start + Rows) {
+            break;
+        }
+        Start += Rows;
+    }
+    return Number;
 }
 
 }  // namespace traffic

@@ -3,10 +3,11 @@
 // The traffic kept for the window: the last exchanges with every byte each way and its times.
 //
 // A week of polling is over a million exchanges, so the store keeps the newest ones only, and
-// keeps them small: one flat arena of bytes and one fixed record of 56 bytes an exchange, which
+// keeps them small: one flat arena of bytes and one fixed record of 48 bytes an exchange, which
 // names where its bytes lie and how the exchange ended. A reply read in one piece costs nothing
-// more; one that came in pieces adds 8 bytes for each piece after the first. Positions and row
-// numbers are kept modulo 2^32, which is enough to tell apart everything a store can hold.
+// more; one that came in pieces adds 8 bytes for each piece after the first. Where each
+// exchange's rows start is kept once for every 64 exchanges, not in each record. Positions and
+// row numbers are kept modulo 2^32, which is enough to tell apart everything a store can hold.
 
 #include <QByteArray>
 
@@ -95,8 +96,8 @@ public:
     // Exchanges are numbered from 0 for the first ever appended; the kept ones are
     // [First(), End()).
     std::uint64_t First() const { return Dropped; }
-    std::uint64_t End() const { return Dropped + Records.size(); }
-    std::size_t Count() const { return Records.size(); }
+    std::uint64_t End() const { return Dropped + Size; }
+    std::size_t Count() const { return Size; }
     std::uint64_t DroppedCount() const { return Dropped; }
     const Limits& Bounds() const { return Bound; }
 
@@ -121,8 +122,6 @@ private:
         std::int32_t ReplyWallOffsetUs;  // the first piece's wall time, from WallUs
         std::uint32_t ReplySinceUs;
         std::uint32_t BytesAt;  // in the arena, counted from the first byte ever
-        std::uint32_t RowStart;
-        std::uint32_t NotGoodRowStart;
         std::uint32_t ReplyLength;  // as counted, up to 2^32 - 1
         std::uint32_t ResponseUs;   // NoTime when there is none
         std::uint32_t CheckCount;   // the verdict's number: the length of a short reply, the extra bytes
@@ -138,14 +137,34 @@ private:
         std::uint8_t ExceptionCode;
     };
     static constexpr std::uint32_t NoTime = 0xFFFFFFFF;
+    // Where the rows of the first kept exchange of each run of ChunkRecords start, counted as
+    // RowStart() counts them.
+    static constexpr std::uint64_t ChunkRecords = 64;
+    struct Chunk {
+        std::uint32_t RowStart;
+        std::uint32_t NotGoodRowStart;
+        std::uint32_t Of(bool NotGood) const { return NotGood ? NotGoodRowStart : RowStart; }
+    };
 
-    const Record& RecordAt(std::uint64_t Number) const { return Records[Number - Dropped]; }
+    const Record& Nth(std::size_t Index) const { return Ring[(Head + Index) % Ring.size()]; }
+    const Record& RecordAt(std::uint64_t Number) const { return Nth(Number - Dropped); }
     static bool RecordIsGood(const Record& R);
     static int RecordRows(const Record& R);
+    static int RecordRows(const Record& R, bool NotGood) {
+        return NotGood && RecordIsGood(R) ? 0 : RecordRows(R);
+    }
+    const Chunk& ChunkOf(std::uint64_t Number) const {
+        return Chunks[Number / ChunkRecords - Dropped / ChunkRecords];
+    }
     void CopyOut(std::uint32_t At, std::size_t Length, char* Into) const;
 
     Limits Bound;
-    std::deque<Record> Records;
+    // The records oldest first, from Head round the end and on from the start: no block of a
+    // deque to fill, and a dropped record's place is the next one's.
+    std::vector<Record> Ring;
+    std::size_t Head = 0;
+    std::size_t Size = 0;
+    std::deque<Chunk> Chunks;
     std::deque<char> Arena;
     std::uint64_t Dropped = 0;
     std::uint32_t ArenaStart = 0;  // the position of Arena's first byte, modulo 2^32
