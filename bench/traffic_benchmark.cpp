@@ -1,6 +1,7 @@
-// What the traffic costs a polling run per exchange: the log gathering it into the store with
-// the traffic window closed, the same with the window open on a full store (its one insertion,
-// the oldest dropped, the repaint), and with --capture writing it to a file.
+// What the traffic costs a polling run: per exchange, the log gathering it into the store with
+// the traffic window closed, and with --capture writing it to a file; per second of polling
+// every 500 ms, the same with the window open on a full store (the table taking in two
+// exchanges and dropping the oldest, and its repaint).
 
 #include <benchmark/benchmark.h>
 
@@ -23,13 +24,6 @@ void Fill(traffic::TrafficLog& Log, std::int64_t& Number) {
     }
 }
 
-void CountPerPoll(benchmark::State& State) {
-    // Two exchanges a second: the share of one core is the time of one, times two.
-    State.counters["core_percent_at_2_per_s"] = benchmark::Counter(
-        2.0 * 100.0 * double(State.iterations()), benchmark::Counter::kIsRate |
-                                                      benchmark::Counter::kInvert);
-}
-
 void BM_ExchangeWindowClosed(benchmark::State& State) {
     traffic::TrafficLog Log;
     std::int64_t Number = 0;
@@ -37,7 +31,6 @@ void BM_ExchangeWindowClosed(benchmark::State& State) {
     for (auto _ : State) {
         bench::FeedExchange(Log, Number++);
     }
-    CountPerPoll(State);
 }
 BENCHMARK(BM_ExchangeWindowClosed)->Unit(benchmark::kMicrosecond);
 
@@ -54,27 +47,43 @@ void BM_ExchangeWindowOpenedAndClosed(benchmark::State& State) {
     for (auto _ : State) {
         bench::FeedExchange(Log, Number++);
     }
-    CountPerPoll(State);
 }
 BENCHMARK(BM_ExchangeWindowOpenedAndClosed)->Unit(benchmark::kMicrosecond);
 
-// Open and following the end: every exchange is a row or two at the bottom, the oldest leave
-// at the top, and the window repaints.
-void BM_ExchangeWindowOpen(benchmark::State& State) {
-    traffic::TrafficLog Log;
-    std::int64_t Number = 0;
-    Fill(Log, Number);
+// Open and following the end, a second of polling an iteration: two exchanges, each a row or
+// two at the bottom while the oldest leave at the top, taken in by the table at once and drawn.
+void SecondsOfPolling(benchmark::State& State, traffic::TrafficLog& Log, std::int64_t& Number) {
     traffic::TrafficWindow Window(&Log);
     Window.show();
     QCoreApplication::processEvents();
     for (auto _ : State) {
         bench::FeedExchange(Log, Number++);
+        bench::FeedExchange(Log, Number++);
+        Window.Model()->CatchUp();
         QCoreApplication::processEvents();
     }
-    CountPerPoll(State);
     State.counters["rows"] = double(Window.Model()->rowCount());
+    State.counters["at_bottom"] = Window.AtBottom() ? 1 : 0;
 }
-BENCHMARK(BM_ExchangeWindowOpen)->Unit(benchmark::kMicrosecond);
+
+void BM_SecondWindowOpen(benchmark::State& State) {
+    traffic::TrafficLog Log;
+    std::int64_t Number = 0;
+    Fill(Log, Number);
+    SecondsOfPolling(State, Log, Number);
+}
+BENCHMARK(BM_SecondWindowOpen)->Unit(benchmark::kMicrosecond);
+
+// The same before the store is full: rows come at the bottom, none leave at the top.
+void BM_SecondWindowOpenFilling(benchmark::State& State) {
+    traffic::TrafficLog Log(traffic::Limits{10'000'000, 1u << 30});
+    std::int64_t Number = 0;
+    while (Number < 100'000) {
+        bench::FeedExchange(Log, Number++);
+    }
+    SecondsOfPolling(State, Log, Number);
+}
+BENCHMARK(BM_SecondWindowOpenFilling)->Unit(benchmark::kMicrosecond);
 
 void BM_ExchangeCaptured(benchmark::State& State) {
     QTemporaryDir Folder(QDir(Where).filePath(QStringLiteral("traffic-bench-XXXXXX")));
@@ -87,7 +96,6 @@ void BM_ExchangeCaptured(benchmark::State& State) {
     for (auto _ : State) {
         bench::FeedExchange(Log, Number++);
     }
-    CountPerPoll(State);
 }
 BENCHMARK(BM_ExchangeCaptured)->Unit(benchmark::kMicrosecond);
 

@@ -10,9 +10,62 @@ TrafficModel::TrafficModel(TrafficLog* Source, QObject* Parent)
     To = Store.End();
     AtFrom = BasesAt(From);
     AtTo = BasesAt(To);
-    connect(Log, &TrafficLog::Appended, this, &TrafficModel::Appended);
+    connect(Log, &TrafficLog::Appended, this, [this] {
+        if (BatchMs > 0) {
+            if (Live && !Paused) {
+                Schedule();
+            }
+        } else {
+            TakeInNew();
+        }
+    });
     connect(Log, &TrafficLog::AboutToDrop, this, &TrafficModel::AboutToDrop);
     connect(Log, &TrafficLog::Dropped, this, &TrafficModel::Dropped);
+    Batch.setSingleShot(true);
+    connect(&Batch, &QTimer::timeout, this, &TrafficModel::CatchUp);
+}
+
+void TrafficModel::Schedule() {
+    if (!Batch.isActive()) {
+        Batch.start(BatchMs);
+    }
+}
+
+std::uint32_t TrafficModel::GoneRows() const {
+    if (From >= Store.First()) {
+        return 0;
+    }
+    const std::uint32_t Until =
+        To <= Store.First() ? AtTo.Of(NotGood) : Store.RowStart(Store.First(), NotGood);
+    return Until - AtFrom.Of(NotGood);
+}
+
+void TrafficModel::CatchUp() {
+    Batch.stop();
+    if (!Live) {
+        return;
+    }
+    // Each removal costs the table a pass over all its rows: the rows of dropped exchanges
+    // leave in batches of a hundredth of the table, empty meanwhile at its far top.
+    const int Removed = static_cast<int>(GoneRows());
+    if (From < Store.First() &&
+        (BatchMs == 0 || Removed >= rowCount() / 100 || Removed == rowCount())) {
+        if (Removed > 0) {
+            beginRemoveRows({}, 0, Removed - 1);
+        }
+        From = std::min(Store.First(), std::max(To, Store.First()));
+        if (To < From) {
+            To = From;
+            AtTo = BasesAt(To);
+        }
+        AtFrom = BasesAt(From);
+        if (Removed > 0) {
+            endRemoveRows();
+        }
+    }
+    if (!Paused) {
+        TakeInNew();
+    }
 }
 
 TrafficModel::Bases TrafficModel::BasesAt(std::uint64_t Number) const {
@@ -31,8 +84,15 @@ int TrafficModel::columnCount(const QModelIndex& Parent) const {
 }
 
 Kept TrafficModel::ExchangeOfRow(int Row, int* RowInExchange) const {
-    const std::uint64_t Number =
-        Store.RecordOfRow(From, To, static_cast<std::uint32_t>(Row), NotGood);
+    const std::uint32_t Gone = GoneRows();
+    if (std::uint32_t(Row) < Gone) {
+        if (RowInExchange != nullptr) {
+            *RowInExchange = -1;
+        }
+        return {};
+    }
+    const std::uint64_t Number = Store.RecordOfRow(std::max(From, Store.First()), To,
+                                                   static_cast<std::uint32_t>(Row) - Gone, NotGood);
     if (RowInExchange != nullptr) {
         *RowInExchange = static_cast<int>(std::uint32_t(Row) -
                                           std::uint32_t(Store.RowStart(Number, NotGood) -
@@ -60,6 +120,9 @@ QVariant TrafficModel::data(const QModelIndex& Index, int Role) const {
     }
     int Row = 0;
     const Kept Exchange = ExchangeOfRow(Index.row(), &Row);
+    if (Row < 0) {
+        return {};  // dropped, to be taken out at the next batch
+    }
     if (Role == Qt::ToolTipRole) {
         // A flood's bytes are cut in the cell; the tooltip has more of them, not all.
         return Which == Column::Bytes ? RowFormat::Cell(Exchange, Row, Which, Decimal, 4096)
@@ -76,7 +139,7 @@ QVariant TrafficModel::headerData(int Section, Qt::Orientation Orientation, int 
     return RowFormat::Title(static_cast<Column>(Section));
 }
 
-void TrafficModel::Appended() {
+void TrafficModel::TakeInNew() {
     if (!Live || Paused) {
         return;
     }
@@ -97,6 +160,10 @@ void TrafficModel::Appended() {
 
 void TrafficModel::AboutToDrop(quint64 Count) {
     if (!Live) {
+        return;
+    }
+    if (BatchMs > 0) {
+        Schedule();
         return;
     }
     const std::uint64_t NewFirst = Store.First() + Count;
@@ -128,6 +195,7 @@ void TrafficModel::Dropped() {
 }
 
 void TrafficModel::ShowStoreAsItIs() {
+    Batch.stop();
     beginResetModel();
     From = std::max(From, Store.First());
     To = Paused ? std::clamp(To, From, Store.End()) : Store.End();
@@ -142,7 +210,7 @@ void TrafficModel::SetPaused(bool Pause) {
     }
     Paused = Pause;
     if (!Paused) {
-        Appended();
+        CatchUp();
     }
 }
 
@@ -150,9 +218,8 @@ void TrafficModel::SetOnlyNotGood(bool Only) {
     if (Only == NotGood) {
         return;
     }
-    beginResetModel();
     NotGood = Only;
-    endResetModel();
+    ShowStoreAsItIs();
 }
 
 void TrafficModel::SetDecimal(bool Shown) {
@@ -172,6 +239,8 @@ void TrafficModel::SetLive(bool Following) {
     Live = Following;
     if (Live) {
         ShowStoreAsItIs();
+    } else {
+        Batch.stop();
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QTimer>
 
 #include "traffic/row_format.h"
 #include "traffic/traffic_log.h"
@@ -40,6 +41,13 @@ public:
     bool IsDecimal() const { return Decimal; }
     void SetLive(bool Live);
     bool IsLive() const { return Live; }
+    // Takes the store's changes in at most once in `Ms` (0: at once, each as it comes). A table
+    // view repaints all its rows whenever their number changes, so a window takes them in
+    // batches; until then the rows of exchanges already dropped show empty.
+    void SetBatchInterval(int Ms) { BatchMs = Ms; }
+    // Takes in now what the store did since the last time.
+    void CatchUp();
+    bool HasPending() const { return Batch.isActive(); }
 
     // The exchange a row belongs to, and which of its rows it is.
     Kept ExchangeOfRow(int Row, int* RowInExchange = nullptr) const;
@@ -61,7 +69,10 @@ private:
 
     Bases BasesAt(std::uint64_t Number) const;
     bool Shows(std::uint64_t Number) const;
-    void Appended();
+    // Rows at the top whose exchanges the store has dropped, not yet taken out.
+    std::uint32_t GoneRows() const;
+    void Schedule();
+    void TakeInNew();
     void AboutToDrop(quint64 Count);
     void Dropped();
     void ShowStoreAsItIs();
@@ -80,6 +91,8 @@ private:
     bool NotGood = false;
     bool Decimal = false;
     bool Live = true;
+    int BatchMs = 0;
+    QTimer Batch;
     mutable std::uint64_t CachedNumber = ~std::uint64_t(0);
     mutable Kept Cached;
 };

@@ -10,11 +10,13 @@
 #include <QHideEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -26,6 +28,67 @@
 #include "ui/screen_fit.h"
 
 namespace traffic {
+namespace {
+
+// The table takes in the store's changes once a second: Qt's table repaints every row on screen
+// whenever their number changes, and two exchanges a second would repaint it twice.
+constexpr int RefreshMs = 1000;
+
+// A cell is one line of plain text, clipped at its edge: no icon, no check box, no eliding, so
+// that a screenful of rows costs one text run a cell and not the style's layout of each.
+class PlainCell : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+               const QModelIndex& Index) const override {
+        const bool Selected = (Option.state & QStyle::State_Selected) != 0;
+        if (Selected) {
+            Painter->fillRect(Option.rect, Option.palette.highlight());
+        }
+        const QString Text = Index.data().toString();
+        if (Text.isEmpty()) {
+            return;
+        }
+        const auto Which = static_cast<Column>(Index.column());
+        const bool Number = Which == Column::Length || Which == Column::SinceRequest ||
+                            Which == Column::Response;
+        Painter->setPen(Option.palette.color(Selected ? QPalette::HighlightedText : QPalette::Text));
+        Painter->setFont(Option.font);
+        const int Margin = Option.fontMetrics.horizontalAdvance(QLatin1Char(' ')) / 2 + 2;
+        Painter->drawText(Option.rect.adjusted(Margin, 0, -Margin, 0),
+                          int(Qt::AlignVCenter | (Number ? Qt::AlignRight : Qt::AlignLeft)) |
+                              Qt::TextSingleLine,
+                          Text);
+    }
+};
+
+// Qt's table lays out and repaints every row on screen whenever the number of rows changes.
+// Rows of one height need no layout: here rows added at the end repaint only where they are,
+// and following the end scrolls what is drawn already; a removal still repaints the whole.
+class TrafficTable : public QTableView {
+public:
+    explicit TrafficTable(QWidget* Parent) : QTableView(Parent) {
+        disconnect(verticalHeader(), &QHeaderView::sectionCountChanged, this,
+                   &TrafficTable::rowCountChanged);
+        connect(verticalHeader(), &QHeaderView::sectionCountChanged, this,
+                &TrafficTable::RowsCounted);
+    }
+
+private:
+    void RowsCounted(int Before, int Now) {
+        if (Now < Before) {
+            rowCountChanged(Before, Now);
+            return;
+        }
+        updateGeometries();
+        const int Height = verticalHeader()->defaultSectionSize();
+        viewport()->update(
+            QRect(0, rowViewportPosition(Before), viewport()->width(), (Now - Before) * Height));
+    }
+};
+
+}  // namespace
 
 TrafficWindow::TrafficWindow(TrafficLog* Source, QWidget* Parent)
     : QWidget(Parent, Qt::Window),
@@ -37,7 +100,7 @@ TrafficWindow::TrafficWindow(TrafficLog* Source, QWidget* Parent)
       Counts(new QLabel(this)),
       Log(Source),
       Rows(new TrafficModel(Source, this)),
-      View(new QTableView(this)) {
+      View(new TrafficTable(this)) {
     setWindowTitle(tr("Ardelvane: traffic"));
     // Closing the form's window ends the program, whether this one is open or not.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -52,7 +115,9 @@ TrafficWindow::TrafficWindow(TrafficLog* Source, QWidget* Parent)
     Bar->addWidget(SaveButton);
     Bar->addStretch(1);
 
+    Rows->SetBatchInterval(RefreshMs);
     View->setModel(Rows);
+    View->setItemDelegate(new PlainCell(View));
     View->setSelectionBehavior(QAbstractItemView::SelectRows);
     View->setSelectionMode(QAbstractItemView::ExtendedSelection);
     View->setWordWrap(false);

@@ -99,6 +99,15 @@ private:
         return Window;
     }
 
+    // The table takes the store's changes in once a second.
+    static bool Settled(traffic::TrafficWindow* Window) {
+        if (!QTest::qWaitFor([&] { return !Window->Model()->HasPending(); }, 5000)) {
+            return false;
+        }
+        QCoreApplication::processEvents();
+        return true;
+    }
+
     // The exchange whose row is at the top of the table's viewport.
     std::int64_t TopRowTime(traffic::TrafficWindow* Window) {
         const QModelIndex Top = Window->Table()->indexAt(QPoint(2, 2));
@@ -160,6 +169,8 @@ private slots:
         QVERIFY(Vertical->maximum() > 0);
         QCOMPARE(Vertical->value(), Vertical->maximum());
         Feed(*Log, 100);
+        QVERIFY(Window->Model()->HasPending());
+        QVERIFY(Settled(Window));
         QCOMPARE(Vertical->value(), Vertical->maximum());
         QCOMPARE(Window->Table()->indexAt(QPoint(2, Window->Table()->viewport()->height() - 3)).row(),
                  Window->Model()->rowCount() - 1);
@@ -167,6 +178,7 @@ private slots:
         for (int Number = 101; Number < 300; ++Number) {
             Feed(*Log, Number);
         }
+        QVERIFY(Settled(Window));
         QCOMPARE(Vertical->value(), Vertical->maximum());
 
         // Scrolled up, the rows read stay where they are, also while the oldest leave above.
@@ -176,7 +188,7 @@ private slots:
         for (int Number = 300; Number < 350; ++Number) {  // 300 kept: exchanges 0 to 49 leave
             Feed(*Log, Number);
         }
-        QCoreApplication::processEvents();
+        QVERIFY(Settled(Window));
         QVERIFY(Vertical->value() < Value);
         QCOMPARE(TopRowTime(Window), Before);
         QVERIFY(Vertical->value() < Vertical->maximum());
@@ -186,6 +198,7 @@ private slots:
         // Back at the bottom, it follows again.
         Vertical->setValue(Vertical->maximum());
         Feed(*Log, 350);
+        QVERIFY(Settled(Window));
         QCOMPARE(Vertical->value(), Vertical->maximum());
     }
 
@@ -199,6 +212,7 @@ private slots:
         QCOMPARE(Rows->rowCount(), 18);
         Window->PauseButton->click();
         Feed(*Log, 10);
+        QVERIFY(Settled(Window));
         QCOMPARE(Rows->rowCount(), 18);
         Window->PauseButton->click();
         QCOMPARE(Rows->rowCount(), 20);
@@ -237,6 +251,10 @@ private slots:
         Window = Open();
         QVERIFY(Window->Model()->IsLive());
         QCOMPARE(Window->Model()->rowCount(), 2);
+        Feed(*Log, 1);
+        QCOMPARE(Window->Model()->rowCount(), 2);  // taken in with the next batch
+        QVERIFY(Settled(Window));
+        QCOMPARE(Window->Model()->rowCount(), 4);
     }
 
     void saveWritesTheTextOrACapture() {
