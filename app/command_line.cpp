@@ -94,13 +94,18 @@ CommandLine::CommandLine()
                      tr("Without a window: milliseconds between requests (default 500)."),
                      tr("ms")),
       JsonOption({QStringLiteral("json")},
-                 tr("Without a window: print JSON Lines instead of text.")) {
+                 tr("Without a window: print JSON Lines instead of text.")),
+      CaptureOption({QStringLiteral("capture")},
+                    tr("Write every byte on the line to a pcap capture as it goes (link type 147, "
+                       "for Wireshark as Modbus RTU): a new file gets a header, a capture of that "
+                       "link type is appended to, any other file is refused."),
+                    tr("file")) {
     Parser.setApplicationDescription(
         tr("Polls one Modbus RTU device for its status registers 0 to 4."));
     // One list, in the order --help shows them.
     Parser.addOptions({HelpOption, VersionOption, Com1Option, Com2Option, DemoOption, RecordOption,
                        UnattendedOption, OnceOption, PollOption, PortOption, UseComOption, BaudOption,
-                       AddressOption, IntervalOption, JsonOption});
+                       AddressOption, IntervalOption, JsonOption, CaptureOption});
 }
 
 CommandLine::Outcome CommandLine::Parse(const QStringList& Arguments) {
@@ -133,6 +138,13 @@ CommandLine::Outcome CommandLine::Parse(const QStringList& Arguments) {
     Values.Unattended = Parser.isSet(UnattendedOption);
     if (Parser.isSet(RecordOption)) {
         Values.Record = Parser.value(RecordOption);
+    }
+    if (Parser.isSet(CaptureOption)) {
+        if (Parser.value(CaptureOption).isEmpty()) {
+            ErrorText = tr("--capture needs the name of a file");
+            return Outcome::UsageError;
+        }
+        Values.Capture = Parser.value(CaptureOption);
     }
     return ParseHeadless() ? Outcome::Run : Outcome::UsageError;
 }

@@ -31,6 +31,7 @@ struct Choices {
     std::uint8_t Address = 1;
     int IntervalMs = 500;
     bool Json = false;
+    std::optional<QString> Capture;  // the pcap file every byte on the line goes to, when asked for
 };
 
 class CommandLine {
@@ -71,6 +72,7 @@ private:
     QCommandLineOption AddressOption;
     QCommandLineOption IntervalOption;
     QCommandLineOption JsonOption;
+    QCommandLineOption CaptureOption;
     Choices Values;
     QString ErrorText;
 };

@@ -13,6 +13,7 @@
 #include "recorder/outcome_row.h"
 #include "recorder/recording.h"
 #include "serial/serial_port.h"
+#include "traffic/traffic_log.h"
 
 namespace app {
 namespace {
@@ -85,6 +86,13 @@ public:
         Ticks.setInterval(Chosen.IntervalMs);
         connect(&Ticks, &QTimer::timeout, this, &HeadlessPoll::Tick);
         connect(&Link, &exchange::Poller::Finished, this, &HeadlessPoll::Finished);
+        // The capture is written as the window writes it: whole exchanges, flushed.
+        connect(&Link, &exchange::Poller::LineActivity, &Traffic, &traffic::TrafficLog::Add);
+        connect(&Link, &exchange::Poller::Finished, &Traffic, &traffic::TrafficLog::Finished);
+        connect(&Traffic, &traffic::TrafficLog::CaptureFailed, this, [this](const QString& Why) {
+            Print(stderr, QStringLiteral("ardelvane: %1").arg(Why));
+            Status = SomeNotGood;
+        });
         connect(&Signals, &TerminationSignals::EndRequested, this, [this] {
             Stopping = true;
             Ticks.stop();
@@ -93,6 +101,13 @@ public:
     }
 
     int Run() {
+        if (Chosen.Capture) {
+            const QString Refused = Traffic.StartCapture(*Chosen.Capture);
+            if (!Refused.isEmpty()) {
+                Print(stderr, QStringLiteral("ardelvane: %1").arg(Refused));
+                return SomeNotGood;
+            }
+        }
         if (Chosen.Record) {
             if (const std::optional<recorder::Failure> Failed = File.Open(*Chosen.Record)) {
                 Print(stderr, QStringLiteral("ardelvane: %1: %2").arg(*Chosen.Record,
@@ -110,6 +125,7 @@ public:
         if (Link.ExchangeOpen() || Ticks.isActive()) {
             QCoreApplication::exec();
         }
+        Traffic.Flush();
         return Status;
     }
 
@@ -174,6 +190,8 @@ private:
     exchange::Poller Link;
     modbus::CRCRegister CRC;
     recorder::Recording File;
+    // For a capture: a run without a window shows no traffic, so it keeps only the last few.
+    traffic::TrafficLog Traffic{traffic::Limits{16, 1u << 16}};
     TerminationSignals Signals;
     QTimer Ticks;
     int Sent = 0;

@@ -18,6 +18,7 @@
 #include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "ui/record_keeper.h"
+#include "traffic/traffic_log.h"
 #include "ui/translations.h"
 
 namespace {
@@ -146,6 +147,13 @@ int main(int argc, char* argv[]) {
     }
     // A run given a recording at launch is a run left alone: a pulled adapter must not end it.
     Shell.KeepPollingAction()->setChecked(Chosen.Unattended || Chosen.Record.has_value());
+    if (Chosen.Capture) {
+        const QString Refused = Shell.Traffic()->StartCapture(*Chosen.Capture);
+        if (!Refused.isEmpty()) {
+            PrintTo(stderr, QStringLiteral("ardelvane: %1\n").arg(Refused));
+            return NoWindow;
+        }
+    }
     if (Chosen.Record) {
         const QString Refused = Shell.Keeper()->StartRecording(*Chosen.Record);
         if (!Refused.isEmpty()) {

@@ -292,10 +292,18 @@ private slots:
         QTest::newRow("usage error after Qt's own option")
             << QStringList{"-platform", "xcb", "--nope"} << 2 << ""
             << "ardelvane: Unknown option 'nope'." + Hint;
+        QTest::newRow("capture without its file")
+            << QStringList{"--capture"} << 2 << ""
+            << "ardelvane: Missing value after '--capture'." + Hint;
+        QTest::newRow("capture with an empty name")
+            << QStringList{"--capture", ""} << 2 << ""
+            << "ardelvane: --capture needs the name of a file" + Hint;
         QTest::newRow("help") << QStringList{"--help"} << 0 << "--com1 <path>"
                               << "";
         QTest::newRow("help on gateways") << QStringList{"--help"} << 0 << "tcp://HOST:PORT"
                                           << "";
+        QTest::newRow("help names the capture") << QStringList{"--help"} << 0
+                                                << "--capture <file>" << "";
         QTest::newRow("version") << QStringList{"--version"} << 0 << "ardelvane 0.1"
                                  << "";
         QTest::newRow("version with Qt's own option")

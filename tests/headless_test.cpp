@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -225,6 +226,41 @@ private slots:
         QCOMPARE(Rows->at(0).first(), QString("time"));
         QCOMPARE(Rows->at(1)[4], QString("OK"));
         QCOMPARE(Rows->at(2)[7], QString("23.4"));
+    }
+
+    // The capture of a run without a window, read back by a reader nobody here wrote: every
+    // packet Modbus RTU, function 3, the replies carrying the slave's registers, times rising.
+    void capturesWhatTheLineCarried() {
+        const QString Tshark = QStandardPaths::findExecutable("tshark");
+        if (Tshark.isEmpty()) {
+            QFAIL("tshark is not installed (tools/debian-test-packages.txt)");
+        }
+        const QString Path = Folder.filePath("headless.pcap");
+        const Ran Result = RunToEnd({"--poll", "3", "--interval", "100", "--capture", Path,
+                                     "--port", Cable->DevicePath()});
+        QCOMPARE(Result.Code, 0);
+        QProcess Reader;
+        Reader.start(Tshark, {"-o", R"x(uat:user_dlts:"User 0 (DLT=147)","mbrtu","0","","0","")x",
+                              "-r", Path, "-T", "fields", "-e", "frame.time_epoch", "-e",
+                              "frame.protocols", "-e", "modbus.func_code", "-e",
+                              "modbus.regval_uint16"});
+        QVERIFY(Reader.waitForFinished(60000));
+        QCOMPARE(Reader.exitCode(), 0);
+        const QStringList Packets =
+            QString::fromUtf8(Reader.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(Packets.size(), 6);  // three requests, three replies
+        double Before = 0;
+        for (qsizetype Index = 0; Index < Packets.size(); ++Index) {
+            const QStringList Fields = Packets[Index].split('\t');
+            QCOMPARE(Fields.size(), 4);
+            QVERIFY2(Fields[1].endsWith("mbrtu:modbus"), qPrintable(Fields[1]));
+            QCOMPARE(Fields[2], QString("3"));
+            if (Index % 2 == 1) {
+                QCOMPARE(Fields[3], QString("85,234,235,236,236"));
+            }
+            QVERIFY(Fields[0].toDouble() > Before);
+            Before = Fields[0].toDouble();
+        }
     }
 
     // Ended from outside while polling until stopped: the exchange in flight finishes, its line

@@ -11,6 +11,8 @@
 #include <QWindow>
 
 #include "link/poller.h"
+#include "traffic/traffic_actions.h"
+#include "traffic/traffic_log.h"
 #include "ui/link_status.h"
 #include "ui/main_window.h"
 #include "ui/record_keeper.h"
@@ -23,8 +25,17 @@ AppWindow::AppWindow(QWidget* Parent)
       Messages(new MessageDoor(this, this)),
       FormWidget(new MainWindow(this)),
       StatusLine(new LinkStatus(FormWidget, this)),
-      Keeping(new RecordKeeper(this, FormWidget)) {
+      Keeping(new RecordKeeper(this, FormWidget)),
+      LineTraffic(new traffic::TrafficLog({}, this)),
+      // A capture that fails does so while an exchange ends: its message is posted.
+      TrafficItems(new traffic::TrafficActions(
+          LineTraffic, this, [this](QWidget*, const QString& Title, const QString& Text) {
+              Messages->Post(Title, Text);
+          })) {
     FormWidget->SetMessageDoor(Messages);
+    connect(Exchange(), &exchange::Poller::LineActivity, LineTraffic, &traffic::TrafficLog::Add);
+    connect(Exchange(), &exchange::Poller::Finished, LineTraffic,
+            &traffic::TrafficLog::Finished);
     setWindowTitle(FormWidget->windowTitle());
     setWindowIcon(FormWidget->windowIcon());
     // The form keeps the client area it was drawn with; the window grows by the bars alone, and
@@ -49,6 +60,7 @@ exchange::Poller* AppWindow::Exchange() const {
 void AppWindow::CreateMenus() {
     QMenu* File = menuBar()->addMenu(tr("&File"));
     Keeping->AddToFileMenu(File);
+    TrafficItems->AddToFileMenu(File);
     KeepPolling = File->addAction(tr("&Keep polling when the port is lost"));
     KeepPolling->setCheckable(true);
     KeepPolling->setToolTip(tr("For a run left alone: a pulled adapter shows no box and stops "
@@ -62,6 +74,7 @@ void AppWindow::CreateMenus() {
 
     QMenu* View = menuBar()->addMenu(tr("&View"));
     Keeping->AddToViewMenu(View);
+    TrafficItems->AddToViewMenu(View);
     View->addAction(tr("Reset statistics"), Exchange(), &exchange::Poller::ResetStatistics);
     Keeping->AddToHelpMenu(menuBar()->addMenu(tr("&Help")));
 }

@@ -12,6 +12,10 @@ class QAction;
 namespace exchange {
 class Poller;
 }
+namespace traffic {
+class TrafficActions;
+class TrafficLog;
+}
 
 namespace ui {
 
@@ -38,6 +42,10 @@ public:
     // The orderly end: the port released, then the program ends as the exit button ends it.
     void Quit();
 
+    // Every byte each way on the line, for View > Traffic, Save traffic… and a capture.
+    traffic::TrafficLog* Traffic() const { return LineTraffic; }
+    traffic::TrafficActions* TrafficMenu() const { return TrafficItems; }
+
     // File > Keep polling when the port is lost (checkable).
     QAction* KeepPollingAction() const { return KeepPolling; }
 
@@ -58,6 +66,8 @@ private:
     LinkStatus* StatusLine;
     RecordKeeper* Keeping;
     QAction* KeepPolling = nullptr;
+    traffic::TrafficLog* LineTraffic;
+    traffic::TrafficActions* TrafficItems;
     // The frame the last placement reckoned with: an estimate until the window manager has
     // framed the window, then the frame it drew.
     QMargins PlacedWithFrame;
