@@ -12,6 +12,8 @@
 
 #include <optional>
 
+#include "recorder/rotation.h"
+
 namespace app {
 
 // What the command line asks of the run.
@@ -20,6 +22,7 @@ struct Choices {
     QString Com2;
     bool Demo = false;
     std::optional<QString> Record;  // the CSV file, when asked for
+    recorder::Rotation Rotate;      // when the recording goes on in a new file
 };
 
 class CommandLine {
@@ -47,6 +50,7 @@ private:
     QCommandLineOption Com2Option;
     QCommandLineOption DemoOption;
     QCommandLineOption RecordOption;
+    QCommandLineOption RotateOption;
     Choices Values;
     QString ErrorText;
 };

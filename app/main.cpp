@@ -138,7 +138,7 @@ int main(int argc, char* argv[]) {
         Window.MSComm1->Ports().Map(2, Chosen.Com2);
     }
     if (Chosen.Record) {
-        const QString Refused = Shell.Keeper()->StartRecording(*Chosen.Record);
+        const QString Refused = Shell.Keeper()->StartRecording(*Chosen.Record, Chosen.Rotate);
         if (!Refused.isEmpty()) {
             PrintTo(stderr, QStringLiteral("ardelvane: %1\n").arg(Refused));
             return NoWindow;

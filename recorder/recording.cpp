@@ -103,6 +103,19 @@ Failure HeldElsewhere(const QString& Path, const LockHolder& Holder) {
     return Held;
 }
 
+// Looked at without opening it: a device, a FIFO, a socket or a directory is refused.
+std::optional<Failure> NoRegularFile(const QString& Path) {
+    const NodeKind Kind = KindOfPath(Path);
+    if (Kind == NodeKind::Missing || Kind == NodeKind::RegularFile) {
+        return std::nullopt;
+    }
+    Failure Refused = MakeFailure(Failure::Kind::NotARegularFile,
+                                  QStringLiteral("it is %1, not a regular file").arg(KindWords(Kind)),
+                                  Path);
+    Refused.Node = Kind;
+    return Refused;
+}
+
 // What must come before the next row for the file to be a whole recording: the header, or what
 // is missing of it, in a file emptied or torn inside it; the end of a torn last line (the LF
 // alone after a bare CR). Nothing when the file is not a recording of ours.
@@ -157,6 +170,11 @@ std::optional<Failure> Recording::Open(const QString& Path, Rotation Rotate) {
     this->Rotate = Rotate;
     Rows = 0;
     Notices.clear();
+    // Under a rotation the given path names the files without being one of them (by time), yet
+    // a directory or a device there is a mistake all the same.
+    if (std::optional<Failure> Refused = NoRegularFile(Path)) {
+        return Refused;
+    }
     QString First = Path;
     switch (Rotate.When) {
         case Rotation::Every::Day:
@@ -182,11 +200,7 @@ std::optional<Failure> Recording::OpenFile(const QString& Path) {
     Current = Path;
     // Looked at first, opened only once it is known to be a file: opening a serial port raises
     // its control lines, and opening a FIFO can wait for ever.
-    const NodeKind Kind = KindOfPath(Path);
-    if (Kind != NodeKind::Missing && Kind != NodeKind::RegularFile) {
-        Failure Refused = MakeFailure(Failure::Kind::NotARegularFile,
-                        QStringLiteral("it is %1, not a regular file").arg(KindWords(Kind)), Path);
-        Refused.Node = Kind;
+    if (std::optional<Failure> Refused = NoRegularFile(Path)) {
         return Refused;
     }
     if (HolderInThisProcess(IdentityOf(Path))) {

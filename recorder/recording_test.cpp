@@ -552,6 +552,14 @@ TEST_F(RecordingTest, OnlyARegularFileIsRecordedTo) {
                                  "recording is written to a regular file only; choose another.")
                       .arg(Each.Path, recorder::KindText(Each.Kind)));
         EXPECT_FALSE(File.IsOpen());
+        // Under a rotation by day the path only names the files; as a mistake it is refused all
+        // the same, and no file is made beside it.
+        Recording ByDay;
+        const std::optional<Failure> AlsoRefused =
+            ByDay.Open(Each.Path, recorder::Rotation{recorder::Rotation::Every::Day, 0});
+        ASSERT_TRUE(AlsoRefused.has_value()) << Each.Path.toStdString();
+        EXPECT_EQ(AlsoRefused->What, Failure::Kind::NotARegularFile);
+        EXPECT_FALSE(ByDay.IsOpen());
         EXPECT_EQ(recorder::RefusalToWrite(Each.Path),
                   QStringLiteral("it is %1, not a regular file").arg(recorder::KindText(Each.Kind)));
     }

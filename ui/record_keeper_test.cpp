@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "chart/trend_chart.h"
@@ -388,10 +389,8 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("words");
         QTest::newRow("a FIFO") << "fifo" << "a pipe (FIFO)";
-        QTest::newRow("/dev/null") << "/dev/null"
-                                   << "a device (a terminal, a serial port or the like)";
-        QTest::newRow("/dev/full") << "/dev/full"
-                                   << "a device (a terminal, a serial port or the like)";
+        QTest::newRow("null") << "null" << "a device (a terminal, a serial port or the like)";
+        QTest::newRow("full") << "full" << "a device (a terminal, a serial port or the like)";
         QTest::newRow("a pseudo-terminal") << "pty"
                                            << "a device (a terminal, a serial port or the like)";
         QTest::newRow("a directory") << "directory" << "a directory";
@@ -406,6 +405,15 @@ private slots:
             Path = PathOf(QStringLiteral("fifo"));
             QFile::remove(Path);
             QCOMPARE(::mkfifo(QFile::encodeName(Path).constData(), 0600), 0);
+        } else if (kind == "null" || kind == "full") {
+            // Copies of /dev/null and /dev/full, never the system's own: a save that went wrong
+            // would put a regular file in their place.
+            Path = PathOf(kind);
+            QFile::remove(Path);
+            if (::mknod(QFile::encodeName(Path).constData(), S_IFCHR | 0666,
+                        makedev(1, kind == "null" ? 3 : 7)) != 0) {
+                QSKIP("no device node can be made here");
+            }
         } else if (kind == "pty") {
             Path = Line.DevicePath();
         } else if (kind == "directory") {
