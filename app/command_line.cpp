@@ -73,8 +73,8 @@ CommandLine::CommandLine()
     Parser.setApplicationDescription(
         tr("Polls one Modbus RTU device for its status registers 0 to 4."));
     // One list, in the order --help shows them.
-    Parser.addOptions(
-        {HelpOption, VersionOption, Com1Option, Com2Option, DemoOption, RecordOption, RotateOption});
+    Parser.addOptions({HelpOption, VersionOption, Com1Option, Com2Option, DemoOption, RecordOption,
+                       RotateOption});
 }
 
 CommandLine::Outcome CommandLine::Parse(const QStringList& Arguments) {
@@ -106,8 +106,8 @@ CommandLine::Outcome CommandLine::Parse(const QStringList& Arguments) {
     }
     if (Parser.isSet(RotateOption)) {
         if (!Parser.isSet(RecordOption)) {
-            ErrorText = tr("--rotate says when a recording goes on in a new file; give --record "
-                           "too");
+            ErrorText =
+                tr("--rotate says when a recording goes on in a new file; give --record too");
             return Outcome::UsageError;
         }
         const std::optional<recorder::Rotation> Rotate =

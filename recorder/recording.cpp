@@ -85,18 +85,19 @@ void Unregister(const QString& Identity) {
 }
 
 Failure HeldHere(const QString& Path) {
-    Failure Held = MakeFailure(Failure::Kind::HeldByAnother,
-                 QStringLiteral("it is being recorded already, by this program"), Path);
+    Failure Held =
+        MakeFailure(Failure::Kind::HeldByAnother,
+                    QStringLiteral("it is being recorded already, by this program"), Path);
     return Held;
 }
 
 Failure HeldElsewhere(const QString& Path, const LockHolder& Holder) {
     QString Reason = QStringLiteral("it is locked by another program");
     if (Holder.Pid > 0) {
-        Reason = QStringLiteral("it is locked by %1, PID %2")
-                     .arg(Holder.Program.isEmpty() ? QStringLiteral("another program")
-                                                   : Holder.Program)
-                     .arg(Holder.Pid);
+        Reason =
+            QStringLiteral("it is locked by %1, PID %2")
+                .arg(Holder.Program.isEmpty() ? QStringLiteral("another program") : Holder.Program)
+                .arg(Holder.Pid);
     }
     Failure Held = MakeFailure(Failure::Kind::HeldByAnother, Reason, Path);
     Held.Holder = Holder;
@@ -109,9 +110,9 @@ std::optional<Failure> NoRegularFile(const QString& Path) {
     if (Kind == NodeKind::Missing || Kind == NodeKind::RegularFile) {
         return std::nullopt;
     }
-    Failure Refused = MakeFailure(Failure::Kind::NotARegularFile,
-                                  QStringLiteral("it is %1, not a regular file").arg(KindWords(Kind)),
-                                  Path);
+    Failure Refused =
+        MakeFailure(Failure::Kind::NotARegularFile,
+                    QStringLiteral("it is %1, not a regular file").arg(KindWords(Kind)), Path);
     Refused.Node = Kind;
     return Refused;
 }
@@ -231,7 +232,7 @@ std::optional<Failure> Recording::OpenFile(const QString& Path) {
     if (!Lead) {
         File.close();
         return MakeFailure(Failure::Kind::NotARecording,
-                       QStringLiteral("its first line is not the header of a recording"), Path);
+                           QStringLiteral("its first line is not the header of a recording"), Path);
     }
     Identity = Opening;
     Register(Identity, &File);
@@ -248,7 +249,7 @@ std::optional<Failure> Recording::OpenFile(const QString& Path) {
 std::optional<Failure> Recording::Append(const Row& Values) {
     if (!File.isOpen()) {
         return MakeFailure(Failure::Kind::WriteFailed, QStringLiteral("the recording is not open"),
-                       Current);
+                           Current);
     }
     if (!StillThere()) {
         Close();
@@ -271,9 +272,9 @@ std::optional<Failure> Recording::Append(const Row& Values) {
         const std::optional<QByteArray> Lead = LeadFor(File);
         if (!Lead) {
             Close();
-            return MakeFailure(Failure::Kind::NotARecording,
-                           QStringLiteral("its first line is no longer the header of a recording"),
-                           Current);
+            return MakeFailure(
+                Failure::Kind::NotARecording,
+                QStringLiteral("its first line is no longer the header of a recording"), Current);
         }
         Notice Cut{Notice::Kind::CutShort, Current, WrittenUpTo, SizeBefore};
         Cut.HeaderAgain = SizeBefore < HeaderLine().size();

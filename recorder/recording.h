@@ -61,9 +61,9 @@ struct Notice {
         NextFile,  // the rotation moved the recording on to a new file
     };
     Kind What;
-    QString File;           // the file concerned (for NextFile, the new one)
-    qint64 Expected = 0;    // for CutShort: the size the file had after our last row
-    qint64 Found = 0;       // and the size it had before the next
+    QString File;              // the file concerned (for NextFile, the new one)
+    qint64 Expected = 0;       // for CutShort: the size the file had after our last row
+    qint64 Found = 0;          // and the size it had before the next
     bool HeaderAgain = false;  // for CutShort: the header was lost and written again
 };
 
@@ -109,9 +109,9 @@ private:
     QString Given;
     QString Current;
     Rotation Rotate;
-    QString Period;      // the period of the current file, under a rotation by time
-    int Number = 1;      // the current file's place in the sequence, under a rotation by size
-    QString Identity;    // of the open file, in the registry of this process's recordings
+    QString Period;          // the period of the current file, under a rotation by time
+    int Number = 1;          // the current file's place in the sequence, under a rotation by size
+    QString Identity;        // of the open file, in the registry of this process's recordings
     qint64 WrittenUpTo = 0;  // the file's size after our last write: less means it was cut
     qint64 Rows = 0;
     QList<Notice> Notices;

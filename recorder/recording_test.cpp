@@ -191,8 +191,8 @@ TEST_F(RecordingTest, AppendsAfterAHeaderSavedWithLfOrATornLastLine) {
             << Each.Name;
         // Every CR ends a line: a torn row's own CR is completed, not left standing alone.
         EXPECT_EQ(After.count('\r'), After.count("\r\n")) << Each.Name;
-        EXPECT_EQ(After.count('\n'), After.count("\r\n") + Each.Before.count("\n") -
-                                         Each.Before.count("\r\n"))
+        EXPECT_EQ(After.count('\n'),
+                  After.count("\r\n") + Each.Before.count("\n") - Each.Before.count("\r\n"))
             << Each.Name;
     }
 }
@@ -335,7 +335,6 @@ TEST_F(RecordingTest, TheFileOrItsFolderRemovedWhileRecordingStopsIt) {
         EXPECT_FALSE(QFile::exists(Path)) << "the recording must not bring the file back";
     }
 }
-
 
 // A child process that runs `Body` and talks with the test over two pipes: one line each way at
 // a time. It ends with _exit, so that nothing of the parent's test runs twice.
@@ -560,8 +559,9 @@ TEST_F(RecordingTest, OnlyARegularFileIsRecordedTo) {
         ASSERT_TRUE(AlsoRefused.has_value()) << Each.Path.toStdString();
         EXPECT_EQ(AlsoRefused->What, Failure::Kind::NotARegularFile);
         EXPECT_FALSE(ByDay.IsOpen());
-        EXPECT_EQ(recorder::RefusalToWrite(Each.Path),
-                  QStringLiteral("it is %1, not a regular file").arg(recorder::KindText(Each.Kind)));
+        EXPECT_EQ(
+            recorder::RefusalToWrite(Each.Path),
+            QStringLiteral("it is %1, not a regular file").arg(recorder::KindText(Each.Kind)));
     }
     // Nothing reached the line, and the FIFO's end was never opened (a reader would see it).
     EXPECT_EQ(Line.UnreadByProgram(), 0);
@@ -619,8 +619,8 @@ TEST_F(RecordingTest, AFileCutUnderTheRecordingIsMendedAtTheNextRow) {
         if (Each.HeaderAgain) {
             EXPECT_EQ(Bytes, recorder::HeaderLine() + Row7 + Row8) << Each.Name;
         } else {
-            EXPECT_EQ(Bytes, recorder::HeaderLine() + Row.left(Row.size() / 2) + "\r\n" + Row7 +
-                                 Row8);
+            EXPECT_EQ(Bytes,
+                      recorder::HeaderLine() + Row.left(Row.size() / 2) + "\r\n" + Row7 + Row8);
         }
         // The next run takes it as the recording it is.
         Recording Again;

@@ -43,8 +43,9 @@ std::optional<QString> RefusalToWrite(const QString& Path) {
 QString DescribeRefusal(const Failure& Refused) {
     switch (Refused.What) {
         case Failure::Kind::NotARegularFile:
-            return Wording::tr("Recording cannot start: %1 is %2, not a regular file. A recording "
-                               "is written to a regular file only; choose another.")
+            return Wording::tr(
+                       "Recording cannot start: %1 is %2, not a regular file. A recording "
+                       "is written to a regular file only; choose another.")
                 .arg(Refused.File, KindText(Refused.Node));
         case Failure::Kind::HeldByAnother:
             if (!Refused.Holder) {
@@ -64,9 +65,9 @@ QString DescribeRefusal(const Failure& Refused) {
                     .arg(Refused.Holder->Pid);
             }
             return Wording::tr("Recording cannot start: %1 is locked by %2, PID %3.")
-                .arg(Refused.File,
-                     Refused.Holder->Program.isEmpty() ? Wording::tr("another program")
-                                                       : Refused.Holder->Program)
+                .arg(Refused.File, Refused.Holder->Program.isEmpty()
+                                       ? Wording::tr("another program")
+                                       : Refused.Holder->Program)
                 .arg(Refused.Holder->Pid);
         case Failure::Kind::CannotOpen:
         case Failure::Kind::NotARecording:

@@ -12,8 +12,8 @@ QString WithTag(const QString& Given, const QString& Tag) {
     const QFileInfo Info(Given);
     const QString Name = Info.fileName();
     const qsizetype Dot = Name.lastIndexOf(QLatin1Char('.'));
-    const QString Tagged = Dot > 0 ? Name.left(Dot) + u'-' + Tag + Name.mid(Dot)
-                                   : Name + u'-' + Tag;
+    const QString Tagged =
+        Dot > 0 ? Name.left(Dot) + u'-' + Tag + Name.mid(Dot) : Name + u'-' + Tag;
     const qsizetype Slash = Given.lastIndexOf(QLatin1Char('/'));
     return Slash >= 0 ? Given.left(Slash + 1) + Tagged : Tagged;
 }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -93,8 +93,8 @@ QByteArray ReadAll(const QString& Path) {
 recorder::Row RowAt(const QDateTime& At, int Index) {
     modbus::StatusReply Reply;
     Reply.PhaseA = std::uint16_t(Index);
-    return recorder::Row{At, QStringLiteral("/dev/ttyUSB0"), 4800, 1, QStringLiteral("OK"),
-                         20.5, Reply};
+    return recorder::Row{At,   QStringLiteral("/dev/ttyUSB0"), 4800, 1, QStringLiteral("OK"), 20.5,
+                         Reply};
 }
 
 QByteArray LineOf(const QDateTime& At, int Index) {
@@ -163,7 +163,8 @@ TEST_P(RotatingRecording, EveryRowInExactlyOneFileAndFinishedFilesLeftAlone) {
         EXPECT_EQ(ReadAll(Path), Content) << Path.toStdString();
     }
     for (const auto& [Path, Content] : Finished) {
-        EXPECT_EQ(ReadAll(Path), Content) << "written after it was finished: " << Path.toStdString();
+        EXPECT_EQ(ReadAll(Path), Content)
+            << "written after it was finished: " << Path.toStdString();
     }
     // Nothing but the files of the rows: no stray file, no given file written for nothing.
     const QStringList Present = QDir(Folder.path()).entryList(QDir::Files, QDir::Name);

@@ -110,10 +110,10 @@ private slots:
             << QStringList{"--record", Csv, "--rotate", "weekly"} << 2
             << "ardelvane: --rotate takes daily, hourly or a size in bytes such as 50M, not "
                "\"weekly\"\n";
-        QTest::newRow("--rotate 0") << QStringList{"--record", Csv, "--rotate=0"} << 2
-                                    << "not \"0\"\n";
-        QTest::newRow("--rotate 5MB") << QStringList{"--record", Csv, "--rotate", "5MB"} << 2
-                                      << "not \"5MB\"\n";
+        QTest::newRow("--rotate 0")
+            << QStringList{"--record", Csv, "--rotate=0"} << 2 << "not \"0\"\n";
+        QTest::newRow("--rotate 5MB")
+            << QStringList{"--record", Csv, "--rotate", "5MB"} << 2 << "not \"5MB\"\n";
         QTest::newRow("--rotate without its value")
             << QStringList{"--record", Csv, "--rotate"} << 2
             << "ardelvane: Missing value after '--rotate'.\n";
@@ -121,17 +121,18 @@ private slots:
         for (const char* Node : {"/dev/null", "/dev/full", "/dev/ptmx"}) {
             QTest::addRow("--record %s", Node)
                 << QStringList{"--record", Node} << 1
-                << QStringLiteral("ardelvane: Recording cannot start: %1 is %2, not a regular "
-                                  "file. A recording is written to a regular file only; choose "
-                                  "another.\n")
+                << QStringLiteral(
+                       "ardelvane: Recording cannot start: %1 is %2, not a regular "
+                       "file. A recording is written to a regular file only; choose "
+                       "another.\n")
                        .arg(QLatin1String(Node), Device);
         }
         QTest::newRow("--record a pseudo-terminal")
             << QStringList{"--record", "pty"} << 1 << "is " + Device + ", not a regular file.";
-        QTest::newRow("--record a FIFO") << QStringList{"--record", "fifo"} << 1
-                                         << "is a pipe (FIFO), not a regular file.";
-        QTest::newRow("--record a socket") << QStringList{"--record", "socket"} << 1
-                                           << "is a socket, not a regular file.";
+        QTest::newRow("--record a FIFO")
+            << QStringList{"--record", "fifo"} << 1 << "is a pipe (FIFO), not a regular file.";
+        QTest::newRow("--record a socket")
+            << QStringList{"--record", "socket"} << 1 << "is a socket, not a regular file.";
         QTest::newRow("--record a directory")
             << QStringList{"--record", Folder.path(), "--rotate", "hourly"} << 1
             << "is a directory, not a regular file.";

@@ -14,11 +14,6 @@
 namespace ui {
 namespace {
 
-// The texts the dialogs had when the record keeper showed them, translated as they were.
-QString KeeperText(const char* Source) {
-    return QCoreApplication::translate("ui::RecordKeeper", Source);
-}
-
 // The dialog's icon provider lives as long as the dialog: it is a base listed before the
 // dialog, so it is made before it and destroyed after it, once the dialog's model (which asks it
 // from a thread of its own) is gone.
@@ -58,24 +53,31 @@ QString QuietIconProvider::type(const QFileInfo& Info) const {
     return ByName.front().comment();
 }
 
+// The titles and filters keep the words (and translations) they had when the record keeper
+// showed these dialogs.
 std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* Parent, PathPurpose Purpose) {
     auto Dialog = std::make_unique<QuietFileDialog>(Parent);
     Dialog->setAcceptMode(QFileDialog::AcceptSave);
     Dialog->setFileMode(QFileDialog::AnyFile);
     switch (Purpose) {
         case PathPurpose::SaveLog:
-            Dialog->setWindowTitle(KeeperText("Save log"));
-            Dialog->setNameFilter(KeeperText("Text files (*.txt);;All files (*)"));
+            Dialog->setWindowTitle(QCoreApplication::translate("ui::RecordKeeper", "Save log"));
+            Dialog->setNameFilter(QCoreApplication::translate("ui::RecordKeeper",
+                                                              "Text files (*.txt);;All files (*)"));
             break;
         case PathPurpose::Record:
-            Dialog->setWindowTitle(KeeperText("Record readings"));
-            Dialog->setNameFilter(KeeperText("CSV files (*.csv);;All files (*)"));
+            Dialog->setWindowTitle(
+                QCoreApplication::translate("ui::RecordKeeper", "Record readings"));
+            Dialog->setNameFilter(QCoreApplication::translate("ui::RecordKeeper",
+                                                              "CSV files (*.csv);;All files (*)"));
             // An existing recording is appended to, never replaced: no question of overwriting.
             Dialog->setOption(QFileDialog::DontConfirmOverwrite);
             break;
         case PathPurpose::ExportImage:
-            Dialog->setWindowTitle(KeeperText("Export chart image"));
-            Dialog->setNameFilter(KeeperText("PNG images (*.png)"));
+            Dialog->setWindowTitle(
+                QCoreApplication::translate("ui::RecordKeeper", "Export chart image"));
+            Dialog->setNameFilter(
+                QCoreApplication::translate("ui::RecordKeeper", "PNG images (*.png)"));
             break;
     }
     return Dialog;
@@ -96,7 +98,7 @@ RotationDialog::RotationDialog(const QString& Path, QWidget* Parent)
       Names(new QLabel(this)),
       Buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)),
       Given(Path) {
-    setWindowTitle(KeeperText("Record readings"));
+    setWindowTitle(QCoreApplication::translate("ui::RecordKeeper", "Record readings"));
     // In the order of recorder::Rotation::Every.
     When->addItem(tr("Never: one file"));
     When->addItem(tr("Every day, at midnight"));

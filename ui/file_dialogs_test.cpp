@@ -39,10 +39,14 @@ private slots:
             {PathPurpose::Record, "record"},
             {PathPurpose::ExportImage, "export image"}};
         for (const auto& [Purpose, Name] : Purposes) {
-            QTest::addRow("%s, /proc/", Name) << Purpose << "/proc/" << "/proc/kmsg";
-            QTest::addRow("%s, /sys/", Name) << Purpose << "/sys/" << "/sys/kernel";
-            QTest::addRow("%s, /dev/", Name) << Purpose << "/dev/" << "/dev/null";
-            QTest::addRow("%s, a FIFO's folder", Name) << Purpose << "fifo" << "fifo";
+            QTest::addRow("%s, /proc/", Name) << Purpose << "/proc/"
+                                              << "/proc/kmsg";
+            QTest::addRow("%s, /sys/", Name) << Purpose << "/sys/"
+                                             << "/sys/kernel";
+            QTest::addRow("%s, /dev/", Name) << Purpose << "/dev/"
+                                             << "/dev/null";
+            QTest::addRow("%s, a FIFO's folder", Name) << Purpose << "fifo"
+                                                       << "fifo";
         }
     }
 
@@ -170,11 +174,9 @@ private slots:
             QVERIFY(Dialog);
             QTest::mouseClick(Dialog->Buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
         });
-        QCOMPARE(ui::ChooseRotationInDialog(nullptr, QStringLiteral("heat-run.csv")),
-                 std::nullopt);
+        QCOMPARE(ui::ChooseRotationInDialog(nullptr, QStringLiteral("heat-run.csv")), std::nullopt);
     }
 };
-
 
 QTEST_MAIN(FileDialogsTest)
 #include "file_dialogs_test.moc"

@@ -147,7 +147,8 @@ QString RecordKeeper::StartRecording(const QString& Path, recorder::Rotation Rot
         Failed->What == recorder::Failure::Kind::HeldByAnother) {
         return recorder::DescribeRefusal(*Failed);
     }
-    return tr("Recording cannot start: %1 cannot be written (%2).").arg(Failed->File, Failed->Reason);
+    return tr("Recording cannot start: %1 cannot be written (%2).")
+        .arg(Failed->File, Failed->Reason);
 }
 
 void RecordKeeper::StopRecording() {

@@ -8,11 +8,11 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
-#include "ui/log_view.h"
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include "ui/log_view.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -388,12 +388,16 @@ private slots:
     void onlyRegularFilesAreWritten_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("words");
-        QTest::newRow("a FIFO") << "fifo" << "a pipe (FIFO)";
-        QTest::newRow("null") << "null" << "a device (a terminal, a serial port or the like)";
-        QTest::newRow("full") << "full" << "a device (a terminal, a serial port or the like)";
+        QTest::newRow("a FIFO") << "fifo"
+                                << "a pipe (FIFO)";
+        QTest::newRow("null") << "null"
+                              << "a device (a terminal, a serial port or the like)";
+        QTest::newRow("full") << "full"
+                              << "a device (a terminal, a serial port or the like)";
         QTest::newRow("a pseudo-terminal") << "pty"
                                            << "a device (a terminal, a serial port or the like)";
-        QTest::newRow("a directory") << "directory" << "a directory";
+        QTest::newRow("a directory") << "directory"
+                                     << "a directory";
     }
 
     void onlyRegularFilesAreWritten() {
@@ -496,8 +500,8 @@ private slots:
         NextRotation = recorder::Rotation{recorder::Rotation::Every::Day, 0};
         Keeper->RecordAction->trigger();
         QVERIFY(Keeper->IsRecording());
-        const QString Today = PathOf(QStringLiteral("heat-run-%1.csv")
-                                         .arg(QDate::currentDate().toString("yyyy-MM-dd")));
+        const QString Today = PathOf(
+            QStringLiteral("heat-run-%1.csv").arg(QDate::currentDate().toString("yyyy-MM-dd")));
         QCOMPARE(Keeper->RecordingPath(), NextPath);
         QCOMPARE(Keeper->RecordingFile(), Today);
         Keeper->Keep(Exchange(0, 100));
