@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "modbus/slave_address.h"
 #include "serial/port_map.h"
 
 namespace app {
@@ -69,12 +70,36 @@ CommandLine::CommandLine()
                    tr("With --record: go on in a new file every day at local midnight, every "
                       "hour, or before a row would take the file past a size in bytes (with k, M "
                       "or G: 50M)."),
-                   tr("daily|hourly|size")) {
+                   tr("daily|hourly|size")),
+      UnattendedOption({QStringLiteral("unattended")},
+                       tr("Keep polling when the port is lost: no box, every tick tries the "
+                          "port again (on by itself with --record).")),
+      OnceOption({QStringLiteral("once")},
+                 tr("Without a window: one exchange, printed on standard output.")),
+      PollOption({QStringLiteral("poll")},
+                 tr("Without a window: poll this many times (0: until stopped)."), tr("count")),
+      PortOption({QStringLiteral("port")},
+                 tr("Without a window: the device to poll (a path or a link); default: the "
+                    "device of the port --use-com names."),
+                 tr("path")),
+      UseComOption({QStringLiteral("use-com")},
+                   tr("Without a window: poll Com1 or Com2 (default 1)."), QStringLiteral("1|2")),
+      BaudOption({QStringLiteral("baud")}, tr("Without a window: the speed (default 4800)."),
+                 QStringLiteral("4800|9600")),
+      AddressOption({QStringLiteral("address")},
+                    tr("Without a window: the slave address, 1 to 255 (default 1)."),
+                    tr("address")),
+      IntervalOption({QStringLiteral("interval")},
+                     tr("Without a window: milliseconds between requests (default 500)."),
+                     tr("ms")),
+      JsonOption({QStringLiteral("json")},
+                 tr("Without a window: print JSON Lines instead of text.")) {
     Parser.setApplicationDescription(
         tr("Polls one Modbus RTU device for its status registers 0 to 4."));
     // One list, in the order --help shows them.
     Parser.addOptions({HelpOption, VersionOption, Com1Option, Com2Option, DemoOption, RecordOption,
-                       RotateOption});
+                       RotateOption, UnattendedOption, OnceOption, PollOption, PortOption,
+                       UseComOption, BaudOption, AddressOption, IntervalOption, JsonOption});
 }
 
 CommandLine::Outcome CommandLine::Parse(const QStringList& Arguments) {
@@ -123,10 +148,92 @@ CommandLine::Outcome CommandLine::Parse(const QStringList& Arguments) {
     Values.Com1 = Parser.value(Com1Option);
     Values.Com2 = Parser.value(Com2Option);
     Values.Demo = Parser.isSet(DemoOption);
+    Values.Unattended = Parser.isSet(UnattendedOption);
     if (Parser.isSet(RecordOption)) {
         Values.Record = Parser.value(RecordOption);
     }
-    return Outcome::Run;
+    return ParseHeadless() ? Outcome::Run : Outcome::UsageError;
+}
+
+bool CommandLine::ParseHeadless() {
+    const bool Once = Parser.isSet(OnceOption);
+    const bool Poll = Parser.isSet(PollOption);
+    const QList<const QCommandLineOption*> Modifiers = {&PortOption,    &UseComOption,
+                                                        &BaudOption,    &AddressOption,
+                                                        &IntervalOption, &JsonOption};
+    if (!Once && !Poll) {
+        for (const QCommandLineOption* Option : Modifiers) {
+            if (Parser.isSet(*Option)) {
+                ErrorText = tr("--%1 goes with --once or --poll").arg(Option->names().front());
+                return false;
+            }
+        }
+        return true;
+    }
+    if (Once && Poll) {
+        ErrorText = tr("--once and --poll exclude each other");
+        return false;
+    }
+    if (Values.Demo) {
+        ErrorText = tr("--demo needs the window; drop --once or --poll");
+        return false;
+    }
+    bool Number = true;
+    if (Poll) {
+        const int Count = Parser.value(PollOption).toInt(&Number);
+        if (!Number || Count < 0) {
+            ErrorText = tr("--poll takes a count of 0 or more, not %1").arg(Parser.value(PollOption));
+            return false;
+        }
+        Values.Exchanges = Count;
+    } else {
+        Values.Exchanges = 1;
+    }
+    if (Parser.isSet(PortOption)) {
+        Values.Port = Parser.value(PortOption);
+        if (Values.Port.isEmpty()) {
+            ErrorText = tr("--port needs a device");
+            return false;
+        }
+    }
+    if (Parser.isSet(UseComOption)) {
+        const QString Com = Parser.value(UseComOption);
+        if (Com != QLatin1String("1") && Com != QLatin1String("2")) {
+            ErrorText = tr("--use-com takes 1 or 2, not %1").arg(Com);
+            return false;
+        }
+        Values.UseCom = Com.toInt();
+    }
+    if (Parser.isSet(BaudOption)) {
+        const QString Baud = Parser.value(BaudOption);
+        if (Baud != QLatin1String("4800") && Baud != QLatin1String("9600")) {
+            ErrorText = tr("--baud takes 4800 or 9600, not %1").arg(Baud);
+            return false;
+        }
+        Values.Baud = Baud.toInt();
+    }
+    if (Parser.isSet(AddressOption)) {
+        // The form's own rules: a number, rounded half to even, within 1 to 255.
+        const modbus::AddressCheck Address =
+            modbus::CheckAddressText(Parser.value(AddressOption).toStdString(), '.');
+        if (Address.Result != modbus::AddressCheck::Verdict::Valid) {
+            ErrorText = tr("--address takes a number from 1 to 255, not %1")
+                            .arg(Parser.value(AddressOption));
+            return false;
+        }
+        Values.Address = Address.Address;
+    }
+    if (Parser.isSet(IntervalOption)) {
+        const int Interval = Parser.value(IntervalOption).toInt(&Number);
+        if (!Number || Interval < 1) {
+            ErrorText = tr("--interval takes milliseconds, 1 or more, not %1")
+                            .arg(Parser.value(IntervalOption));
+            return false;
+        }
+        Values.IntervalMs = Interval;
+    }
+    Values.Json = Parser.isSet(JsonOption);
+    return true;
 }
 
 QString CommandLine::HelpText() const {

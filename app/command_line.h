@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 
 #include "recorder/rotation.h"
@@ -23,6 +24,16 @@ struct Choices {
     bool Demo = false;
     std::optional<QString> Record;  // the CSV file, when asked for
     recorder::Rotation Rotate;      // when the recording goes on in a new file
+    bool Unattended = false;        // keep polling when the port is lost
+
+    // A run without a window: how many exchanges (0: until stopped), on which port, how.
+    std::optional<int> Exchanges;
+    QString Port;     // a device path or link; empty: the port UseCom maps
+    int UseCom = 1;
+    int Baud = 4800;
+    std::uint8_t Address = 1;
+    int IntervalMs = 500;
+    bool Json = false;
 };
 
 class CommandLine {
@@ -37,6 +48,8 @@ public:
 
     // `Arguments` starts with the program's name, as argv does.
     Outcome Parse(const QStringList& Arguments);
+    // The options of a run without a window; false (and Error()) when one is wrong.
+    bool ParseHeadless();
 
     const Choices& Chosen() const { return Values; }
     QString Error() const { return ErrorText; }  // after UsageError
@@ -51,6 +64,15 @@ private:
     QCommandLineOption DemoOption;
     QCommandLineOption RecordOption;
     QCommandLineOption RotateOption;
+    QCommandLineOption UnattendedOption;
+    QCommandLineOption OnceOption;
+    QCommandLineOption PollOption;
+    QCommandLineOption PortOption;
+    QCommandLineOption UseComOption;
+    QCommandLineOption BaudOption;
+    QCommandLineOption AddressOption;
+    QCommandLineOption IntervalOption;
+    QCommandLineOption JsonOption;
     Choices Values;
     QString ErrorText;
 };

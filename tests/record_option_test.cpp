@@ -16,6 +16,8 @@
 
 #include "recorder/csv_row.h"
 #include "serial/pseudo_terminal.h"
+#include "tests/support/csv_reader.h"
+#include "tests/support/modbus_slave.h"
 
 namespace {
 
@@ -215,6 +217,43 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(ReadAll(Made), recorder::HeaderLine(), 20000);
         QVERIFY(!QFile::exists(Csv));
         End(*Run);
+    }
+
+    // Without a window, as an unattended script runs it: --record with --rotate by size, each
+    // file one row (no file is left with its header alone), every exchange in exactly one file.
+    // A special file is refused there as well, before the port is touched.
+    void theRunWithoutAWindowRecordsAndRotatesAsTheWindowDoes() {
+        serial::PseudoTerminal Cable;
+        testing_support::ModbusSlave Slave(Cable.MasterFd(), 1, {0x55, 234, 235, 236, 236});
+        const QString Csv = PathOf("unattended.csv");
+        const Finished Run = RunToEnd({"--poll", "3", "--interval", "100", "--port",
+                                       Cable.DevicePath(), "--record", Csv, "--rotate", "1"});
+        QVERIFY(Run.Ended);
+        QCOMPARE(Run.Code, 0);
+        for (const QString Name : {"unattended.csv", "unattended-2.csv", "unattended-3.csv"}) {
+            QString Error;
+            const std::optional<QList<QStringList>> Rows =
+                testing_support::ReadCsv(PathOf(Name), &Error);
+            QVERIFY2(Rows, qPrintable(Name + ": " + Error));
+            QCOMPARE(Rows->size(), 2);
+            QCOMPARE(Rows->at(0), recorder::ColumnNames());
+            QCOMPARE(Rows->at(1)[4], QStringLiteral("OK"));
+        }
+        QVERIFY(!QFile::exists(PathOf("unattended-4.csv")));
+        QVERIFY2(Run.Errors.contains("Recording goes on in " + PathOf("unattended-3.csv")),
+                 qPrintable(Run.Errors));
+
+        const std::size_t Asked = Slave.RequestCount();
+        const Finished Refused =
+            RunToEnd({"--once", "--port", Cable.DevicePath(), "--record", "/dev/full"});
+        QVERIFY(Refused.Ended);
+        QCOMPARE(Refused.Code, 1);
+        QVERIFY2(Refused.Errors.contains("ardelvane: Recording cannot start: /dev/full is a "
+                                         "device (a terminal, a serial port or the like), not a "
+                                         "regular file."),
+                 qPrintable(Refused.Errors));
+        QVERIFY2(!Refused.Errors.contains("QFile"), qPrintable(Refused.Errors));
+        QCOMPARE(Slave.RequestCount(), Asked);
     }
 };
 

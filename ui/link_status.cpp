@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QToolTip>
 
-#include "link/exchange_observer.h"
+#include "link/poller.h"
 #include "ui/main_window.h"
 
 namespace ui {
@@ -20,11 +20,10 @@ Q_LOGGING_CATEGORY(StatusLine, "ardelvane.status", QtWarningMsg)
 
 }  // namespace
 
-LinkStatus::LinkStatus(exchange::ExchangeObserver* LinkObserver, MainWindow* OperatorForm,
-                       QWidget* Parent)
+LinkStatus::LinkStatus(MainWindow* OperatorForm, QWidget* Parent)
     : QWidget(Parent),
-      Observer(LinkObserver),
       Form(OperatorForm),
+      Observer(OperatorForm->Exchange()),
       Verdict(new QLabel(this)),
       Stale(new QLabel(this)),
       Counts(new QLabel(this)),
@@ -46,8 +45,7 @@ LinkStatus::LinkStatus(exchange::ExchangeObserver* LinkObserver, MainWindow* Ope
     AgeTicker.setInterval(1000);
     connect(&AgeTicker, &QTimer::timeout, this,
             [this] { RefreshStale(QDateTime::currentMSecsSinceEpoch()); });
-    connect(Observer, &exchange::ExchangeObserver::StatisticsChanged, this,
-            &LinkStatus::RefreshNow);
+    connect(Observer, &exchange::Poller::StatisticsChanged, this, &LinkStatus::RefreshNow);
     // While polling, every tick is a moment to look at the readings' age, also when the tick sends
     // nothing (an address the check refuses) and so ends no exchange.
     // The counts change only when an exchange ends; between, only the age can.
@@ -93,27 +91,45 @@ void LinkStatus::RefreshCounts() {
     }
 }
 
+// The warning speaks of the readings on show: the read that filled the boxes, whatever the
+// counts have been reset to since.
 void LinkStatus::RefreshStale(qint64 NowMs) {
-    const modbus::LinkStatistics& Statistics = Observer->Statistics();
     const std::optional<exchange::ExchangeOutcome>& Last = Observer->LastOutcome();
+    const std::optional<exchange::ShownReadings>& Readings = Observer->Readings();
     QString StaleWarning;
     const bool Polling = Form->Timer1->isActive();
     qint64 AgeMs = 0;
-    if (Statistics.LastGoodAtMs) {
-        AgeMs = NowMs - *Statistics.LastGoodAtMs;
+    const exchange::Outages& Down = Observer->PortOutages();
+    if (Down.SinceMs && Polling) {
+        const QString Since = QLocale().toString(
+            QDateTime::fromMSecsSinceEpoch(*Down.SinceMs).time(), QStringLiteral("HH:mm:ss"));
+        StaleWarning = (Down.Lost ? tr("Port lost at %1: %2; trying again at every tick")
+                                  : tr("No port since %1: %2; trying again at every tick"))
+                           .arg(Since, Down.Reason);
+    } else if (Readings && Readings->ReadHadEcho) {
+        StaleWarning = tr("Readings are from a read that begins with the adapter's echo");
+    } else if (Readings && !Readings->IsGood()) {
+        StaleWarning = !Readings->From ? tr("Readings are from bytes that came with no request")
+                       : Readings->From->End == modbus::ExchangeEnd::Judged &&
+                               Readings->From->Check.Verdict == modbus::ReplyVerdict::BadCRC
+                           ? tr("Readings are from a reply with a CRC error")
+                           : tr("Readings are from a reply that was not good: %1")
+                                 .arg(exchange::TranslatedVerdictWords(*Readings->From));
+    } else if (Readings) {
+        AgeMs = NowMs - Readings->AtMs;
         const bool LastFailed = Last && !Last->IsGood();
         if (LastFailed || (Polling && AgeMs > StaleAfterMs)) {
             const qint64 Seconds = std::max<qint64>(0, AgeMs / 1000);
             const QString Age = Seconds < 120    ? tr("%1 s").arg(Seconds)
                                 : Seconds < 7200 ? tr("%1 min").arg(Seconds / 60)
                                                  : tr("%1 h").arg(Seconds / 3600);
-            const QDateTime GoodAt = QDateTime::fromMSecsSinceEpoch(*Statistics.LastGoodAtMs);
+            const QDateTime GoodAt = QDateTime::fromMSecsSinceEpoch(Readings->AtMs);
             StaleWarning =
                 tr("Readings are from %1 (%2 ago)")
                     .arg(QLocale().toString(GoodAt.time(), QStringLiteral("HH:mm:ss")), Age);
         }
     }
-    if (!StaleWarning.isEmpty() && !Polling) {
+    if (!StaleWarning.isEmpty() && !Polling && Readings && Readings->IsGood()) {
         // The age is shown in seconds for two minutes, then in minutes: an idle window need not
         // wake every second to say so.
         const int Interval = AgeMs < 120'000 ? 1000 : 60'000;
@@ -189,7 +205,42 @@ QString LinkStatus::CountsByKind() const {
         .arg(Statistics.WrongByteCount)
         .arg(Statistics.TooShort)
         .arg(Statistics.PortLost)
-        .arg(Statistics.NotWritten);
+        .arg(Statistics.NotWritten) +
+           Notes();
+}
+
+// What the last exchange and the port's outages tell beyond the counts, with the likely cause.
+QString LinkStatus::Notes() const {
+    QStringList Lines;
+    const exchange::Outages& Down = Observer->PortOutages();
+    if (Down.Count > 0) {
+        const qint64 NowMs = QDateTime::currentMSecsSinceEpoch();
+        const auto Seconds = [](qint64 Ms) { return QString::number(Ms / 1000.0, 'f', 1); };
+        Lines << tr("Port outages: %1, %2 s in all, the longest %3 s")
+                     .arg(Down.Count)
+                     .arg(Seconds(Down.TotalMs + Down.OngoingMs(NowMs)),
+                          Seconds(std::max(Down.LongestMs, Down.OngoingMs(NowMs))));
+    }
+    const std::optional<exchange::ExchangeOutcome>& Last = Observer->LastOutcome();
+    if (Last && Last->Uncertain) {
+        Lines << tr("The device answers slower than the poll interval: a reply may answer the "
+                    "request before it, so it is given no response time. Single sends (命令发送) "
+                    "time it.");
+    }
+    if (Last && Last->Echo) {
+        Lines << tr("The adapter hands back every request it sends (echo) before the reply, which "
+                    "was judged behind it: turn on the adapter's echo suppression, or check its "
+                    "automatic send/receive direction setting.");
+    }
+    if (const std::optional<double> Gap = Last ? exchange::LongestPieceGapMs(*Last) : std::nullopt) {
+        const QString Timer = exchange::LatencyTimerFile(Last->PortPath);
+        const QString Pieces = tr("The reply came in %1 pieces, the longest pause %2 ms: a USB "
+                                  "adapter's latency timer")
+                                   .arg(Last->Pieces.size())
+                                   .arg(exchange::FormatMilliseconds(*Gap));
+        Lines << (Timer.isEmpty() ? Pieces : tr("%1; on Linux %2").arg(Pieces, Timer));
+    }
+    return Lines.isEmpty() ? QString() : QLatin1String("\n\n") + Lines.join(QLatin1Char('\n'));
 }
 
 // Built when asked for, not after every exchange: it is read far less often than it changes.
@@ -216,7 +267,7 @@ QString LinkStatus::StaleText() const {
 
 void LinkStatus::contextMenuEvent(QContextMenuEvent* Event) {
     QMenu Menu(this);
-    Menu.addAction(tr("Reset statistics"), Observer, &exchange::ExchangeObserver::ResetStatistics);
+    Menu.addAction(tr("Reset statistics"), Observer, &exchange::Poller::ResetStatistics);
     Menu.exec(Event->globalPos());
 }
 

@@ -39,8 +39,10 @@ public:
     void AddToViewMenu(QMenu* View);
     void AddToHelpMenu(QMenu* Help);
 
-    // Tests replace the modal box and the file dialog.
-    void SetMessagePresenter(MessagePresenter Presenter) { Present = std::move(Presenter); }
+    // Tests replace the modal box (of the program's one door) and the file dialog.
+    void SetMessagePresenter(MessagePresenter Presenter) {
+        Form->Door()->SetPresenter(std::move(Presenter));
+    }
     void SetPathChooser(PathChooser Chooser) { Choose = std::move(Chooser); }
     void SetRotationChooser(RotationChooser Chooser) { ChooseRotation = std::move(Chooser); }
 
@@ -74,8 +76,10 @@ public:
     void ExchangeFinished(const exchange::ExchangeOutcome& Outcome);
 
 private:
+    // Through the program's door: a failure found while an exchange ends is posted, so that no
+    // box opens inside the exchange's callback.
     void ShowMessage(const QString& Text);
-    void ShowMessage(const QString& Title, const QString& Text);
+    void PostMessage(const QString& Text);
     void ShowAbout();
     void RecordingChanged();
     chart::TrendChart* TrendChart();
@@ -84,13 +88,11 @@ private:
 
     QWidget* Window;
     MainWindow* Form;
-    MessagePresenter Present = ShowMessageBox;
     PathChooser Choose = ChoosePathInDialog;
     RotationChooser ChooseRotation = ChooseRotationInDialog;
     recorder::Recording File;
     chart::SampleStore Store;
     std::unique_ptr<chart::TrendChart> TrendWindow;
-    bool MessageOpen = false;
 };
 
 }  // namespace ui
