@@ -71,6 +71,11 @@ CommandLine::CommandLine()
                    tr("Record every exchange to a CSV file: a new file gets a header, a "
                       "recording is appended to, any other file is refused."),
                    tr("file")),
+      RotateOption({QStringLiteral("rotate")},
+                   tr("With --record: go on in a new file every day at local midnight, every "
+                      "hour, or before a row would take the file past a size in bytes (with k, M "
+                      "or G: 50M)."),
+                   tr("daily|hourly|size")),
       UnattendedOption({QStringLiteral("unattended")},
                        tr("Keep polling when the port is lost: no box, every tick tries the "
                           "port again (on by itself with --record).")),
@@ -104,8 +109,9 @@ CommandLine::CommandLine()
         tr("Polls one Modbus RTU device for its status registers 0 to 4."));
     // One list, in the order --help shows them.
     Parser.addOptions({HelpOption, VersionOption, Com1Option, Com2Option, DemoOption, RecordOption,
-                       UnattendedOption, OnceOption, PollOption, PortOption, UseComOption, BaudOption,
-                       AddressOption, IntervalOption, JsonOption, CaptureOption});
+                       RotateOption, UnattendedOption, OnceOption, PollOption, PortOption,
+                       UseComOption, BaudOption, AddressOption, IntervalOption, JsonOption,
+                       CaptureOption});
 }
 
 CommandLine::Outcome CommandLine::Parse(const QStringList& Arguments) {
@@ -127,6 +133,29 @@ CommandLine::Outcome CommandLine::Parse(const QStringList& Arguments) {
     if (Parser.isSet(DemoOption) && Parser.isSet(Com1Option)) {
         ErrorText = tr("--demo puts the simulated device on Com1; drop --com1");
         return Outcome::UsageError;
+    }
+    // "--com1=" would otherwise mean Com1's own device, and "--record=" a file without a name.
+    for (const QCommandLineOption* Named : {&Com1Option, &Com2Option, &RecordOption}) {
+        if (Parser.isSet(*Named) && Parser.value(*Named).isEmpty()) {
+            ErrorText = tr("--%1 needs a value that is not empty").arg(Named->names().front());
+            return Outcome::UsageError;
+        }
+    }
+    if (Parser.isSet(RotateOption)) {
+        if (!Parser.isSet(RecordOption)) {
+            ErrorText =
+                tr("--rotate says when a recording goes on in a new file; give --record too");
+            return Outcome::UsageError;
+        }
+        const std::optional<recorder::Rotation> Rotate =
+            recorder::ParseRotation(Parser.value(RotateOption));
+        if (!Rotate) {
+            ErrorText = tr("--rotate takes daily, hourly or a size in bytes such as 50M, not "
+                           "\"%1\"")
+                            .arg(Parser.value(RotateOption));
+            return Outcome::UsageError;
+        }
+        Values.Rotate = *Rotate;
     }
     Values.Com1 = Parser.value(Com1Option);
     Values.Com2 = Parser.value(Com2Option);

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "recorder/rotation.h"
+
 namespace app {
 
 // What the command line asks of the run.
@@ -21,6 +23,7 @@ struct Choices {
     QString Com2;
     bool Demo = false;
     std::optional<QString> Record;  // the CSV file, when asked for
+    recorder::Rotation Rotate;      // when the recording goes on in a new file
     bool Unattended = false;        // keep polling when the port is lost
 
     // A run without a window: how many exchanges (0: until stopped), on which port, how.
@@ -63,6 +66,7 @@ private:
     QCommandLineOption Com2Option;
     QCommandLineOption DemoOption;
     QCommandLineOption RecordOption;
+    QCommandLineOption RotateOption;
     QCommandLineOption UnattendedOption;
     QCommandLineOption OnceOption;
     QCommandLineOption PollOption;

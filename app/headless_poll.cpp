@@ -12,6 +12,7 @@
 #include "modbus/crc_register.h"
 #include "recorder/outcome_row.h"
 #include "recorder/recording.h"
+#include "recorder/recording_texts.h"
 #include "serial/serial_port.h"
 #include "traffic/traffic_log.h"
 
@@ -109,9 +110,10 @@ public:
             }
         }
         if (Chosen.Record) {
-            if (const std::optional<recorder::Failure> Failed = File.Open(*Chosen.Record)) {
-                Print(stderr, QStringLiteral("ardelvane: %1: %2").arg(*Chosen.Record,
-                                                                        Failed->Reason));
+            if (const std::optional<recorder::Failure> Failed =
+                    File.Open(*Chosen.Record, Chosen.Rotate)) {
+                Print(stderr,
+                      QStringLiteral("ardelvane: %1").arg(recorder::DescribeRefusal(*Failed)));
                 return SomeNotGood;
             }
         }
@@ -165,10 +167,13 @@ private:
             Status = SomeNotGood;
         }
         if (File.IsOpen()) {
-            if (const std::optional<recorder::Failure> Failed =
-                    File.Append(recorder::RowOf(Outcome))) {
+            const std::optional<recorder::Failure> Failed = File.Append(recorder::RowOf(Outcome));
+            for (const recorder::Notice& Told : File.TakeNotices()) {
+                Print(stderr, QStringLiteral("ardelvane: %1").arg(recorder::DescribeNotice(Told)));
+            }
+            if (Failed) {
                 Print(stderr, QStringLiteral("ardelvane: recording to %1 stopped: %2")
-                                  .arg(*Chosen.Record, Failed->Reason));
+                                  .arg(Failed->File, Failed->Reason));
                 Status = SomeNotGood;
             }
         }

@@ -155,7 +155,7 @@ int main(int argc, char* argv[]) {
         }
     }
     if (Chosen.Record) {
-        const QString Refused = Shell.Keeper()->StartRecording(*Chosen.Record);
+        const QString Refused = Shell.Keeper()->StartRecording(*Chosen.Record, Chosen.Rotate);
         if (!Refused.isEmpty()) {
             PrintTo(stderr, QStringLiteral("ardelvane: %1\n").arg(Refused));
             return NoWindow;

@@ -53,7 +53,7 @@ warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
                "$work/root/usr/share/man/man1/ardelvane.1.gz" 2>&1 >/dev/null)
 [[ -z $warnings ]] || fail "the manual page has faults: $warnings"
 page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$work/root/usr/share/man/man1/ardelvane.1.gz")
-for option in --com1 --com2 --demo --record --help --version dialout "EXIT STATUS" FILES; do
+for option in --com1 --com2 --demo --record --rotate --help --version dialout "EXIT STATUS" FILES; do
     [[ $page == *"$option"* ]] || fail "the manual page does not mention $option"
 done
 

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <poll.h>
 #include <signal.h>
 
 #include <memory>
@@ -261,6 +262,30 @@ private slots:
             QVERIFY(Fields[0].toDouble() > Before);
             Before = Fields[0].toDouble();
         }
+    }
+
+    // A capture goes to a regular file only: given a terminal, a FIFO, a directory or a device by
+    // mistake, the run is refused at once and nothing reaches it.
+    void aCaptureThatIsNoFileIsRefused_data() {
+        QTest::addColumn<QString>("Path");
+        QTest::newRow("the polled port") << "{pty}";
+        QTest::newRow("a FIFO") << "{folder}/fifo";
+        QTest::newRow("a directory") << "{folder}";
+        QTest::newRow("/dev/null") << "/dev/null";
+    }
+
+    void aCaptureThatIsNoFileIsRefused() {
+        QFETCH(QString, Path);
+        Slave.reset();  // the test reads the port's far end itself
+        Path.replace("{pty}", Cable->DevicePath()).replace("{folder}", Folder.path());
+        if (Path.endsWith("/fifo")) {
+            QVERIFY(QProcess::execute("mkfifo", {Path}) == 0);
+        }
+        const Ran Result = RunToEnd({"--once", "--capture", Path, "--port", Cable->DevicePath()});
+        QCOMPARE(Result.Code, 1);
+        QVERIFY2(Result.Errors.contains("not a regular file"), qPrintable(Result.Errors));
+        pollfd Waiting{Cable->MasterFd(), POLLIN, 0};
+        QCOMPARE(::poll(&Waiting, 1, 0), 0);  // not a byte on the line
     }
 
     // Ended from outside while polling until stopped: the exchange in flight finishes, its line

@@ -2,6 +2,9 @@
 
 #include <QFileInfo>
 
+#include "recorder/file_access.h"
+#include "recorder/recording_texts.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -57,11 +60,19 @@ std::optional<CaptureFailure> CaptureFile::Open(const QString& Path) {
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
     Written = 0;
-    File.setFileName(Path);
+    // A capture goes to a regular file only: a terminal or a serial port given by mistake would
+    // get the pcap header on its line, and a FIFO could block the program.
+    if (const std::optional<QString> Refused = recorder::RefusalToWrite(Path)) {
+        return CaptureFailure{CaptureFailure::Kind::NotARegularFile, *Refused};
+    }
     const bool Existed = QFileInfo::exists(Path);
-    if (!File.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) {
-        const QString Reason = File.errorString();
-        return CaptureFailure{CaptureFailure::Kind::CannotOpen, Reason};
+    recorder::NodeKind Opened = recorder::NodeKind::Missing;
+    if (const std::optional<QString> Reason = recorder::OpenForAppend(File, Path, &Opened)) {
+        return CaptureFailure{Opened == recorder::NodeKind::RegularFile ||
+                                      Opened == recorder::NodeKind::Missing
+                                  ? CaptureFailure::Kind::CannotOpen
+                                  : CaptureFailure::Kind::NotARegularFile,
+                              *Reason};
     }
     if (!Lock()) {
         return Refuse(CaptureFailure::Kind::InUse, QStringLiteral("another program is writing it"));

@@ -23,6 +23,7 @@ namespace traffic {
 struct CaptureFailure {
     enum class Kind {
         CannotOpen,      // the path cannot be opened for writing (or read to check it)
+        NotARegularFile, // a device, a FIFO, a socket or a directory
         NotACapture,     // not a pcap file
         OtherCapture,    // a pcap file of another kind: nanosecond times, another link type
         Damaged,         // a pcap file with a packet longer than any it may hold

@@ -1,11 +1,11 @@
 #include "traffic/traffic_actions.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QSaveFile>
 
+#include "recorder/recording_texts.h"
 #include "traffic/traffic_log.h"
 #include "traffic/traffic_model.h"
 #include "traffic/traffic_window.h"
@@ -29,26 +29,6 @@ bool WriteWhole(QFileDevice& File, const QByteArray& Bytes) {
 }
 
 }  // namespace
-
-SaveChoice ChooseSaveInDialog(QWidget* Parent) {
-    const QString TextFilter = TrafficActions::tr("Text (*.txt)");
-    const QString CaptureFilter = TrafficActions::tr("Capture for Wireshark (*.pcap)");
-    QString Selected = TextFilter;
-    QString Path = QFileDialog::getSaveFileName(Parent, TrafficActions::tr("Save traffic"), {},
-                                                TextFilter + QStringLiteral(";;") + CaptureFilter,
-                                                &Selected);
-    SaveChoice Choice;
-    if (Path.isEmpty()) {
-        return Choice;
-    }
-    const bool Capture = Selected == CaptureFilter || Path.endsWith(QStringLiteral(".pcap"));
-    Choice.Format = Capture ? SaveFormat::Capture : SaveFormat::Text;
-    if (Capture && !Path.contains(QLatin1Char('.'))) {
-        Path += QStringLiteral(".pcap");
-    }
-    Choice.Path = Path;
-    return Choice;
-}
 
 TrafficActions::TrafficActions(TrafficLog* Source, QWidget* Window, MessagePresenter Presenter)
     : QObject(Window), Log(Source), Main(Window), Present(std::move(Presenter)) {
@@ -102,6 +82,13 @@ bool TrafficActions::SaveTraffic(const QString& Path, SaveFormat Format) {
         Whole = std::make_unique<TrafficModel>(Log);
         Rows = Whole.get();
     }
+    QWidget* Over = Shown && Shown->isVisible() ? static_cast<QWidget*>(Shown.get()) : Main;
+    // A save file replaces what the path names: a device or a FIFO would be swapped for a file.
+    if (const std::optional<QString> Refused = recorder::RefusalToWrite(Path)) {
+        Present(Over, QStringLiteral("Ardelvane"),
+                tr("The traffic could not be saved to %1 (%2).").arg(Path, *Refused));
+        return false;
+    }
     const QByteArray Bytes =
         Format == SaveFormat::Capture ? Rows->ShownCapture() : Rows->ShownText().toUtf8();
     QSaveFile Saved(Path);
@@ -113,7 +100,6 @@ bool TrafficActions::SaveTraffic(const QString& Path, SaveFormat Format) {
     Saved.cancelWriting();
     qCWarning(TrafficActionsLog, "the traffic could not be saved to %s: %s", qUtf8Printable(Path),
               qUtf8Printable(Reason));
-    QWidget* Over = Shown && Shown->isVisible() ? static_cast<QWidget*>(Shown.get()) : Main;
     Present(Over, QStringLiteral("Ardelvane"),
             tr("The traffic could not be saved to %1 (%2).").arg(Path, Reason));
     return false;

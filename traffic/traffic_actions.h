@@ -29,8 +29,8 @@ struct SaveChoice {
     QString Path;  // empty when the operator cancelled
     SaveFormat Format = SaveFormat::Text;
 };
+// The window's file dialogs are the window's (ui/file_dialogs): it hands its chooser over.
 using SaveChooser = std::function<SaveChoice(QWidget* Parent)>;
-SaveChoice ChooseSaveInDialog(QWidget* Parent);
 
 class TrafficActions : public QObject {
     Q_OBJECT
@@ -58,7 +58,7 @@ private:
     TrafficLog* Log;
     QWidget* Main;
     MessagePresenter Present;
-    SaveChooser Choose = ChooseSaveInDialog;
+    SaveChooser Choose = [](QWidget*) { return SaveChoice{}; };
     std::unique_ptr<TrafficWindow> Shown;
 };
 

@@ -41,6 +41,10 @@ QString TrafficLog::StartCapture(const QString& Path) {
                 .arg(Path, Failed->Reason);
         case CaptureFailure::Kind::InUse:
             return tr("Capturing cannot start: another program is writing to %1.").arg(Path);
+        case CaptureFailure::Kind::NotARegularFile:
+            return tr("Capturing cannot start: %1 is no file to capture to (%2). A capture is "
+                      "written to a regular file only; choose another.")
+                .arg(Path, Failed->Reason);
         case CaptureFailure::Kind::CannotOpen:
         case CaptureFailure::Kind::WriteFailed:
             break;

@@ -13,6 +13,7 @@
 #include "link/poller.h"
 #include "traffic/traffic_actions.h"
 #include "traffic/traffic_log.h"
+#include "ui/file_dialogs.h"
 #include "ui/link_status.h"
 #include "ui/main_window.h"
 #include "ui/record_keeper.h"
@@ -33,6 +34,7 @@ AppWindow::AppWindow(QWidget* Parent)
               Messages->Post(Title, Text);
           })) {
     FormWidget->SetMessageDoor(Messages);
+    TrafficItems->SetSaveChooser(ChooseTrafficSaveInDialog);
     connect(Exchange(), &exchange::Poller::LineActivity, LineTraffic, &traffic::TrafficLog::Add);
     connect(Exchange(), &exchange::Poller::Finished, LineTraffic,
             &traffic::TrafficLog::Finished);

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
-#include <QFileDialog>
 #include <QLoggingCategory>
 #include <QMenu>
 #include "ui/log_view.h"
@@ -12,6 +11,7 @@
 #include "chart/trend_chart.h"
 #include "link/exchange_outcome.h"
 #include "recorder/outcome_row.h"
+#include "recorder/recording_texts.h"
 
 Q_LOGGING_CATEGORY(KeeperLog, "ardelvane.keeper")
 
@@ -47,25 +47,6 @@ bool WriteWhole(QFileDevice& File, const QByteArray& Bytes) {
 
 }  // namespace
 
-QString ChoosePathInDialog(QWidget* Parent, PathPurpose Purpose) {
-    switch (Purpose) {
-        case PathPurpose::SaveLog:
-            return QFileDialog::getSaveFileName(
-                Parent, RecordKeeper::tr("Save log"), {},
-                RecordKeeper::tr("Text files (*.txt);;All files (*)"));
-        case PathPurpose::Record:
-            // An existing recording is appended to, never replaced: no question of overwriting.
-            return QFileDialog::getSaveFileName(
-                Parent, RecordKeeper::tr("Record readings"), {},
-                RecordKeeper::tr("CSV files (*.csv);;All files (*)"), nullptr,
-                QFileDialog::DontConfirmOverwrite);
-        case PathPurpose::ExportImage:
-            return QFileDialog::getSaveFileName(Parent, RecordKeeper::tr("Export chart image"), {},
-                                                RecordKeeper::tr("PNG images (*.png)"));
-    }
-    return {};
-}
-
 RecordKeeper::RecordKeeper(QWidget* Window, MainWindow* Form)
     : QObject(Window), Window(Window), Form(Form) {
     SaveLogAction = new QAction(tr("&Save log…"), this);
@@ -83,7 +64,11 @@ RecordKeeper::RecordKeeper(QWidget* Window, MainWindow* Form)
         if (Path.isEmpty()) {
             return;
         }
-        const QString Refused = StartRecording(Path);
+        const std::optional<recorder::Rotation> Rotate = ChooseRotation(this->Window, Path);
+        if (!Rotate) {
+            return;
+        }
+        const QString Refused = StartRecording(Path, *Rotate);
         if (!Refused.isEmpty()) {
             qCWarning(KeeperLog, "%s", qUtf8Printable(Refused));
             ShowMessage(Refused);
@@ -134,19 +119,24 @@ void RecordKeeper::RecordingChanged() {
     StopRecordingAction->setVisible(File.IsOpen());
 }
 
-QString RecordKeeper::StartRecording(const QString& Path) {
-    const std::optional<recorder::Failure> Failed = File.Open(Path);
+QString RecordKeeper::StartRecording(const QString& Path, recorder::Rotation Rotate) {
+    const std::optional<recorder::Failure> Failed = File.Open(Path, Rotate);
     RecordingChanged();
     if (!Failed) {
-        qCInfo(KeeperLog, "recording to %s", qUtf8Printable(Path));
+        qCInfo(KeeperLog, "recording to %s", qUtf8Printable(File.CurrentPath()));
         return {};
     }
     if (Failed->What == recorder::Failure::Kind::NotARecording) {
         return tr("%1 is not a recording of this tool: its first line is not the header this "
                   "tool writes. Nothing was written to it; choose another file.")
-            .arg(Path);
+            .arg(Failed->File);
     }
-    return tr("Recording cannot start: %1 cannot be written (%2).").arg(Path, Failed->Reason);
+    if (Failed->What == recorder::Failure::Kind::NotARegularFile ||
+        Failed->What == recorder::Failure::Kind::HeldByAnother) {
+        return recorder::DescribeRefusal(*Failed);
+    }
+    return tr("Recording cannot start: %1 cannot be written (%2).")
+        .arg(Failed->File, Failed->Reason);
 }
 
 void RecordKeeper::StopRecording() {
@@ -181,11 +171,18 @@ void RecordKeeper::AddSample(const QDateTime& At, const std::optional<modbus::St
 }
 
 void RecordKeeper::Write(const recorder::Row& Exchange) {
-    const QString Path = File.Path();
     const std::optional<recorder::Failure> Failed = File.Append(Exchange);
+    for (const recorder::Notice& Told : File.TakeNotices()) {
+        qCInfo(KeeperLog, "%s", qUtf8Printable(recorder::DescribeNotice(Told)));
+        if (Told.What == recorder::Notice::Kind::CutShort) {
+            Form->Door()->Post(MessageCaption, recorder::DescribeNotice(Told),
+                               QStringLiteral("recording mended"));
+        }
+    }
     if (!Failed) {
         return;
     }
+    const QString Path = Failed->File;
     // The recording is closed before the box opens: exchanges that finish while it is open
     // find nothing to write to and bring no second box.
     RecordingChanged();
@@ -207,6 +204,10 @@ bool RecordKeeper::SaveLog(const QString& Path) {
     // file as it was.
     QSaveFile Saved(Path);
     const QByteArray Text = Form->Text1->toPlainText().toUtf8();
+    if (const std::optional<QString> Refused = recorder::RefusalToWrite(Path)) {
+        ShowMessage(tr("The log could not be saved to %1 (%2).").arg(Path, *Refused));
+        return false;
+    }
     if (Saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && WriteWhole(Saved, Text) &&
         Saved.commit()) {
         return true;
@@ -243,7 +244,9 @@ bool RecordKeeper::ExportChartImage(const QString& Path) {
     Encoded.open(QIODevice::WriteOnly);
     QSaveFile Saved(Path);
     QString Reason;
-    if (!TrendChart()->Image().save(&Encoded, "PNG")) {
+    if (const std::optional<QString> Refused = recorder::RefusalToWrite(Path)) {
+        Reason = *Refused;
+    } else if (!TrendChart()->Image().save(&Encoded, "PNG")) {
         Reason = tr("the image could not be encoded");
     } else if (Saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && WriteWhole(Saved, Png) &&
                Saved.commit()) {

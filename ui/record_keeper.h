@@ -12,6 +12,7 @@
 
 #include "chart/sample_store.h"
 #include "recorder/recording.h"
+#include "ui/file_dialogs.h"
 #include "ui/main_window.h"
 
 class QAction;
@@ -26,11 +27,6 @@ struct ExchangeOutcome;
 }
 
 namespace ui {
-
-// Asks the operator for a file to write; returns an empty path when they cancel.
-enum class PathPurpose { SaveLog, Record, ExportImage };
-using PathChooser = std::function<QString(QWidget* Parent, PathPurpose Purpose)>;
-QString ChoosePathInDialog(QWidget* Parent, PathPurpose Purpose);
 
 class RecordKeeper : public QObject {
     Q_OBJECT
@@ -48,12 +44,15 @@ public:
         Form->Door()->SetPresenter(std::move(Presenter));
     }
     void SetPathChooser(PathChooser Chooser) { Choose = std::move(Chooser); }
+    void SetRotationChooser(RotationChooser Chooser) { ChooseRotation = std::move(Chooser); }
 
     // Starts recording to `Path`. Returns why it was refused (nothing written), or an empty text.
-    QString StartRecording(const QString& Path);
+    QString StartRecording(const QString& Path, recorder::Rotation Rotate = {});
     void StopRecording();
     bool IsRecording() const { return File.IsOpen(); }
     QString RecordingPath() const { return File.Path(); }
+    // The file rows go to now: under a rotation, the current one of the series.
+    QString RecordingFile() const { return File.CurrentPath(); }
 
     // Each tells the operator why when it fails, and returns whether it succeeded.
     bool SaveLog(const QString& Path);
@@ -90,6 +89,7 @@ private:
     QWidget* Window;
     MainWindow* Form;
     PathChooser Choose = ChoosePathInDialog;
+    RotationChooser ChooseRotation = ChooseRotationInDialog;
     recorder::Recording File;
     chart::SampleStore Store;
     std::unique_ptr<chart::TrendChart> TrendWindow;

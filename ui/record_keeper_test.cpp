@@ -8,15 +8,19 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
-#include "ui/log_view.h"
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include "ui/log_view.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include "chart/trend_chart.h"
 #include "link/poller.h"
@@ -84,6 +88,8 @@ private:
     std::vector<Message> Messages;
     QString NextPath;
     std::vector<PathPurpose> Asked;
+    std::optional<recorder::Rotation> NextRotation;
+    QStringList AskedRotationFor;
     QTemporaryDir Folder;
 
     QString PathOf(const QString& Name) const { return Folder.filePath(Name); }
@@ -100,6 +106,12 @@ private slots:
         Keeper->SetPathChooser([this](QWidget*, PathPurpose Purpose) {
             Asked.push_back(Purpose);
             return NextPath;
+        });
+        NextRotation = recorder::Rotation{};
+        AskedRotationFor.clear();
+        Keeper->SetRotationChooser([this](QWidget*, const QString& Path) {
+            AskedRotationFor << Path;
+            return NextRotation;
         });
         Window->show();
         QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
@@ -377,6 +389,138 @@ private slots:
         QCOMPARE(Messages.size(), std::size_t(1));
         QVERIFY2(Messages[0].Text.contains(QStringLiteral("No such file or directory")),
                  qPrintable(Messages[0].Text));
+    }
+
+    // Recording, the saved log and the chart image go to regular files only: a FIFO, a device or
+    // a directory is refused with a message, and nothing blocks or reaches it.
+    void onlyRegularFilesAreWritten_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("a FIFO") << "fifo"
+                                << "a pipe (FIFO)";
+        QTest::newRow("null") << "null"
+                              << "a device (a terminal, a serial port or the like)";
+        QTest::newRow("full") << "full"
+                              << "a device (a terminal, a serial port or the like)";
+        QTest::newRow("a pseudo-terminal") << "pty"
+                                           << "a device (a terminal, a serial port or the like)";
+        QTest::newRow("a directory") << "directory"
+                                     << "a directory";
+    }
+
+    void onlyRegularFilesAreWritten() {
+        QFETCH(QString, kind);
+        QFETCH(QString, words);
+        serial::PseudoTerminal Line;
+        QString Path = kind;
+        if (kind == "fifo") {
+            Path = PathOf(QStringLiteral("fifo"));
+            QFile::remove(Path);
+            QCOMPARE(::mkfifo(QFile::encodeName(Path).constData(), 0600), 0);
+        } else if (kind == "null" || kind == "full") {
+            // Copies of /dev/null and /dev/full, never the system's own: a save that went wrong
+            // would put a regular file in their place.
+            Path = PathOf(kind);
+            QFile::remove(Path);
+            if (::mknod(QFile::encodeName(Path).constData(), S_IFCHR | 0666,
+                        makedev(1, kind == "null" ? 3 : 7)) != 0) {
+                QSKIP("no device node can be made here");
+            }
+        } else if (kind == "pty") {
+            Path = Line.DevicePath();
+        } else if (kind == "directory") {
+            Path = Folder.path();
+        }
+        FillLog({QByteArray("\x01\x02", 2)});
+        NextPath = Path;
+        Keeper->RecordAction->trigger();
+        QVERIFY(!Keeper->IsRecording());
+        Keeper->SaveLogAction->trigger();
+        Keeper->ExportChartAction->trigger();
+        QCOMPARE(Messages.size(), std::size_t(3));
+        QCOMPARE(Messages[0].Text, QStringLiteral("Recording cannot start: %1 is %2, not a regular "
+                                                  "file. A recording is written to a regular "
+                                                  "file only; choose another.")
+                                       .arg(Path, words));
+        QCOMPARE(Messages[1].Text,
+                 QStringLiteral("The log could not be saved to %1 (it is %2, not a regular file).")
+                     .arg(Path, words));
+        QCOMPARE(Messages[2].Text, QStringLiteral("The chart image could not be saved to %1 (it is "
+                                                  "%2, not a regular file).")
+                                       .arg(Path, words));
+        QVERIFY(AskedRotationFor == QStringList{Path});
+        QCOMPARE(Line.UnreadByProgram(), 0);
+    }
+
+    // Com1 in one window and Com2 in another, both told to record to one file: the second is
+    // refused, so that the two never cut each other's rows.
+    void aSecondWindowCannotRecordTheSameFile() {
+        const QString Path = PathOf(QStringLiteral("both.csv"));
+        QFile::remove(Path);
+        QVERIFY(Keeper->StartRecording(Path).isEmpty());
+        AppWindow Other;
+        QCOMPARE(Other.Keeper()->StartRecording(Path),
+                 QStringLiteral("Recording cannot start: %1 is being recorded already, by this "
+                                "program.")
+                     .arg(Path));
+        QVERIFY(!Other.Keeper()->IsRecording());
+        Keeper->StopRecording();
+        QVERIFY(Other.Keeper()->StartRecording(Path).isEmpty());
+    }
+
+    // Someone empties the recording (": > file"): the next row brings the header back, one
+    // message says so, and recording goes on.
+    void aFileEmptiedUnderTheRecordingGetsItsHeaderBackWithOneMessage() {
+        const QString Path = PathOf(QStringLiteral("emptied.csv"));
+        QFile::remove(Path);
+        QVERIFY(Keeper->StartRecording(Path).isEmpty());
+        Keeper->Keep(Exchange(0, 100));
+        Keeper->Keep(Exchange(1, 101));
+        QCOMPARE(::truncate(QFile::encodeName(Path).constData(), 0), 0);
+        for (int Second = 2; Second < 5; ++Second) {
+            Keeper->Keep(Exchange(Second, 100 + Second));
+        }
+        QVERIFY(Keeper->IsRecording());
+        // Found while an exchange ends, the message is posted, not shown inside it.
+        QVERIFY(Messages.empty());
+        QTRY_COMPARE(Messages.size(), std::size_t(1));
+        QTest::qWait(50);
+        QCOMPARE(Messages.size(), std::size_t(1));
+        QCOMPARE(Messages[0].Text,
+                 QStringLiteral("%1 was emptied or cut short by another program while it was "
+                                "being recorded. The header was written again before the next "
+                                "row; recording goes on.")
+                     .arg(Path));
+        QString Error;
+        const std::optional<QList<QStringList>> Rows = testing_support::ReadCsv(Path, &Error);
+        QVERIFY2(Rows, qPrintable(Error));
+        QCOMPARE(Rows->size(), 4);
+        QCOMPARE(Rows->at(0), recorder::ColumnNames());
+        QCOMPARE(Rows->at(1)[7], QStringLiteral("10.2"));
+    }
+
+    // Record readings… asks, after the file, whether it goes on in new files; by day, the rows
+    // go to the file of the day. Cancelled there, nothing is recorded.
+    void recordsInFilesByDayFromTheMenu() {
+        NextPath = PathOf(QStringLiteral("heat-run.csv"));
+        NextRotation = std::nullopt;
+        Keeper->RecordAction->trigger();
+        QVERIFY(AskedRotationFor == QStringList{NextPath});
+        QVERIFY(!Keeper->IsRecording());
+        QVERIFY(!QFile::exists(NextPath));
+
+        NextRotation = recorder::Rotation{recorder::Rotation::Every::Day, 0};
+        Keeper->RecordAction->trigger();
+        QVERIFY(Keeper->IsRecording());
+        const QString Today = PathOf(
+            QStringLiteral("heat-run-%1.csv").arg(QDate::currentDate().toString("yyyy-MM-dd")));
+        QCOMPARE(Keeper->RecordingPath(), NextPath);
+        QCOMPARE(Keeper->RecordingFile(), Today);
+        Keeper->Keep(Exchange(0, 100));
+        Keeper->StopRecording();
+        QVERIFY(!QFile::exists(NextPath));
+        QCOMPARE(ReadAll(Today).count("\r\n"), 2);
+        QVERIFY(Messages.empty());
     }
 };
 
