@@ -13,13 +13,13 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include "logview/log_view.h"
 #include "modbus/slave_address.h"
 #include "serial/serial_port.h"
 #include "ui/control_layout.h"
 #include "ui/diagnostics.h"
 #include "ui/fonts.h"
 #include "ui/frame_coalescer.h"
-#include "ui/log_view.h"
 
 // The icons live in this static library; without this call a program that links it would not
 // find them.
@@ -186,7 +186,7 @@ void MainWindow::CreateControls() {
     Label3 = NewLabel("Label3", QStringLiteral("0"));
     Label5 = NewLabel("Label5", QStringLiteral("接收数据："));
 
-    Text1 = Named(new LogView(this), "Text1");
+    Text1 = Named(new logview::LogView(this), "Text1");
     // The send step's new line waits for the reply's text, for a frame at most, so that an
     // exchange reaches the screen in one repaint.
     auto* Frames = new FrameCoalescer(this);

@@ -18,13 +18,15 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 
+namespace logview {
+class LogView;
+}
+
 namespace serial {
 class SerialPort;
 }
 
 namespace ui {
-
-class LogView;
 
 // Shows one modal message; returns when the operator has closed it.
 using MessagePresenter =
@@ -60,7 +62,7 @@ public:
     QLabel* Label2;
     QLabel* Label3;
     QLabel* Label5;
-    LogView* Text1;
+    logview::LogView* Text1;
     QLabel* Label8;
     QLineEdit* TextA;
     QLabel* Label9;

@@ -6,9 +6,9 @@
 #include <QFileDialog>
 #include <QLoggingCategory>
 #include <QMenu>
-#include "ui/log_view.h"
 #include <QSaveFile>
 #include <QScopeGuard>
+#include "logview/log_view.h"
 
 #include "chart/trend_chart.h"
 #include "link/exchange_outcome.h"

@@ -8,11 +8,11 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
-#include "ui/log_view.h"
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include "logview/log_view.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

@@ -1,13 +1,13 @@
-#include "ui/log_view_accessible.h"
+#include "logview/log_view_accessible.h"
 
 #include <QAccessibleWidget>
 #include <QScrollBar>
 
 #include <algorithm>
 
-#include "ui/log_view.h"
+#include "logview/log_view.h"
 
-namespace ui {
+namespace logview {
 namespace {
 
 // Offsets count characters through the whole log, a line break as one, as clients expect of a
@@ -121,4 +121,4 @@ void InstallLogViewAccessibility() {
     Q_UNUSED(Installed);
 }
 
-}  // namespace ui
+}  // namespace logview

@@ -1,4 +1,4 @@
-#include "ui/log_view.h"
+#include "logview/log_view.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -19,9 +19,9 @@
 #include <memory>
 #include <optional>
 
-#include "ui/log_view_accessible.h"
+#include "logview/log_view_accessible.h"
 
-namespace ui {
+namespace logview {
 namespace {
 
 // Around the text, as Qt's text boxes keep it.
@@ -141,7 +141,8 @@ void LogView::MeasureFont() {
     ScrollStep = std::max(1, Whole.averageCharWidth() * 2);
     DigitFont = QRawFont::fromFont(QFont(font(), viewport()));
     if (DigitFont.isValid()) {
-        const QList<quint32> Glyphs = DigitFont.glyphIndexesForString(QStringLiteral("0123456789 "));
+        const QList<quint32> Glyphs =
+            DigitFont.glyphIndexesForString(QStringLiteral("0123456789 "));
         const bool All = Glyphs.size() == 11 && std::ranges::none_of(Glyphs, [](quint32 Glyph) {
                              return Glyph == 0;  // missing: drawn by a fallback font
                          });
@@ -952,4 +953,4 @@ QVariant LogView::inputMethodQuery(Qt::InputMethodQuery Query) const {
     }
 }
 
-}  // namespace ui
+}  // namespace logview

@@ -13,13 +13,13 @@
 
 #include <memory>
 
+#include "logview/log_view.h"
 #include "tests/support/event_counter.h"
 #include "ui/fonts.h"
-#include "ui/log_view.h"
 
+using logview::LogPosition;
+using logview::LogView;
 using testing_support::EventCounter;
-using ui::LogPosition;
-using ui::LogView;
 
 namespace {
 
@@ -33,6 +33,15 @@ QByteArray TypicalReply() {
 QPoint Before(const LogView& View, LogPosition Position) {
     const QRect Rect = View.CharacterRect(Position);
     return QPoint(Rect.left() + 1, Rect.center().y());
+}
+
+// The log's text of bytes, as the operator reads it.
+QString LogText(const QByteArray& Bytes) {
+    QString Text;
+    for (char Byte : Bytes) {
+        Text += QString::number(static_cast<std::uint8_t>(Byte)) + ' ';
+    }
+    return Text;
 }
 
 LogPosition ParsePosition(const QString& Text) {
@@ -392,6 +401,56 @@ private slots:
             QCOMPARE(Vertical->value(), Vertical->maximum());
             QCOMPARE(RowPaints.Count, 20);  // the rows did come to the screen
             QCOMPARE(BarPaints.Count, 0);
+        }
+    }
+
+    void logFollowsOnlyAtTheBottom() {
+        LogView* Log = View.get();
+        for (int Line = 0; Line < 300; ++Line) {
+            Log->StartLine();
+            Log->AppendBytes(TypicalReply());
+        }
+        QScrollBar* Bar = Log->verticalScrollBar();
+        QCOMPARE(Bar->value(), Bar->maximum());
+        QVERIFY(Bar->maximum() > 0);
+
+        Bar->setValue(10);  // the operator scrolls up to read
+        Log->StartLine();
+        Log->AppendBytes(QByteArray("\x01\x02\x03"));
+        QCOMPARE(Bar->value(), 10);
+
+        Bar->setValue(Bar->maximum());
+        const int Before = Bar->maximum();
+        Log->StartLine();
+        QCOMPARE(Bar->maximum(), Before + 1);
+        QCOMPARE(Bar->value(), Bar->maximum());
+        QVERIFY(Log->toPlainText().endsWith("1 2 3 \n"));
+    }
+
+    void floodedLinesAreBrokenBetweenValues() {
+        LogView* Log = View.get();
+        QByteArray Flood;
+        for (int Index = 0; Index < 20000; ++Index) {
+            Flood.append(static_cast<char>(Index % 251));
+        }
+        // Once in one piece, once in pieces that straddle the line limit.
+        Log->AppendBytes(Flood);
+        Log->StartLine();
+        for (qsizetype Start = 0; Start < Flood.size(); Start += 997) {
+            Log->AppendBytes(Flood.mid(Start, 997));
+        }
+        Log->StartLine();
+        Log->AppendText(QString(10000, 'x'));  // no blank anywhere
+
+        const QStringList Lines = Log->toPlainText().split('\n');
+        for (const QString& Line : Lines) {
+            QVERIFY(Line.size() <= logview::MaxLogLineLength);
+        }
+        QVERIFY(Lines.size() > 2 * LogText(Flood).size() / logview::MaxLogLineLength);
+        QCOMPARE(Lines.join(QString()), LogText(Flood) + LogText(Flood) + QString(10000, 'x'));
+        // Breaks fall between values: every broken line of bytes ends with a blank.
+        for (const QString& Line : Lines) {
+            QVERIFY(Line.isEmpty() || Line.endsWith(' ') || Line.startsWith('x'));
         }
     }
 

@@ -15,12 +15,12 @@
 #include <cstdint>
 #include <span>
 
-#include "ui/log_lines.h"
+#include "logview/log_lines.h"
 
 class QMenu;
 class QPainter;
 
-namespace ui {
+namespace logview {
 
 class LogView : public QAbstractScrollArea {
     Q_OBJECT
@@ -124,4 +124,4 @@ private:
     quint32 DigitGlyph[11] = {};
 };
 
-}  // namespace ui
+}  // namespace logview
