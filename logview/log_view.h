@@ -76,12 +76,17 @@ protected:
     QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
 
 private:
+    // Around the text, as Qt's text boxes keep it.
+    static constexpr int Margin = 4;
+    static constexpr int CaretWidth = 1;
+    static QString ToQString(const std::u16string& Text) { return QString::fromStdU16String(Text); }
+
+    // The view (log_view.cpp).
     int FirstVisibleLine() const;
     int VisibleRows() const;
     QRect RowRect(std::size_t Line) const;
     qreal TextWidth(const QString& Text) const;
     qreal LineWidth(std::size_t Line) const;
-    void MeasureFont();
     void UpdateScrollBars();
     bool AtBottom() const;
     // The program's own additions: Make changes the store; the view is kept, or follows the end
@@ -89,17 +94,26 @@ private:
     template <typename Change>
     void Append(Change&& Make);
     void AfterAppend(bool WasFollowing, LogPosition OldEnd, std::size_t OldCharacters);
-    void AfterEdit();
     void EnsureCaretVisible();
-    void RestartBlinking();
     void UpdateRows(std::size_t First, std::size_t Last);
+
+    // Painting (log_view_paint.cpp).
+    void MeasureFont();
+    void DrawRow(QPainter& Painter, QPointF Baseline, std::size_t Line, const QString& Shown,
+                 bool Preediting) const;
+
+    // Keys, mouse and input method (log_view_input.cpp).
+    void RestartBlinking();
     bool MoveCaretForKey(QKeyEvent* Event);
     LogPosition WordStart(LogPosition Position) const;
     LogPosition WordEnd(LogPosition Position) const;
-    void NotifyCaretMoved() const;
     QString Preedited(std::size_t Line, int* PreeditStart) const;
-    void DrawRow(QPainter& Painter, QPointF Baseline, std::size_t Line, const QString& Shown,
-                 bool Preediting) const;
+
+    // What accessibility clients and the input method are told (log_view_accessible.cpp).
+    void AnnounceAppended(std::size_t OldCharacters, LogPosition OldEnd);
+    void AnnounceRemoved(int Offset, const QString& Removed);
+    void AnnounceUpdated(int Offset, const QString& Removed, const QString& Inserted);
+    void NotifyCaretMoved() const;
 
     LogLines Store;
     LogPosition Caret;

@@ -1,6 +1,8 @@
 #include "logview/log_view_accessible.h"
 
 #include <QAccessibleWidget>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -119,6 +121,48 @@ void InstallLogViewAccessibility() {
         return true;
     }();
     Q_UNUSED(Installed);
+}
+
+// Each change is told as what it did at an offset already counted, with no walk through the log,
+// and only while a client listens.
+void LogView::AnnounceAppended(std::size_t OldCharacters, LogPosition OldEnd) {
+    if (QAccessible::isActive()) {
+        QAccessibleTextInsertEvent Inserted(this, static_cast<int>(OldCharacters),
+                                            ToQString(Store.Text(OldEnd, Store.End())));
+        QAccessible::updateAccessibility(&Inserted);
+    }
+}
+
+void LogView::AnnounceRemoved(int Offset, const QString& Removed) {
+    if (QAccessible::isActive()) {
+        QAccessibleTextRemoveEvent Event(this, Offset, Removed);
+        QAccessible::updateAccessibility(&Event);
+    }
+}
+
+void LogView::AnnounceUpdated(int Offset, const QString& Removed, const QString& Inserted) {
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent Event(this, Offset, Removed, Inserted);
+        QAccessible::updateAccessibility(&Event);
+    }
+}
+
+void LogView::NotifyCaretMoved() const {
+    if (hasFocus()) {
+        QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
+    }
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    auto* Self = const_cast<LogView*>(this);
+    if (HasSelection()) {
+        QAccessibleTextSelectionEvent Selection(
+            Self, static_cast<int>(Store.OffsetOf(std::min(Caret, Anchor))),
+            static_cast<int>(Store.OffsetOf(std::max(Caret, Anchor))));
+        QAccessible::updateAccessibility(&Selection);
+    }
+    QAccessibleTextCursorEvent Moved(Self, static_cast<int>(Store.OffsetOf(Caret)));
+    QAccessible::updateAccessibility(&Moved);
 }
 
 }  // namespace logview
