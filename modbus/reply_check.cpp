@@ -88,7 +88,7 @@ ReplyCheck CheckStatusReply(std::span<const std::uint8_t> Bytes, std::uint8_t Ad
 }
 
 const char* StandardExceptionName(std::uint8_t Code) {
-    for (const ExceptionName& Known : StandardExceptions) {
+    for (const NamedException& Known : StandardExceptions) {
         if (Known.Code == Code) {
             return Known.Name;
         }

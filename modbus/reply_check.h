@@ -62,11 +62,11 @@ ReplyCheck CheckStatusReply(std::span<const std::uint8_t> Bytes, std::uint8_t Ad
 // The exception codes the Modbus application protocol names, with its names in English. The one
 // table of them: whoever shows an exception looks its name up here (the status line marks the
 // names for translation where it shows them).
-struct ExceptionName {
+struct NamedException {
     std::uint8_t Code;
     const char* Name;
 };
-inline constexpr ExceptionName StandardExceptions[] = {
+inline constexpr NamedException StandardExceptions[] = {
     {0x01, "illegal function"},
     {0x02, "illegal data address"},
     {0x03, "illegal data value"},
