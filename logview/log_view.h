@@ -56,6 +56,8 @@ public:
     LogPosition PositionAt(QPoint ViewportPoint) const;
     // The context menu's actions, built afresh each time it opens.
     QMenu* CreateContextMenu();
+    // The colours the text is drawn in now: disabled, or as the window is active or not.
+    QPalette::ColorGroup DrawnColorGroup() const;
 
 protected:
     bool event(QEvent* Event) override;

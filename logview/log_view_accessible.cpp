@@ -1,6 +1,7 @@
 #include "logview/log_view_accessible.h"
 
 #include <QAccessibleWidget>
+#include <QFont>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QScrollBar>
@@ -11,6 +12,44 @@
 
 namespace logview {
 namespace {
+
+// The text attributes of IAccessible2, named and in the order Qt's text widgets give them.
+QString FormatAttributes(const QFont& Font, const QPalette& Colors, QPalette::ColorGroup Group) {
+    QString Text;
+    const auto Add = [&Text](const char* Name, const QString& Value) {
+        Text += QLatin1String(Name) + u':' + Value + u';';
+    };
+    const auto Rgb = [&](QPalette::ColorRole Role) {
+        const QColor Color = Colors.color(Group, Role);
+        return QStringLiteral("rgb(%1,%2,%3)")
+            .arg(Color.red())
+            .arg(Color.green())
+            .arg(Color.blue());
+    };
+    QString Family = Font.families().value(0, Font.family());
+    for (const QChar Special : {u'\\', u':', u',', u'=', u';', u'"'}) {
+        Family.replace(Special, QStringLiteral("\\") + Special);
+    }
+    if (!Family.isEmpty()) {
+        Add("font-family", u'"' + Family + u'"');
+    }
+    if (Font.pointSize() > 0) {
+        Add("font-size", QStringLiteral("%1pt").arg(Font.pointSize()));
+    }
+    Add("font-weight", QLatin1String(Font.weight() > QFont::Normal ? "bold" : "normal"));
+    Add("font-style", QLatin1String(Font.style() == QFont::StyleItalic    ? "italic"
+                                    : Font.style() == QFont::StyleOblique ? "oblique"
+                                                                          : "normal"));
+    if (Font.underline()) {
+        Add("text-underline-style", QStringLiteral("solid"));
+        Add("text-underline-type", QStringLiteral("single"));
+    }
+    Add("text-position", QStringLiteral("baseline"));
+    Add("background-color", Rgb(QPalette::Base));
+    Add("color", Rgb(QPalette::Text));
+    Add("text-align", QStringLiteral("left"));
+    return Text;
+}
 
 // Offsets count characters through the whole log, a line break as one, as clients expect of a
 // multi-line text box.
@@ -90,9 +129,29 @@ public:
         View()->SetCaretPosition(Position(EndIndex));
         View()->SetCaretPosition(Position(StartIndex));
     }
+    // As Qt's own text widgets give them (QAccessibleTextWidget), in IAccessible2's text
+    // attributes: the whole log has one format, so the range is the line that holds the offset,
+    // or the line break after it. The colours, which Qt gives only when a text's format sets
+    // them, are the palette's that the log is drawn in.
     QString attributes(int Where, int* StartOffset, int* EndOffset) const override {
-        *StartOffset = *EndOffset = Where;
-        return QString();
+        const int Count = characterCount();
+        if (Where == -2) {  // IAccessible2: the caret
+            Where = cursorPosition();
+        }
+        if (Where == -1 || Where == Count) {  // the end: the last character's
+            Where = Count - 1;
+        }
+        if (Where < 0 || Where > Count) {
+            *StartOffset = *EndOffset = -1;
+            return QString();
+        }
+        const LogPosition At = Position(Where);
+        const int LineStart = Offset({At.Line, 0});
+        const int LineEnd = LineStart + static_cast<int>(View()->Lines().LineLength(At.Line));
+        *StartOffset = Where < LineEnd ? LineStart : LineEnd;
+        *EndOffset = Where < LineEnd ? LineEnd : LineEnd + 1;
+
+        return FormatAttributes(View()->font(), View()->palette(), View()->DrawnColorGroup());
     }
 
 private:

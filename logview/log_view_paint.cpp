@@ -18,7 +18,11 @@ namespace logview {
 void LogView::MeasureFont() {
     Metrics = QFontMetricsF(font());
     const QFontMetrics Whole(font());
-    LineHeight = std::max(1, Whole.lineSpacing());
+    // Rows are pitched at the font's height, without the leading a face may add below it, as a
+    // Windows text box pitches its lines: 16 pixels at 12 points and 96 dpi whether the Latin comes
+    // from a Song face or from Inconsolata (whose leading would make it 17), so that the form's
+    // log shows the six rows it was drawn for.
+    LineHeight = std::max(1, Whole.height());
     Ascent = Whole.ascent();
     for (int Digit = 0; Digit < 10; ++Digit) {
         ByteCharAdvance[Digit] = Metrics.horizontalAdvance(QChar(u'0' + Digit));
@@ -57,12 +61,16 @@ void LogView::changeEvent(QEvent* Event) {
     }
 }
 
+QPalette::ColorGroup LogView::DrawnColorGroup() const {
+    return !isEnabled()       ? QPalette::Disabled
+           : isActiveWindow() ? QPalette::Active
+                              : QPalette::Inactive;
+}
+
 void LogView::paintEvent(QPaintEvent* Event) {
     QPainter Painter(viewport());
     Painter.setFont(font());
-    const QPalette::ColorGroup Group = !isEnabled()       ? QPalette::Disabled
-                                       : isActiveWindow() ? QPalette::Active
-                                                          : QPalette::Inactive;
+    const QPalette::ColorGroup Group = DrawnColorGroup();
     const QPalette& Colors = palette();
     const QColor TextColor = Colors.color(Group, QPalette::Text);
     const qreal X = Margin - horizontalScrollBar()->value();

@@ -20,6 +20,7 @@
 #include "ui/diagnostics.h"
 #include "ui/fonts.h"
 #include "ui/frame_coalescer.h"
+#include "ui/named_label_accessible.h"
 
 // The icons live in this static library; without this call a program that links it would not
 // find them.
@@ -209,6 +210,24 @@ void MainWindow::CreateControls() {
     TextCW = NewBox("TextCW");
     Label15 = NewLabel("Label15", QStringLiteral("风机"), Right);
     TextFJ = NewBox("TextFJ");
+
+    // A screen reader names each box by the caption beside it. The counters and the log have no
+    // caption of their own: they are named in new texts, and the counters still tell their counts.
+    for (const auto& [Caption, Box] : {std::pair<QLabel*, QWidget*>{Label1, Text2},
+                                       {Label5, Text1},
+                                       {Label8, TextA},
+                                       {Label9, TextB},
+                                       {Label10, TextC},
+                                       {Label11, TextMax},
+                                       {Label12, TextTZ},
+                                       {Label13, TextGZ},
+                                       {Label14, TextCW},
+                                       {Label15, TextFJ}}) {
+        Caption->setBuddy(Box);
+    }
+    NameLabel(Label2, tr("Timer ticks"));
+    NameLabel(Label3, tr("Replies received"));
+    Text1->setAccessibleName(tr("Receive log"));
 
     Command3 = Named(new QPushButton(QStringLiteral("命令发送"), this), "Command3");
     Command2 = Named(new QPushButton(TimerStartCaption, this), "Command2");
