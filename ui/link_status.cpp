@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QResizeEvent>
+#include <QTime>
 #include <QTimer>
 #include <QToolTip>
 
@@ -78,16 +79,9 @@ void LinkStatus::RefreshCounts() {
     const std::optional<exchange::ExchangeOutcome>& Last = Observer->LastOutcome();
 
     Verdict->setText(Last ? exchange::TranslatedVerdictWords(*Last) : QString());
-    Counts->setText(tr("Sent %1 · OK %2 · Errors %3 · No reply %4")
-                        .arg(Statistics.Requests)
-                        .arg(Statistics.Good)
-                        .arg(Statistics.Errors())
-                        .arg(Statistics.NoReply));
+    Counts->setText(CountsWords(Statistics));
     if (Statistics.MinMs && Statistics.MaxMs && Statistics.MeanMs()) {
-        Times->setText(tr("min %1 / mean %2 / max %3 ms")
-                           .arg(exchange::FormatMilliseconds(*Statistics.MinMs),
-                                exchange::FormatMilliseconds(*Statistics.MeanMs()),
-                                exchange::FormatMilliseconds(*Statistics.MaxMs)));
+        Times->setText(TimesWords(*Statistics.MinMs, *Statistics.MeanMs(), *Statistics.MaxMs));
     } else {
         Times->clear();
     }
@@ -103,14 +97,9 @@ void LinkStatus::RefreshStale(qint64 NowMs) {
         AgeMs = NowMs - *Statistics.LastGoodAtMs;
         const bool LastFailed = Last && !Last->IsGood();
         if (LastFailed || (Polling && AgeMs > StaleAfterMs)) {
-            const qint64 Seconds = std::max<qint64>(0, AgeMs / 1000);
-            const QString Age = Seconds < 120    ? tr("%1 s").arg(Seconds)
-                                : Seconds < 7200 ? tr("%1 min").arg(Seconds / 60)
-                                                 : tr("%1 h").arg(Seconds / 3600);
-            const QDateTime GoodAt = QDateTime::fromMSecsSinceEpoch(*Statistics.LastGoodAtMs);
             StaleWarning =
-                tr("Readings are from %1 (%2 ago)")
-                    .arg(QLocale().toString(GoodAt.time(), QStringLiteral("HH:mm:ss")), Age);
+                StaleWords(QDateTime::fromMSecsSinceEpoch(*Statistics.LastGoodAtMs).time(),
+                           std::max<qint64>(0, AgeMs / 1000));
         }
     }
     if (!StaleWarning.isEmpty() && !Polling) {
@@ -127,6 +116,47 @@ void LinkStatus::RefreshStale(qint64 NowMs) {
         Stale->setText(StaleWarning);
         qCDebug(StatusLine).noquote() << StaleText();
     }
+}
+
+QString LinkStatus::CountsWords(const modbus::LinkStatistics& Statistics) {
+    return tr("Sent %1 · OK %2 · Errors %3 · No reply %4")
+        .arg(Statistics.Requests)
+        .arg(Statistics.Good)
+        .arg(Statistics.Errors())
+        .arg(Statistics.NoReply);
+}
+
+QString LinkStatus::TimesWords(double MinMs, double MeanMs, double MaxMs) {
+    return tr("min %1 / mean %2 / max %3 ms")
+        .arg(exchange::FormatMilliseconds(MinMs), exchange::FormatMilliseconds(MeanMs),
+             exchange::FormatMilliseconds(MaxMs));
+}
+
+QString LinkStatus::StaleWords(QTime GoodAt, qint64 AgeSeconds) {
+    const QString Age = AgeSeconds < 120    ? tr("%1 s").arg(AgeSeconds)
+                        : AgeSeconds < 7200 ? tr("%1 min").arg(AgeSeconds / 60)
+                                            : tr("%1 h").arg(AgeSeconds / 3600);
+    return tr("Readings are from %1 (%2 ago)")
+        .arg(QLocale().toString(GoodAt, QStringLiteral("HH:mm:ss")), Age);
+}
+
+// The right column's texts have a widest form: the warning's age is at most 119 of its unit but
+// in hours (9999 h is more than a year), and a response time has three digits, since the first
+// byte of a reply comes within the second an exchange waits for it. Each row gives its right
+// label that width, in the language and the font of the moment, and its left label the rest: the
+// warning and the times are never cut, and the verdict and the counts, which grow with the run,
+// have all the room that is left (in Chinese, the counts of a day of polling).
+int LinkStatus::WidestStaleText() const {
+    const QFontMetrics Metrics(Stale->font());
+    int Widest = 0;
+    for (const qint64 Age : {qint64{119}, qint64{119 * 60}, qint64{9999} * 3600}) {
+        Widest = std::max(Widest, Metrics.horizontalAdvance(StaleWords(QTime(23, 59, 59), Age)));
+    }
+    return Widest;
+}
+
+int LinkStatus::WidestTimesText() const {
+    return QFontMetrics(Times->font()).horizontalAdvance(TimesWords(999, 999, 999));
 }
 
 // Placed by hand rather than by a layout: a label in a layout asks for a new layout of the whole
@@ -148,17 +178,16 @@ void LinkStatus::PlaceLabels() {
     const int Row = RowHeight();
     const int Top = std::max(0, (height() - 2 * Row) / 2);
     const int Inner = std::max(0, width() - 2 * SideMargin - ColumnGap);
-    const int LeftWidth = (Inner + 1) / 2;
-    const int RightWidth = Inner - LeftWidth;
-    const int RightX = SideMargin + LeftWidth + ColumnGap;
-    const auto Place = [Row](QLabel* Label, int X, int Y, int Width) {
-        Label->setFixedSize(Width, Row);
-        Label->move(X, Y);
+    const auto PlaceRow = [&](QLabel* Left, QLabel* Right, int RightNeeds, int Y) {
+        const int RightWidth = std::min(RightNeeds, Inner);
+        const int LeftWidth = Inner - RightWidth;
+        Left->setFixedSize(LeftWidth, Row);
+        Left->move(SideMargin, Y);
+        Right->setFixedSize(RightWidth, Row);
+        Right->move(SideMargin + LeftWidth + ColumnGap, Y);
     };
-    Place(Verdict, SideMargin, Top, LeftWidth);
-    Place(Stale, RightX, Top, RightWidth);
-    Place(Counts, SideMargin, Top + Row, LeftWidth);
-    Place(Times, RightX, Top + Row, RightWidth);
+    PlaceRow(Verdict, Stale, WidestStaleText(), Top);
+    PlaceRow(Counts, Times, WidestTimesText(), Top + Row);
 }
 
 void LinkStatus::resizeEvent(QResizeEvent* Event) {
@@ -168,7 +197,8 @@ void LinkStatus::resizeEvent(QResizeEvent* Event) {
 
 void LinkStatus::changeEvent(QEvent* Event) {
     QWidget::changeEvent(Event);
-    if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange) {
+    if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange ||
+        Event->type() == QEvent::LanguageChange) {
         updateGeometry();
         PlaceLabels();
     }
