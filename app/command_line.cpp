@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "modbus/slave_address.h"
+#include "serial/network_device.h"
 #include "serial/port_map.h"
 
 namespace app {
@@ -54,22 +56,51 @@ CommandLine::CommandLine()
       VersionOption({QStringLiteral("v"), QStringLiteral("version")},
                     tr("Show the version and leave.")),
       Com1Option({QStringLiteral("com1")},
-                 tr("Device that Com1 opens (default %1).").arg(serial::PortMap::DefaultDevice(1)),
+                 tr("Device that Com1 opens (default %1), or a network gateway as "
+                    "tcp://HOST:PORT.")
+                     .arg(serial::PortMap::DefaultDevice(1)),
                  tr("path")),
       Com2Option({QStringLiteral("com2")},
-                 tr("Device that Com2 opens (default %1).").arg(serial::PortMap::DefaultDevice(2)),
+                 tr("Device that Com2 opens (default %1), or a network gateway as "
+                    "tcp://HOST:PORT.")
+                     .arg(serial::PortMap::DefaultDevice(2)),
                  tr("path")),
       DemoOption({QStringLiteral("demo")},
                  tr("Put a simulated device at address 1 on Com1 and start polling it.")),
       RecordOption({QStringLiteral("record")},
                    tr("Record every exchange to a CSV file: a new file gets a header, a "
                       "recording is appended to, any other file is refused."),
-                   tr("file")) {
+                   tr("file")),
+      UnattendedOption({QStringLiteral("unattended")},
+                       tr("Keep polling when the port is lost: no box, every tick tries the "
+                          "port again (on by itself with --record).")),
+      OnceOption({QStringLiteral("once")},
+                 tr("Without a window: one exchange, printed on standard output.")),
+      PollOption({QStringLiteral("poll")},
+                 tr("Without a window: poll this many times (0: until stopped)."), tr("count")),
+      PortOption({QStringLiteral("port")},
+                 tr("Without a window: the device to poll (a path, a link, or a network "
+                    "gateway as tcp://HOST:PORT); default: the device of the port --use-com "
+                    "names."),
+                 tr("path")),
+      UseComOption({QStringLiteral("use-com")},
+                   tr("Without a window: poll Com1 or Com2 (default 1)."), QStringLiteral("1|2")),
+      BaudOption({QStringLiteral("baud")}, tr("Without a window: the speed (default 4800)."),
+                 QStringLiteral("4800|9600")),
+      AddressOption({QStringLiteral("address")},
+                    tr("Without a window: the slave address, 1 to 255 (default 1)."),
+                    tr("address")),
+      IntervalOption({QStringLiteral("interval")},
+                     tr("Without a window: milliseconds between requests (default 500)."),
+                     tr("ms")),
+      JsonOption({QStringLiteral("json")},
+                 tr("Without a window: print JSON Lines instead of text.")) {
     Parser.setApplicationDescription(
         tr("Polls one Modbus RTU device for its status registers 0 to 4."));
     // One list, in the order --help shows them.
-    Parser.addOptions(
-        {HelpOption, VersionOption, Com1Option, Com2Option, DemoOption, RecordOption});
+    Parser.addOptions({HelpOption, VersionOption, Com1Option, Com2Option, DemoOption, RecordOption,
+                       UnattendedOption, OnceOption, PollOption, PortOption, UseComOption, BaudOption,
+                       AddressOption, IntervalOption, JsonOption});
 }
 
 CommandLine::Outcome CommandLine::Parse(const QStringList& Arguments) {
@@ -94,11 +125,114 @@ CommandLine::Outcome CommandLine::Parse(const QStringList& Arguments) {
     }
     Values.Com1 = Parser.value(Com1Option);
     Values.Com2 = Parser.value(Com2Option);
+    if (!NetworkNameIsGood(QStringLiteral("--com1"), Values.Com1) ||
+        !NetworkNameIsGood(QStringLiteral("--com2"), Values.Com2)) {
+        return Outcome::UsageError;
+    }
     Values.Demo = Parser.isSet(DemoOption);
+    Values.Unattended = Parser.isSet(UnattendedOption);
     if (Parser.isSet(RecordOption)) {
         Values.Record = Parser.value(RecordOption);
     }
-    return Outcome::Run;
+    return ParseHeadless() ? Outcome::Run : Outcome::UsageError;
+}
+
+// A gateway's name is checked here, where a typing error is one line and status 2, rather than at
+// the first send, where it would be a hardware fault.
+bool CommandLine::NetworkNameIsGood(const QString& Option, const QString& Device) {
+    if (!serial::IsNetworkDevice(Device)) {
+        return true;
+    }
+    const serial::ParsedNetworkDevice Parsed = serial::ParseNetworkDevice(Device);
+    if (!Parsed.Device) {
+        ErrorText = tr("%1 %2: %3").arg(Option, Device, Parsed.Error);
+        return false;
+    }
+    return true;
+}
+
+bool CommandLine::ParseHeadless() {
+    const bool Once = Parser.isSet(OnceOption);
+    const bool Poll = Parser.isSet(PollOption);
+    const QList<const QCommandLineOption*> Modifiers = {&PortOption,    &UseComOption,
+                                                        &BaudOption,    &AddressOption,
+                                                        &IntervalOption, &JsonOption};
+    if (!Once && !Poll) {
+        for (const QCommandLineOption* Option : Modifiers) {
+            if (Parser.isSet(*Option)) {
+                ErrorText = tr("--%1 goes with --once or --poll").arg(Option->names().front());
+                return false;
+            }
+        }
+        return true;
+    }
+    if (Once && Poll) {
+        ErrorText = tr("--once and --poll exclude each other");
+        return false;
+    }
+    if (Values.Demo) {
+        ErrorText = tr("--demo needs the window; drop --once or --poll");
+        return false;
+    }
+    bool Number = true;
+    if (Poll) {
+        const int Count = Parser.value(PollOption).toInt(&Number);
+        if (!Number || Count < 0) {
+            ErrorText = tr("--poll takes a count of 0 or more, not %1").arg(Parser.value(PollOption));
+            return false;
+        }
+        Values.Exchanges = Count;
+    } else {
+        Values.Exchanges = 1;
+    }
+    if (Parser.isSet(PortOption)) {
+        Values.Port = Parser.value(PortOption);
+        if (Values.Port.isEmpty()) {
+            ErrorText = tr("--port needs a device");
+            return false;
+        }
+        if (!NetworkNameIsGood(QStringLiteral("--port"), Values.Port)) {
+            return false;
+        }
+    }
+    if (Parser.isSet(UseComOption)) {
+        const QString Com = Parser.value(UseComOption);
+        if (Com != QLatin1String("1") && Com != QLatin1String("2")) {
+            ErrorText = tr("--use-com takes 1 or 2, not %1").arg(Com);
+            return false;
+        }
+        Values.UseCom = Com.toInt();
+    }
+    if (Parser.isSet(BaudOption)) {
+        const QString Baud = Parser.value(BaudOption);
+        if (Baud != QLatin1String("4800") && Baud != QLatin1String("9600")) {
+            ErrorText = tr("--baud takes 4800 or 9600, not %1").arg(Baud);
+            return false;
+        }
+        Values.Baud = Baud.toInt();
+    }
+    if (Parser.isSet(AddressOption)) {
+        // The form's own rules: a number, rounded half to even, within 1 to 255.
+        const modbus::AddressCheck Address =
+            modbus::CheckAddressText(Parser.value(AddressOption).toStdString(), '.');
+        if (Address.Result != modbus::AddressCheck::Verdict::Valid) {
+            ErrorText = tr("--address takes a number from 1 to 255, not %1")
+                            .arg(Parser.value(AddressOption));
+            return false;
+        }
+        Values.Address = Address.Address;
+    }
+    if (Parser.isSet(IntervalOption)) {
+        const int Interval = Parser.value(IntervalOption).toInt(&Number);
+        if (!Number || Interval < 1) {
+            ErrorText = tr("--interval takes milliseconds, 1 or more, not %1")
+                            .arg(Parser.value(IntervalOption));
+            return false;
+        }
+        Values.IntervalMs = Interval;
+    }
+    Values.Json = Parser.isSet(JsonOption);
+    return true;
 }
 
 QString CommandLine::HelpText() const {

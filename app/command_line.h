@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 
 namespace app {
@@ -20,6 +21,16 @@ struct Choices {
     QString Com2;
     bool Demo = false;
     std::optional<QString> Record;  // the CSV file, when asked for
+    bool Unattended = false;        // keep polling when the port is lost
+
+    // A run without a window: how many exchanges (0: until stopped), on which port, how.
+    std::optional<int> Exchanges;
+    QString Port;     // a device path or link; empty: the port UseCom maps
+    int UseCom = 1;
+    int Baud = 4800;
+    std::uint8_t Address = 1;
+    int IntervalMs = 500;
+    bool Json = false;
 };
 
 class CommandLine {
@@ -34,12 +45,16 @@ public:
 
     // `Arguments` starts with the program's name, as argv does.
     Outcome Parse(const QStringList& Arguments);
-
+    // The options of a run without a window; false (and Error()) when one is wrong.
+    bool ParseHeadless();
     const Choices& Chosen() const { return Values; }
     QString Error() const { return ErrorText; }  // after UsageError
     QString HelpText() const;                    // needs the application object
 
 private:
+    // False, with the reason in ErrorText, for a malformed tcp:// name given to `Option`.
+    bool NetworkNameIsGood(const QString& Option, const QString& Device);
+
     QCommandLineParser Parser;
     QCommandLineOption HelpOption;
     QCommandLineOption VersionOption;
@@ -47,6 +62,15 @@ private:
     QCommandLineOption Com2Option;
     QCommandLineOption DemoOption;
     QCommandLineOption RecordOption;
+    QCommandLineOption UnattendedOption;
+    QCommandLineOption OnceOption;
+    QCommandLineOption PollOption;
+    QCommandLineOption PortOption;
+    QCommandLineOption UseComOption;
+    QCommandLineOption BaudOption;
+    QCommandLineOption AddressOption;
+    QCommandLineOption IntervalOption;
+    QCommandLineOption JsonOption;
     Choices Values;
     QString ErrorText;
 };

@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/demo_device.h"
 #include "app/display_check.h"
+#include "app/headless_poll.h"
 #include "app/termination_signals.h"
 #include "serial/serial_port.h"
 #include "ui/app_window.h"
@@ -103,6 +104,12 @@ int main(int argc, char* argv[]) {
         return Report(argc, argv);
     }
     const app::Choices Chosen = Line.Chosen();
+    if (Chosen.Exchanges) {
+        // No display is asked for, nor touched: this runs over ssh and from cron as well.
+        QCoreApplication App(argc, argv);
+        Introduce(App);
+        return app::PollWithoutWindow(Chosen);
+    }
     if (const std::optional<app::DisplayFault> Fault =
             app::CheckDisplay(app::QtOptionValue(Given, QStringLiteral("platform")),
                               app::QtOptionValue(Given, QStringLiteral("display")))) {
@@ -137,6 +144,8 @@ int main(int argc, char* argv[]) {
     if (!Chosen.Com2.isEmpty()) {
         Window.MSComm1->Ports().Map(2, Chosen.Com2);
     }
+    // A run given a recording at launch is a run left alone: a pulled adapter must not end it.
+    Shell.KeepPollingAction()->setChecked(Chosen.Unattended || Chosen.Record.has_value());
     if (Chosen.Record) {
         const QString Refused = Shell.Keeper()->StartRecording(*Chosen.Record);
         if (!Refused.isEmpty()) {

@@ -1,6 +1,11 @@
 #include "link/exchange_outcome.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+
+#include <chrono>
+
+#include "modbus/line_timing.h"
 
 #include <iterator>
 #include <string_view>
@@ -37,8 +42,18 @@ struct Texts {
         QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Too short: %1 bytes");
     static constexpr const char* TooShortOne =
         QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Too short: 1 byte");
+    static constexpr const char* CutShort =
+        QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "No reply before the next request");
+    static constexpr const char* Uncertain =
+        QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "OK, may answer an earlier request");
     static constexpr const char* PortLost =
         QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Port lost");
+    static constexpr const char* NotOpened =
+        QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Port not opened: %1");
+    static constexpr const char* EchoOnly = QT_TRANSLATE_NOOP(
+        "exchange::ExchangeOutcome", "Echo only: the adapter returns what it sends; no reply");
+    static constexpr const char* EchoRemoved =
+        QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "%1 (echo removed)");
     static constexpr const char* NotWritten =
         QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Request not written");
 };
@@ -79,18 +94,35 @@ QString HexByte(std::uint8_t Value) {
 }
 
 template <typename Translate>
+QString JudgedWords(const ExchangeOutcome& Outcome, bool WithResponseTime, Translate&& T);
+
+template <typename Translate>
 QString Words(const ExchangeOutcome& Outcome, bool WithResponseTime, Translate&& T) {
     using modbus::ReplyVerdict;
     switch (Outcome.End) {
         case modbus::ExchangeEnd::NoReply:
             return T(Texts::NoReply);
+        case modbus::ExchangeEnd::CutShort:
+            return T(Texts::CutShort);
         case modbus::ExchangeEnd::PortLost:
             return T(Texts::PortLost);
         case modbus::ExchangeEnd::NotWritten:
             return T(Texts::NotWritten);
+        case modbus::ExchangeEnd::NotOpened:
+            return T(Texts::NotOpened).arg(Outcome.PortProblem);
         case modbus::ExchangeEnd::Judged:
             break;
     }
+    if (Outcome.Echo && Outcome.Check.Verdict == modbus::ReplyVerdict::NothingReceived) {
+        return T(Texts::EchoOnly);
+    }
+    const QString Judged = JudgedWords(Outcome, WithResponseTime, T);
+    return Outcome.Echo ? T(Texts::EchoRemoved).arg(Judged) : Judged;
+}
+
+template <typename Translate>
+QString JudgedWords(const ExchangeOutcome& Outcome, bool WithResponseTime, Translate&& T) {
+    using modbus::ReplyVerdict;
     const modbus::ReplyCheck& Check = Outcome.Check;
     switch (Check.Verdict) {
         case ReplyVerdict::NothingReceived:
@@ -115,7 +147,8 @@ QString Words(const ExchangeOutcome& Outcome, bool WithResponseTime, Translate&&
         case ReplyVerdict::GoodWithExtra:
             break;
     }
-    QString Text = WithResponseTime && Outcome.ResponseMs
+    QString Text = Outcome.Uncertain ? T(Texts::Uncertain)
+                   : WithResponseTime && Outcome.ResponseMs
                        ? T(Texts::OkTimed).arg(FormatMilliseconds(*Outcome.ResponseMs))
                        : T(Texts::Ok);
     if (Check.Verdict == ReplyVerdict::GoodWithExtra) {
@@ -126,6 +159,29 @@ QString Words(const ExchangeOutcome& Outcome, bool WithResponseTime, Translate&&
 }
 
 }  // namespace
+
+std::optional<double> LongestPieceGapMs(const ExchangeOutcome& Outcome) {
+    if (Outcome.Pieces.size() < 2 || Outcome.Baud <= 0) {
+        return std::nullopt;
+    }
+    double Longest = 0;
+    for (qsizetype Index = 1; Index < Outcome.Pieces.size(); ++Index) {
+        Longest = std::max(Longest, Outcome.Pieces[Index].PauseMs);
+    }
+    const double FrameEndMs = std::chrono::duration<double, std::milli>(
+                                  modbus::FrameSilence(static_cast<std::uint32_t>(Outcome.Baud)))
+                                  .count();
+    return Longest > FrameEndMs ? std::optional<double>(Longest) : std::nullopt;
+}
+
+QString LatencyTimerFile(const QString& PortPath) {
+    const QString Resolved = QFileInfo(PortPath).canonicalFilePath();  // a by-id link followed
+    const QString Device = QFileInfo(Resolved.isEmpty() ? PortPath : Resolved).fileName();
+    if (!Device.startsWith(QLatin1String("ttyUSB"))) {
+        return {};
+    }
+    return QStringLiteral("/sys/bus/usb-serial/devices/%1/latency_timer").arg(Device);
+}
 
 QString FormatMilliseconds(double Ms) {
     // Below ten milliseconds the tenth tells a pseudo-terminal from a real line.

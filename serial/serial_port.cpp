@@ -1,10 +1,13 @@
 #include "serial/serial_port.h"
 
+#include "serial/network_device.h"
 #include "serial/qt_serial_line.h"
+#include "serial/tcp_line.h"
 
 namespace serial {
 
-SerialPort::SerialPort(QObject* Parent) : QObject(Parent), Hardware(new QtSerialLine(this)) {}
+SerialPort::SerialPort(QObject* Parent)
+    : QObject(Parent), Hardware(new QtSerialLine(this)), Network(new TcpLine(this)) {}
 
 SerialPort::~SerialPort() {
     SetPortOpen(false);
@@ -25,9 +28,17 @@ bool SerialPort::SetPortOpen(bool Open) {
     FailureText.clear();
 
     Line* Target = Map.PlayedLine(PortNumber);
-    if (Target == nullptr) {
+    if (Target == nullptr && IsNetworkDevice(Device())) {
+        Network->SetDevice(Device());
+        Target = Network;
+    } else if (Target == nullptr) {
         Hardware->SetDevice(Device());
         Target = Hardware;
+    }
+    // A gateway's connection is kept for the next opening of the same device only; left up while
+    // the port uses another, it would hold the one client the gateway serves.
+    if (Target != Network) {
+        Network->Disconnect();
     }
     const LineOpening Opening = Target->Open(InForce);
     if (Opening.Error != OpenError::None) {
@@ -74,6 +85,34 @@ bool SerialPort::FailOpen(OpenError Error, const QString& Reason) {
                               .arg(PortNumber)
                               .arg(Name, Reason);
             break;
+        case OpenError::ConnectionRefused:
+            FailureText = QStringLiteral(
+                              "COM%1: %2 refused the connection (%3); check the port number, and "
+                              "that no other program is connected to the gateway")
+                              .arg(PortNumber)
+                              .arg(Name, Reason);
+            break;
+        case OpenError::HostNotFound:
+            FailureText = QStringLiteral(
+                              "COM%1: the host of %2 was not found (%3); check the name, or give "
+                              "the gateway's address")
+                              .arg(PortNumber)
+                              .arg(Name, Reason);
+            break;
+        case OpenError::TimedOut:
+            FailureText = QStringLiteral(
+                              "COM%1: %2 did not answer the connection (%3); check that the "
+                              "gateway is on and on this computer's network")
+                              .arg(PortNumber)
+                              .arg(Name, Reason);
+            break;
+        case OpenError::NetworkUnreachable:
+            FailureText = QStringLiteral(
+                              "COM%1: %2 cannot be reached from this computer (%3); check the "
+                              "address and this computer's network settings")
+                              .arg(PortNumber)
+                              .arg(Name, Reason);
+            break;
         case OpenError::NameTooLong:
         case OpenError::Other:
         case OpenError::None:
@@ -82,6 +121,21 @@ bool SerialPort::FailOpen(OpenError Error, const QString& Reason) {
             break;
     }
     return false;
+}
+
+void SerialPort::SetConnectTimeoutMs(int Milliseconds) {
+    Network->SetConnectTimeoutMs(Milliseconds);
+}
+
+int SerialPort::ReplySilenceFloorMs() const {
+    if (Current) {
+        return Current->ReplySilenceFloorMs();
+    }
+    if (const Line* Played = Map.PlayedLine(PortNumber)) {
+        return Played->ReplySilenceFloorMs();
+    }
+    return IsNetworkDevice(Device()) ? Network->ReplySilenceFloorMs()
+                                     : Hardware->ReplySilenceFloorMs();
 }
 
 bool SerialPort::SetCommPort(int Number) {

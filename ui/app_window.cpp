@@ -10,7 +10,7 @@
 #include <QStyle>
 #include <QWindow>
 
-#include "link/exchange_observer.h"
+#include "link/poller.h"
 #include "ui/link_status.h"
 #include "ui/main_window.h"
 #include "ui/record_keeper.h"
@@ -20,24 +20,18 @@ namespace ui {
 
 AppWindow::AppWindow(QWidget* Parent)
     : QMainWindow(Parent),
+      Messages(new MessageDoor(this, this)),
       FormWidget(new MainWindow(this)),
-      LinkObserver(new exchange::ExchangeObserver(FormWidget->MSComm1, this)),
-      StatusLine(new LinkStatus(LinkObserver, FormWidget, this)),
+      StatusLine(new LinkStatus(FormWidget, this)),
       Keeping(new RecordKeeper(this, FormWidget)) {
+    FormWidget->SetMessageDoor(Messages);
     setWindowTitle(FormWidget->windowTitle());
     setWindowIcon(FormWidget->windowIcon());
     // The form keeps the client area it was drawn with; the window grows by the bars alone, and
     // the form's top left stays where it was placed.
     const QRect Drawn = FormWidget->geometry();
     setCentralWidget(FormWidget);
-    connect(FormWidget, &MainWindow::RequestWritten, LinkObserver,
-            &exchange::ExchangeObserver::RequestWritten);
-    connect(FormWidget, &MainWindow::RequestNotWritten, LinkObserver,
-            &exchange::ExchangeObserver::RequestNotWritten);
-    connect(FormWidget, &MainWindow::InputRead, LinkObserver,
-            &exchange::ExchangeObserver::InputRead);
-    connect(LinkObserver, &exchange::ExchangeObserver::Finished, Keeping,
-            &RecordKeeper::ExchangeFinished);
+    connect(Exchange(), &exchange::Poller::Finished, Keeping, &RecordKeeper::ExchangeFinished);
     statusBar()->addWidget(StatusLine, 1);
     statusBar()->setSizeGripEnabled(false);
     CreateMenus();
@@ -48,9 +42,19 @@ AppWindow::AppWindow(QWidget* Parent)
 
 AppWindow::~AppWindow() = default;
 
+exchange::Poller* AppWindow::Exchange() const {
+    return FormWidget->Exchange();
+}
+
 void AppWindow::CreateMenus() {
     QMenu* File = menuBar()->addMenu(tr("&File"));
     Keeping->AddToFileMenu(File);
+    KeepPolling = File->addAction(tr("&Keep polling when the port is lost"));
+    KeepPolling->setCheckable(true);
+    KeepPolling->setToolTip(tr("For a run left alone: a pulled adapter shows no box and stops "
+                               "nothing; every tick tries the port again by its name."));
+    connect(KeepPolling, &QAction::toggled, FormWidget, &MainWindow::SetKeepPollingWhenLost);
+    File->addSeparator();
     QAction* QuitAction = File->addAction(tr("&Quit"));
     QuitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QuitAction->setMenuRole(QAction::QuitRole);
@@ -58,8 +62,7 @@ void AppWindow::CreateMenus() {
 
     QMenu* View = menuBar()->addMenu(tr("&View"));
     Keeping->AddToViewMenu(View);
-    View->addAction(tr("Reset statistics"), LinkObserver,
-                    &exchange::ExchangeObserver::ResetStatistics);
+    View->addAction(tr("Reset statistics"), Exchange(), &exchange::Poller::ResetStatistics);
     Keeping->AddToHelpMenu(menuBar()->addMenu(tr("&Help")));
 }
 

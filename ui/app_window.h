@@ -7,14 +7,17 @@
 #include <QMainWindow>
 #include <QMargins>
 
+class QAction;
+
 namespace exchange {
-class ExchangeObserver;
+class Poller;
 }
 
 namespace ui {
 
 class LinkStatus;
 class MainWindow;
+class MessageDoor;
 class RecordKeeper;
 
 class AppWindow : public QMainWindow {
@@ -25,13 +28,18 @@ public:
     ~AppWindow() override;
 
     MainWindow* Form() const { return FormWidget; }
-    exchange::ExchangeObserver* Observer() const { return LinkObserver; }
+    exchange::Poller* Exchange() const;
+    // The program's one door for messages, handed to the form and to what grows around it.
+    MessageDoor* Door() const { return Messages; }
     LinkStatus* Status() const { return StatusLine; }
     // The recording, the trend chart, the saved log and the About box.
     RecordKeeper* Keeper() const { return Keeping; }
 
     // The orderly end: the port released, then the program ends as the exit button ends it.
     void Quit();
+
+    // File > Keep polling when the port is lost (checkable).
+    QAction* KeepPollingAction() const { return KeepPolling; }
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -45,10 +53,11 @@ private:
     void KeepOnScreen(const QRect& Client);
     QMargins FrameMargins() const;
 
+    MessageDoor* Messages;
     MainWindow* FormWidget;
-    exchange::ExchangeObserver* LinkObserver;
     LinkStatus* StatusLine;
     RecordKeeper* Keeping;
+    QAction* KeepPolling = nullptr;
     // The frame the last placement reckoned with: an estimate until the window manager has
     // framed the window, then the frame it drew.
     QMargins PlacedWithFrame;

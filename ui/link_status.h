@@ -12,22 +12,22 @@
 class QLabel;
 
 namespace exchange {
-class ExchangeObserver;
+class Poller;
 }
 
 namespace ui {
 
 class MainWindow;
 
-// Readings older than this while polling are marked as stale, as are readings of any age while
-// the last exchange failed.
+// Readings of a good reply older than this while polling are marked as stale, as are readings of
+// any age while the last exchange failed; readings from a reply that was not good always are.
 inline constexpr int StaleAfterMs = 2000;
 
 class LinkStatus : public QWidget {
     Q_OBJECT
 
 public:
-    LinkStatus(exchange::ExchangeObserver* Observer, MainWindow* Form, QWidget* Parent = nullptr);
+    explicit LinkStatus(MainWindow* Form, QWidget* Parent = nullptr);
 
     QString VerdictText() const;
     QString CountsText() const;
@@ -61,13 +61,15 @@ private:
     int RowHeight() const;
     int WidestStaleText() const;
     int WidestTimesText() const;
+    void FitTexts();
     void PlaceLabels();
+    QString Notes() const;
 
     static constexpr int SideMargin = 2;
     static constexpr int ColumnGap = 6;
 
-    exchange::ExchangeObserver* Observer;
     MainWindow* Form;
+    exchange::Poller* Observer;
     QLabel* Verdict;
     QLabel* Stale;
     QLabel* Counts;

@@ -7,11 +7,11 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QSaveFile>
-#include <QScopeGuard>
-#include "logview/log_view.h"
 
 #include "chart/trend_chart.h"
 #include "link/exchange_outcome.h"
+#include "logview/log_view.h"
+#include "recorder/outcome_row.h"
 
 Q_LOGGING_CATEGORY(KeeperLog, "ardelvane.keeper")
 
@@ -29,18 +29,6 @@ chart::Sample SampleOf(const QDateTime& At, const modbus::StatusReply& Reply) {
     return chart::Sample{At.toMSecsSinceEpoch(),
                          {Reply.PhaseA, Reply.PhaseB, Reply.PhaseC, Reply.MaxReading},
                          Flags};
-}
-
-// A recording writes the verdict in English whatever the operator's language, and without the
-// response time, which has a column of its own.
-recorder::Row RowOf(const exchange::ExchangeOutcome& Outcome) {
-    return recorder::Row{Outcome.FinishedAt,
-                         Outcome.PortPath,
-                         Outcome.Baud,
-                         Outcome.Address,
-                         exchange::VerdictWords(Outcome, /*WithResponseTime=*/false),
-                         Outcome.ResponseMs,
-                         Outcome.Reply};
 }
 
 // A disk that fills takes part of a write without a word; the next write says why. Unbuffered,
@@ -171,7 +159,7 @@ void RecordKeeper::StopRecording() {
 void RecordKeeper::ExchangeFinished(const exchange::ExchangeOutcome& Outcome) {
     AddSample(Outcome.FinishedAt, Outcome.Reply);
     if (File.IsOpen()) {
-        Write(RowOf(Outcome));
+        Write(recorder::RowOf(Outcome));
     }
 }
 
@@ -204,11 +192,11 @@ void RecordKeeper::Write(const recorder::Row& Exchange) {
     qCWarning(KeeperLog, "recording to %s stopped: %s", qUtf8Printable(Path),
               qUtf8Printable(Failed->Reason));
     if (Failed->What == recorder::Failure::Kind::FileGone) {
-        ShowMessage(tr("Recording stopped: %1 was deleted, or its folder removed. Polling goes "
+        PostMessage(tr("Recording stopped: %1 was deleted, or its folder removed. Polling goes "
                        "on; choose File > Record readings… to record again.")
                         .arg(Path));
     } else {
-        ShowMessage(tr("Recording stopped: %1 could not be written (%2). Every row before is in "
+        PostMessage(tr("Recording stopped: %1 could not be written (%2). Every row before is in "
                        "the file; polling goes on.")
                         .arg(Path, Failed->Reason));
     }
@@ -271,8 +259,8 @@ bool RecordKeeper::ExportChartImage(const QString& Path) {
 }
 
 void RecordKeeper::ShowAbout() {
-    ShowMessage(tr("About Ardelvane"),
-                tr("Ardelvane %1\n\nPolls one Modbus RTU device on a serial line for its status "
+    Form->Door()->Show(tr("About Ardelvane"),
+                       tr("Ardelvane %1\n\nPolls one Modbus RTU device on a serial line for its status "
                    "and four readings.\n\nBuilt with Qt %2, running on Qt %3.\nLicence: "
                    "GPL-3.0-or-later.")
                     .arg(QStringLiteral(ARDELVANE_VERSION), QStringLiteral(QT_VERSION_STR),
@@ -280,18 +268,11 @@ void RecordKeeper::ShowAbout() {
 }
 
 void RecordKeeper::ShowMessage(const QString& Text) {
-    ShowMessage(MessageCaption, Text);
+    Form->Door()->Show(MessageCaption, Text);
 }
 
-void RecordKeeper::ShowMessage(const QString& Title, const QString& Text) {
-    // One box at a time, as the form keeps it: exchanges go on finishing while it is open.
-    if (MessageOpen) {
-        qCWarning(KeeperLog, "not shown, a message is already open: %s", qUtf8Printable(Text));
-        return;
-    }
-    MessageOpen = true;
-    const auto Closed = qScopeGuard([this] { MessageOpen = false; });
-    Present(Window, Title, Text);
+void RecordKeeper::PostMessage(const QString& Text) {
+    Form->Door()->Post(MessageCaption, Text, QStringLiteral("recording"));
 }
 
 }  // namespace ui

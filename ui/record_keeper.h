@@ -43,8 +43,10 @@ public:
     void AddToViewMenu(QMenu* View);
     void AddToHelpMenu(QMenu* Help);
 
-    // Tests replace the modal box and the file dialog.
-    void SetMessagePresenter(MessagePresenter Presenter) { Present = std::move(Presenter); }
+    // Tests replace the modal box (of the program's one door) and the file dialog.
+    void SetMessagePresenter(MessagePresenter Presenter) {
+        Form->Door()->SetPresenter(std::move(Presenter));
+    }
     void SetPathChooser(PathChooser Chooser) { Choose = std::move(Chooser); }
 
     // Starts recording to `Path`. Returns why it was refused (nothing written), or an empty text.
@@ -75,8 +77,10 @@ public:
     void ExchangeFinished(const exchange::ExchangeOutcome& Outcome);
 
 private:
+    // Through the program's door: a failure found while an exchange ends is posted, so that no
+    // box opens inside the exchange's callback.
     void ShowMessage(const QString& Text);
-    void ShowMessage(const QString& Title, const QString& Text);
+    void PostMessage(const QString& Text);
     void ShowAbout();
     void RecordingChanged();
     chart::TrendChart* TrendChart();
@@ -85,12 +89,10 @@ private:
 
     QWidget* Window;
     MainWindow* Form;
-    MessagePresenter Present = ShowMessageBox;
     PathChooser Choose = ChoosePathInDialog;
     recorder::Recording File;
     chart::SampleStore Store;
     std::unique_ptr<chart::TrendChart> TrendWindow;
-    bool MessageOpen = false;
 };
 
 }  // namespace ui

@@ -19,7 +19,7 @@
 #include <QRegularExpression>
 
 #include "chart/trend_chart.h"
-#include "link/exchange_observer.h"
+#include "link/poller.h"
 #include "recorder/csv_row.h"
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
@@ -112,7 +112,8 @@ private slots:
         QCOMPARE(Menus[0]->text(), QStringLiteral("&File"));
         QCOMPARE(ActionTexts(Menus[0]->menu()),
                  (QStringList{"&Save log…", "&Record readings…", "S&top recording",
-                              "&Export chart image…", "&Quit"}));
+                              "&Export chart image…", "&Keep polling when the port is lost",
+                              "&Quit"}));
         QCOMPARE(Menus[1]->text(), QStringLiteral("&View"));
         QVERIFY(ActionTexts(Menus[1]->menu()).contains(QStringLiteral("&Trend chart")));
         QCOMPARE(ActionTexts(Menus[2]->menu()), QStringList{"&About Ardelvane"});
@@ -139,7 +140,6 @@ private slots:
     // read appended.
     QString FillLog(const std::vector<QByteArray>& Reads) {
         Window->Form()->MSComm1->Ports().Map(1, PathOf(QStringLiteral("no-such-port")));
-        Window->Form()->SetMessagePresenter([](QWidget*, const QString&, const QString&) {});
         QString Expected;
         for (const QByteArray& Read : Reads) {
             QTest::mouseClick(Window->Form()->Command3, Qt::LeftButton);
@@ -149,6 +149,9 @@ private slots:
                 Expected += QString::number(std::uint8_t(Byte)) + u' ';
             }
         }
+        // The form's own boxes (no such port) came through the same door; they are not the
+        // keeper's messages.
+        Messages.clear();
         return Expected;
     }
 
@@ -196,9 +199,9 @@ private slots:
         QVERIFY(!Saved);
         QCOMPARE(After, QByteArray("the old log\n"));
         QCOMPARE(Left, QStringList{"log.txt"});  // no temporary file left behind
-        QCOMPARE(Messages.size(), std::size_t(2));
-        QVERIFY2(Messages[1].Text.contains(QStringLiteral("No space left on device")),
-                 qPrintable(Messages[1].Text));
+        QCOMPARE(Messages.size(), std::size_t(1));  // the first was taken before FillLog
+        QVERIFY2(Messages[0].Text.contains(QStringLiteral("No space left on device")),
+                 qPrintable(Messages[0].Text));
     }
 
     void recordsFromTheMenuUntilStopped() {
@@ -254,6 +257,10 @@ private slots:
         for (int Second = 1; Second < 5; ++Second) {
             Keeper->Keep(Exchange(Second, 100 + Second));
         }
+        // Found while an exchange ends, the message is posted, not shown inside it.
+        QVERIFY(Messages.empty());
+        QTRY_COMPARE(Messages.size(), std::size_t(1));
+        QTest::qWait(50);
         QCOMPARE(Messages.size(), std::size_t(1));
         QVERIFY2(Messages[0].Text.startsWith(QStringLiteral("Recording stopped: ")) &&
                      Messages[0].Text.contains(QStringLiteral("deleted")),
@@ -294,7 +301,7 @@ private slots:
         const QString Path = PathOf(QStringLiteral("slave.csv"));
         QVERIFY(Keeper->StartRecording(Path).isEmpty());
         std::size_t Finished = 0;
-        connect(Window->Observer(), &exchange::ExchangeObserver::Finished, this,
+        connect(Window->Exchange(), &exchange::Poller::Finished, this,
                 [&Finished] { ++Finished; });
         const auto Send = [&] {
             const std::size_t Before = Finished;

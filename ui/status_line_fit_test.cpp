@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QTranslator>
 
@@ -12,9 +13,13 @@
 #include "link/exchange_outcome.h"
 #include "modbus/link_statistics.h"
 #include "modbus/reply_check.h"
+#include "serial/pseudo_terminal.h"
+#include "serial/serial_port.h"
+#include "tests/support/device_side.h"
 #include "ui/app_window.h"
 #include "ui/fonts.h"
 #include "ui/link_status.h"
+#include "ui/main_window.h"
 
 namespace {
 
@@ -117,6 +122,37 @@ private slots:
         for (const char* Name : {"Verdict", "Stale", "Counts", "Times"}) {
             QCOMPARE(English.Status()->findChild<QLabel*>(Name)->geometry(),
                      Translated.Status()->findChild<QLabel*>(Name)->geometry());
+        }
+    }
+
+    // Through the program's own path: a reply from another address puts its readings on the
+    // form, and the warning that says so is far wider than the usual right column. The row gives
+    // it the room the short verdict beside it leaves.
+    void aLongWarningTakesTheRoomTheVerdictLeaves() {
+        QCoreApplication::installTranslator(&Chinese);
+        serial::PseudoTerminal Cable;
+        ui::AppWindow Window;
+        Window.Form()->MSComm1->Ports().Map(1, Cable.DevicePath());
+        Window.Form()->SetProgramEnd([] {});
+        Window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Window));
+        QTest::mouseClick(Window.Form()->Command3, Qt::LeftButton);
+        QCOMPARE(testing_support::ReadFromProgram(Cable.MasterFd(), 8).size(), 8);
+        QVERIFY(testing_support::WriteToProgram(
+            Cable.MasterFd(), testing_support::ToBytes(modbus::WithCRC(
+                                  {255, 3, 10, 0, 85, 1, 0, 0, 235, 0, 236, 0, 236}))));
+        QTRY_VERIFY(!Window.Status()->StaleText().isEmpty());
+        QCoreApplication::processEvents();
+        for (const char* Name : {"Verdict", "Stale"}) {
+            auto* Label = Window.Status()->findChild<QLabel*>(Name);
+            const int Needs = Label->fontMetrics().horizontalAdvance(Label->text());
+            const QString What = QStringLiteral("%1 \"%2\" needs %3 px of %4")
+                                     .arg(Name, Label->text())
+                                     .arg(Needs)
+                                     .arg(Label->width());
+            qInfo().noquote() << What;
+            QVERIFY2(Needs <= Label->width(), qPrintable(What));
+            QVERIFY(Label->mapTo(&Window, QPoint(Label->width() - 1, 0)).x() < Window.width());
         }
     }
 };
