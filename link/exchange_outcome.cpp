@@ -7,6 +7,9 @@
 
 #include "modbus/line_timing.h"
 
+#include <iterator>
+#include <string_view>
+
 namespace exchange {
 namespace {
 
@@ -55,17 +58,40 @@ struct Texts {
         QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Request not written");
 };
 
-// The protocol core's exception names, marked here so that lupdate offers them for translation.
-[[maybe_unused]] constexpr const char* ExceptionNames[] = {
+// The protocol core's table of exception names, marked here so that lupdate offers them for
+// translation; the build fails when the marks and the table part.
+constexpr const char* ExceptionNames[] = {
     QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "illegal function"),
     QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "illegal data address"),
     QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "illegal data value"),
     QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "server device failure"),
     QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "acknowledge"),
     QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "server device busy"),
+    QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "memory parity error"),
     QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "gateway path unavailable"),
     QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "gateway target device failed to respond"),
 };
+
+constexpr bool MarksAreTheTable() {
+    if (std::size(ExceptionNames) != std::size(modbus::StandardExceptions)) {
+        return false;
+    }
+    for (std::size_t Index = 0; Index < std::size(ExceptionNames); ++Index) {
+        if (std::string_view(ExceptionNames[Index]) !=
+            std::string_view(modbus::StandardExceptions[Index].Name)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(MarksAreTheTable(), "every exception name of modbus/ is marked, in its order");
+
+// Codes in hexadecimal, as the standard writes them: an exception as its two digits ("02"), a
+// function as "0x84", since a function code that is not 3 is most often an exception reply to
+// another function (0x80 and the function) and "84" alone would read as decimal.
+QString HexByte(std::uint8_t Value) {
+    return QStringLiteral("%1").arg(Value, 2, 16, QLatin1Char('0')).toUpper();
+}
 
 template <typename Translate>
 QString JudgedWords(const ExchangeOutcome& Outcome, bool WithResponseTime, Translate&& T);
@@ -104,8 +130,7 @@ QString JudgedWords(const ExchangeOutcome& Outcome, bool WithResponseTime, Trans
         case ReplyVerdict::TooShort:
             return Check.Length == 1 ? T(Texts::TooShortOne) : T(Texts::TooShort).arg(Check.Length);
         case ReplyVerdict::Exception: {
-            const QString Code =
-                QStringLiteral("%1").arg(Check.ExceptionCode, 2, 16, QLatin1Char('0')).toUpper();
+            const QString Code = HexByte(Check.ExceptionCode);
             const char* Name = modbus::StandardExceptionName(Check.ExceptionCode);
             return Name ? T(Texts::Exception).arg(Code, T(Name))
                         : T(Texts::UnknownException).arg(Code);
@@ -115,7 +140,7 @@ QString JudgedWords(const ExchangeOutcome& Outcome, bool WithResponseTime, Trans
         case ReplyVerdict::WrongAddress:
             return T(Texts::WrongAddress).arg(Check.Address);
         case ReplyVerdict::WrongFunction:
-            return T(Texts::WrongFunction).arg(Check.Function);
+            return T(Texts::WrongFunction).arg(QStringLiteral("0x") + HexByte(Check.Function));
         case ReplyVerdict::WrongByteCount:
             return T(Texts::WrongByteCount).arg(Check.ByteCount);
         case ReplyVerdict::Good:

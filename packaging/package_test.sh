@@ -19,7 +19,10 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6serialport6 libqt6widgets6 qt6-qpa-plugins fonts-arphic-uming; do
     [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
-[[ $(dpkg-deb -f "$deb" Recommends) == *qt6-wayland* ]] || fail "qt6-wayland is not recommended"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for wanted in qt6-wayland fonts-inconsolata; do
+    [[ $recommends == *"$wanted"* ]] || fail "$wanted is not recommended: $recommends"
+done
 maintainer=$(dpkg-deb -f "$deb" Maintainer)
 [[ $maintainer == *"<maintainers@ardelvane.org>" ]] || fail "Maintainer is $maintainer"
 

@@ -3,8 +3,11 @@
 // The status line below the form: what the device answered last, the link's counts and response
 // times, and a warning in red when the readings on the form are no longer fresh.
 
+#include <QTime>
 #include <QTimer>
 #include <QWidget>
+
+#include "modbus/link_statistics.h"
 
 class QLabel;
 
@@ -35,6 +38,12 @@ public:
     // Brings every text up to date; the clock is passed in so that tests can say when "now" is.
     void Refresh(const QDateTime& Now);
 
+    // The texts of the counts, the response times of good replies, and the warning that the
+    // readings are from a good reply at GoodAt, AgeSeconds ago; in the operator's language.
+    static QString CountsWords(const modbus::LinkStatistics& Statistics);
+    static QString TimesWords(double MinMs, double MeanMs, double MaxMs);
+    static QString StaleWords(QTime GoodAt, qint64 AgeSeconds);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -50,6 +59,9 @@ private:
     void RefreshAt(qint64 NowMs);
     void RefreshStale(qint64 NowMs);
     int RowHeight() const;
+    int WidestStaleText() const;
+    int WidestTimesText() const;
+    void FitTexts();
     void PlaceLabels();
     QString Notes() const;
 

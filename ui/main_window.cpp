@@ -12,13 +12,14 @@
 #include <QTimer>
 
 #include "link/poller.h"
+#include "logview/log_view.h"
 #include "modbus/slave_address.h"
 #include "serial/serial_port.h"
 #include "ui/control_layout.h"
 #include "ui/diagnostics.h"
 #include "ui/fonts.h"
 #include "ui/frame_coalescer.h"
-#include "ui/log_view.h"
+#include "ui/named_label_accessible.h"
 
 // The icons live in this static library; without this call a program that links it would not
 // find them.
@@ -196,7 +197,7 @@ void MainWindow::CreateControls() {
     Label3 = NewLabel("Label3", QStringLiteral("0"));
     Label5 = NewLabel("Label5", QStringLiteral("接收数据："));
 
-    Text1 = Named(new LogView(this), "Text1");
+    Text1 = Named(new logview::LogView(this), "Text1");
     // The send step's new line waits for the reply's text, for a frame at most, so that an
     // exchange reaches the screen in one repaint.
     auto* Frames = new FrameCoalescer(this);
@@ -219,6 +220,24 @@ void MainWindow::CreateControls() {
     TextCW = NewBox("TextCW");
     Label15 = NewLabel("Label15", QStringLiteral("风机"), Right);
     TextFJ = NewBox("TextFJ");
+
+    // A screen reader names each box by the caption beside it. The counters and the log have no
+    // caption of their own: they are named in new texts, and the counters still tell their counts.
+    for (const auto& [Caption, Box] : {std::pair<QLabel*, QWidget*>{Label1, Text2},
+                                       {Label5, Text1},
+                                       {Label8, TextA},
+                                       {Label9, TextB},
+                                       {Label10, TextC},
+                                       {Label11, TextMax},
+                                       {Label12, TextTZ},
+                                       {Label13, TextGZ},
+                                       {Label14, TextCW},
+                                       {Label15, TextFJ}}) {
+        Caption->setBuddy(Box);
+    }
+    NameLabel(Label2, tr("Timer ticks"));
+    NameLabel(Label3, tr("Replies received"));
+    Text1->setAccessibleName(tr("Receive log"));
 
     Command3 = Named(new QPushButton(QStringLiteral("命令发送"), this), "Command3");
     Command2 = Named(new QPushButton(TimerStartCaption, this), "Command2");

@@ -22,13 +22,16 @@ class QTimer;
 namespace exchange {
 class Poller;
 }
+
+namespace logview {
+class LogView;
+}
+
 namespace serial {
 class SerialPort;
 }
 
 namespace ui {
-
-class LogView;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -71,7 +74,7 @@ public:
     QLabel* Label2;
     QLabel* Label3;
     QLabel* Label5;
-    LogView* Text1;
+    logview::LogView* Text1;
     QLabel* Label8;
     QLineEdit* TextA;
     QLabel* Label9;

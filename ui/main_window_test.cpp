@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "logview/log_view.h"
 #include "modbus/reply_check.h"
 #include "modbus/status_messages.h"
 #include "serial/pseudo_terminal.h"
@@ -29,7 +30,6 @@
 #include "tests/support/modbus_slave.h"
 #include "ui/fonts.h"
 #include "ui/frame_coalescer.h"
-#include "ui/log_view.h"
 #include "ui/main_window.h"
 
 using testing_support::EventCounter;
@@ -240,7 +240,7 @@ private slots:
         QString Shown;
         if (auto* Box = qobject_cast<QGroupBox*>(Control)) {
             Shown = Box->title();
-        } else if (auto* Edit = qobject_cast<ui::LogView*>(Control)) {
+        } else if (auto* Edit = qobject_cast<logview::LogView*>(Control)) {
             Shown = Edit->toPlainText();
         } else {
             Shown = Control->property("text").toString();
@@ -818,29 +818,6 @@ private slots:
         QVERIFY(!Window->MSComm1->PortOpen());
     }
 
-    void logFollowsOnlyAtTheBottom() {
-        ui::LogView* Log = Window->Text1;
-        for (int Line = 0; Line < 300; ++Line) {
-            Log->StartLine();
-            Log->AppendBytes(Reply(0));
-        }
-        QScrollBar* Bar = Log->verticalScrollBar();
-        QCOMPARE(Bar->value(), Bar->maximum());
-        QVERIFY(Bar->maximum() > 0);
-
-        Bar->setValue(10);  // the operator scrolls up to read
-        Log->StartLine();
-        Log->AppendBytes(ToBytes({1, 2, 3}));
-        QCOMPARE(Bar->value(), 10);
-
-        Bar->setValue(Bar->maximum());
-        const int Before = Bar->maximum();
-        Log->StartLine();
-        QCOMPARE(Bar->maximum(), Before + 1);
-        QCOMPARE(Bar->value(), Bar->maximum());
-        QVERIFY(Log->toPlainText().endsWith("1 2 3 \n"));
-    }
-
     void anExchangeReachesTheScreenInOneRepaint() {
         const int Flash = QGuiApplication::styleHints()->cursorFlashTime();
         const auto Restore =
@@ -872,33 +849,6 @@ private slots:
         QTRY_VERIFY(!Frames->Holding());
         QTRY_COMPARE(Paints.Count, 2);
         QCOMPARE(Window->Text1->toPlainText(), "\n" + LogText(Reply(85)) + "\n");
-    }
-
-    void floodedLinesAreBrokenBetweenValues() {
-        ui::LogView* Log = Window->Text1;
-        QByteArray Flood;
-        for (int Index = 0; Index < 20000; ++Index) {
-            Flood.append(static_cast<char>(Index % 251));
-        }
-        // Once in one piece, once in pieces that straddle the line limit.
-        Log->AppendBytes(Flood);
-        Log->StartLine();
-        for (qsizetype Start = 0; Start < Flood.size(); Start += 997) {
-            Log->AppendBytes(Flood.mid(Start, 997));
-        }
-        Log->StartLine();
-        Log->AppendText(QString(10000, 'x'));  // no blank anywhere
-
-        const QStringList Lines = Log->toPlainText().split('\n');
-        for (const QString& Line : Lines) {
-            QVERIFY(Line.size() <= ui::MaxLogLineLength);
-        }
-        QVERIFY(Lines.size() > 2 * LogText(Flood).size() / ui::MaxLogLineLength);
-        QCOMPARE(Lines.join(QString()), LogText(Flood) + LogText(Flood) + QString(10000, 'x'));
-        // Breaks fall between values: every broken line of bytes ends with a blank.
-        for (const QString& Line : Lines) {
-            QVERIFY(Line.isEmpty() || Line.endsWith(' ') || Line.startsWith('x'));
-        }
     }
 };
 

@@ -5,11 +5,11 @@
 #include <QBuffer>
 #include <QLoggingCategory>
 #include <QMenu>
-#include "ui/log_view.h"
 #include <QSaveFile>
 
 #include "chart/trend_chart.h"
 #include "link/exchange_outcome.h"
+#include "logview/log_view.h"
 #include "recorder/outcome_row.h"
 #include "recorder/recording_texts.h"
 

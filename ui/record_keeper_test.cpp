@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include "ui/log_view.h"
+#include "logview/log_view.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

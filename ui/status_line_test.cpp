@@ -216,6 +216,15 @@ private slots:
         QTest::newRow("too short") << GoodReply.left(7) << "Too short: 7 bytes" << 0;
         QTest::newRow("exception")
             << ToBytes(modbus::WithCRC({1, 0x83, 6})) << "Exception 06: server device busy" << 0;
+        QTest::newRow("exception 08")
+            << ToBytes(modbus::WithCRC({1, 0x83, 8})) << "Exception 08: memory parity error" << 0;
+        QTest::newRow("exception to another function")
+            << ToBytes(modbus::WithCRC({1, 0x84, 2})) << "Wrong function 0x84" << 0;
+        QByteArray OtherFunction = GoodReply;
+        OtherFunction[1] = 4;
+        OtherFunction = ToBytes(modbus::WithCRC(
+            std::vector<std::uint8_t>(OtherFunction.begin(), OtherFunction.begin() + 13)));
+        QTest::newRow("another function") << OtherFunction << "Wrong function 0x04" << 1;
     }
 
     void handPlayedReplies() {

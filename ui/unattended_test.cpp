@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "link/poller.h"
+#include "logview/log_view.h"
 #include "modbus/reply_check.h"
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
@@ -23,7 +24,6 @@
 #include "tests/support/modbus_slave.h"
 #include "ui/app_window.h"
 #include "ui/link_status.h"
-#include "ui/log_view.h"
 #include "ui/main_window.h"
 #include "ui/record_keeper.h"
 
