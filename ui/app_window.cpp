@@ -35,6 +35,8 @@ AppWindow::AppWindow(QWidget* Parent)
           })) {
     FormWidget->SetMessageDoor(Messages);
     TrafficItems->SetSaveChooser(ChooseTrafficSaveInDialog);
+    StatusLine->SetRecordingFile(
+        [this] { return Keeping->IsRecording() ? Keeping->RecordingFile() : QString(); });
     connect(Exchange(), &exchange::Poller::LineActivity, LineTraffic, &traffic::TrafficLog::Add);
     connect(Exchange(), &exchange::Poller::Finished, LineTraffic,
             &traffic::TrafficLog::Finished);

@@ -259,6 +259,9 @@ QString LinkStatus::CountsByKind() const {
 // What the last exchange and the port's outages tell beyond the counts, with the likely cause.
 QString LinkStatus::Notes() const {
     QStringList Lines;
+    if (const QString File = RecordingFile ? RecordingFile() : QString(); !File.isEmpty()) {
+        Lines << tr("Recording to %1").arg(File);
+    }
     const exchange::Outages& Down = Observer->PortOutages();
     if (Down.Count > 0) {
         const qint64 NowMs = QDateTime::currentMSecsSinceEpoch();

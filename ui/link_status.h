@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 #include "modbus/link_statistics.h"
 
 class QLabel;
@@ -34,6 +36,10 @@ public:
     QString TimesText() const;
     QString StaleText() const;     // empty while the readings are fresh
     QString CountsByKind() const;  // the tooltip: every count by kind
+
+    // The file a recording writes to now (a rotation moves it on), named in the tooltip; empty
+    // while nothing is recorded.
+    void SetRecordingFile(std::function<QString()> Current) { RecordingFile = std::move(Current); }
 
     // Brings every text up to date; the clock is passed in so that tests can say when "now" is.
     void Refresh(const QDateTime& Now);
@@ -74,6 +80,7 @@ private:
     QLabel* Stale;
     QLabel* Counts;
     QLabel* Times;
+    std::function<QString()> RecordingFile;
     // Runs only while the stale warning shows with polling off, to keep its "ago" current.
     QTimer AgeTicker;
 };

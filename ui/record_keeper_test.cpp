@@ -30,6 +30,7 @@
 #include "tests/support/csv_reader.h"
 #include "tests/support/modbus_slave.h"
 #include "ui/app_window.h"
+#include "ui/link_status.h"
 #include "ui/main_window.h"
 #include "ui/record_keeper.h"
 
@@ -370,6 +371,21 @@ private slots:
         // The chart took the two good readings.
         QCOMPARE(Keeper->Samples().Size(), std::size_t(2));
         QCOMPARE(Keeper->Samples().Back().Raw[2], std::uint16_t(65535));
+    }
+
+    // The status line's tooltip names the file a rotating recording writes to now.
+    void theTooltipNamesTheFileRecordedTo() {
+        QVERIFY(!Window->Status()->CountsByKind().contains("Recording to"));
+        const QString Path = PathOf(QStringLiteral("hours.csv"));
+        QVERIFY(Keeper->StartRecording(Path, recorder::Rotation{recorder::Rotation::Every::Hour})
+                    .isEmpty());
+        const QString Current = Keeper->RecordingFile();
+        QVERIFY2(QRegularExpression(R"(/hours-\d{4}-\d\d-\d\dT\d\d\.csv$)").match(Current).hasMatch(),
+                 qPrintable(Current));
+        QVERIFY2(Window->Status()->CountsByKind().contains("Recording to " + Current),
+                 qPrintable(Window->Status()->CountsByKind()));
+        Keeper->StopRecording();
+        QVERIFY(!Window->Status()->CountsByKind().contains("Recording to"));
     }
 
     void exportsTheChartAsPng() {
