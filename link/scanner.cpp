@@ -12,10 +12,6 @@ namespace {
 
 using std::chrono::nanoseconds;
 
-// A USB adapter hands a reply over in pieces up to 16 ms apart (FTDI's latency timer): a pause
-// shorter than this between bytes is not the end of what came.
-constexpr nanoseconds PieceGap = std::chrono::milliseconds(50);
-
 int CeilMs(nanoseconds Duration) {
     return static_cast<int>((Duration.count() + 999'999) / 1'000'000);
 }
@@ -205,9 +201,12 @@ void Scanner::BytesArrived() {
         return;
     }
     Now = State::Receiving;
-    const nanoseconds Silence = std::max(
-        PieceGap,
-        modbus::FrameSilence(static_cast<std::uint32_t>(Tries[Index].Baud), BitsPerScanCharacter));
+    // Never less than the line's floor: a USB adapter hands a reply over in pieces up to 16 ms
+    // apart, a gateway in segments as it likes, and a pause between two is not the end of it.
+    const nanoseconds Silence =
+        std::max<nanoseconds>(std::chrono::milliseconds(Port.ReplySilenceFloorMs()),
+                              modbus::FrameSilence(static_cast<std::uint32_t>(Tries[Index].Baud),
+                                                   BitsPerScanCharacter));
     Timer.start(CeilMs(Silence));
 }
 

@@ -11,6 +11,9 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#if defined(__linux__)
+#include <sys/sysmacros.h>
+#endif
 #include <termios.h>
 #include <unistd.h>
 
@@ -118,6 +121,28 @@ QString TerminalOfThisProgram(const char* Path, const struct stat& Node) {
     return Why;
 }
 
+// A multiplexer hands out a new device at every opening: /dev/ptmx (and its instance in
+// /dev/pts) gives the master side of a new pseudo-terminal pair, which nothing is behind, so a
+// request goes nowhere and no reply can ever come. On Linux the device numbers tell, whatever the
+// name of a link to it (5, 2 is the multiplexer; 2 is the old BSD master sides, /dev/ptyXY).
+QString MultiplexerOf(const char* Resolved, const struct stat& Node) {
+    const QString Why = QStringLiteral(
+        "it is the pseudo-terminal multiplexer, which makes a new pseudo-terminal at every "
+        "opening");
+#if defined(__linux__)
+    if (major(Node.st_rdev) == 5 && minor(Node.st_rdev) == 2) {
+        return Why;
+    }
+    if (major(Node.st_rdev) == 2) {
+        return QStringLiteral("it is the master side of a pseudo-terminal, not a line");
+    }
+#else
+    Q_UNUSED(Node);
+#endif
+    const char* Slash = std::strrchr(Resolved, '/');
+    return std::strcmp(Slash ? Slash + 1 : Resolved, "ptmx") == 0 ? Why : QString();
+}
+
 QString KindOf(mode_t Mode) {
     if (S_ISDIR(Mode)) {
         return QStringLiteral("a directory");
@@ -179,6 +204,9 @@ DeviceNode InspectDevice(const QString& Name) {
     if (!S_ISCHR(Node.st_mode)) {
         return {SystemPath, OpenError::NotASerialPort,
                 QStringLiteral("it is %1, not a serial device").arg(KindOf(Node.st_mode))};
+    }
+    if (const QString Why = MultiplexerOf(Resolved.get(), Node); !Why.isEmpty()) {
+        return {SystemPath, OpenError::NotASerialPort, Why};
     }
     if (const QString Why = TerminalOfThisProgram(Resolved.get(), Node); !Why.isEmpty()) {
         return {SystemPath, OpenError::NotASerialPort, Why};

@@ -413,6 +413,10 @@ private slots:
     void whatIsNoSerialPortIsRefused_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("a character device without line settings") << "/dev/null";
+        // A multiplexer makes a new pseudo-terminal at every opening: there is nothing behind it.
+        QTest::newRow("the pseudo-terminal multiplexer") << "/dev/ptmx";
+        QTest::newRow("its devpts instance") << "/dev/pts/ptmx";
+        QTest::newRow("a link to it") << "ptmx-link";
         QTest::newRow("a regular file") << "file";
         QTest::newRow("a directory") << "directory";
         QTest::newRow("a pipe") << "pipe";
@@ -429,6 +433,9 @@ private slots:
             QVERIFY(Plain.open(QIODevice::WriteOnly));
         } else if (kind == "directory") {
             Name = Files.path();
+        } else if (kind == "ptmx-link") {
+            Name = Files.filePath("ttyUSB9");
+            QVERIFY(QFile::link("/dev/ptmx", Name));
         } else if (kind == "pipe") {
             Name = Files.filePath("fifo");
             QCOMPARE(::mkfifo(QFile::encodeName(Name).constData(), 0600), 0);

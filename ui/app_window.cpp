@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -12,10 +11,14 @@
 #include <QStyle>
 #include <QWindow>
 
-#include "link/exchange_observer.h"
+#include "link/poller.h"
 #include "serial/serial_port.h"
+#include "traffic/traffic_actions.h"
+#include "traffic/traffic_log.h"
+#include "ui/file_dialogs.h"
 #include "ui/link_status.h"
 #include "ui/main_window.h"
+#include "ui/message_door.h"
 #include "ui/port_menu.h"
 #include "ui/record_keeper.h"
 #include "ui/scan_dialog.h"
@@ -23,53 +26,54 @@
 
 namespace ui {
 
-void ShowDetailedMessageBox(QWidget* Parent, const QString& Title, const QString& Text,
-                            const QString& Details) {
-    QMessageBox Box(QMessageBox::NoIcon, Title, Text, QMessageBox::Ok, Parent);
-    if (!Details.isEmpty()) {
-        Box.setDetailedText(Details);
-    }
-    Box.exec();
-}
-
 AppWindow::AppWindow(QWidget* Parent)
     : QMainWindow(Parent),
+      Messages(new MessageDoor(this, this)),
       FormWidget(new MainWindow(this)),
-      LinkObserver(new exchange::ExchangeObserver(FormWidget->MSComm1, this)),
-      StatusLine(new LinkStatus(LinkObserver, FormWidget, this)),
+      StatusLine(new LinkStatus(FormWidget, this)),
       Keeping(new RecordKeeper(this, FormWidget)),
+      LineTraffic(new traffic::TrafficLog({}, this)),
+      // A capture that fails does so while an exchange ends: its message is posted.
+      TrafficItems(
+          new traffic::TrafficActions(LineTraffic, this,
+                                      [this](QWidget*, const QString& Title, const QString& Text) {
+                                          Messages->Post(Title, Text);
+                                      })),
       PortChoice(new PortMenu(this, FormWidget)) {
+    FormWidget->SetMessageDoor(Messages);
+    TrafficItems->SetSaveChooser(ChooseTrafficSaveInDialog);
+    StatusLine->SetRecordingFile(
+        [this] { return Keeping->IsRecording() ? Keeping->RecordingFile() : QString(); });
+    connect(Exchange(), &exchange::Poller::LineActivity, LineTraffic, &traffic::TrafficLog::Add);
+    connect(Exchange(), &exchange::Poller::Finished, LineTraffic, &traffic::TrafficLog::Finished);
     setWindowTitle(FormWidget->windowTitle());
     setWindowIcon(FormWidget->windowIcon());
     // The form keeps the client area it was drawn with; the window grows by the bars alone, and
     // the form's top left stays where it was placed.
     const QRect Drawn = FormWidget->geometry();
     setCentralWidget(FormWidget);
-    connect(FormWidget, &MainWindow::RequestWritten, LinkObserver,
-            &exchange::ExchangeObserver::RequestWritten);
-    connect(FormWidget, &MainWindow::RequestNotWritten, LinkObserver,
-            &exchange::ExchangeObserver::RequestNotWritten);
-    connect(FormWidget, &MainWindow::InputRead, LinkObserver,
-            &exchange::ExchangeObserver::InputRead);
-    connect(LinkObserver, &exchange::ExchangeObserver::Finished, Keeping,
-            &RecordKeeper::ExchangeFinished);
+    connect(Exchange(), &exchange::Poller::Finished, Keeping, &RecordKeeper::ExchangeFinished);
     statusBar()->addWidget(StatusLine, 1);
     statusBar()->addWidget(PortChoice->RefusalLabel(), 1);
     PortChoice->ShowRefusalsInsteadOf(StatusLine);
     statusBar()->setSizeGripEnabled(false);
-    // The box the form shows for a port it could not open follows the refusal at once; the
-    // reason goes behind it, and no other box takes it.
+    // The form's box for a port it could not open follows the refusal at once: the reason and
+    // the remedy go behind it and stand in the status line's place, and no other box takes them.
     connect(FormWidget->MSComm1, &serial::SerialPort::OpenRefused, this,
             [this](const QString& Text) { PendingRefusal = Text; });
-    FormWidget->SetMessagePresenter(
-        [this](QWidget* Parent, const QString& Title, const QString& Text) {
-            const serial::SerialPort* Port = FormWidget->MSComm1;
-            const QString Details = !Port->PortOpen() && Port->OpenFailureText() == PendingRefusal
-                                        ? PendingRefusal
-                                        : QString();
-            PendingRefusal.clear();
-            Present(Parent, Title, Text, Details);
-        });
+    Messages->SetDetailSource([this](const QString&) {
+        const serial::SerialPort* Port = FormWidget->MSComm1;
+        const QString Details = !Port->PortOpen() && Port->OpenFailureText() == PendingRefusal
+                                    ? PendingRefusal
+                                    : QString();
+        PendingRefusal.clear();
+        if (!Details.isEmpty()) {
+            // Polling has stopped for the box; while it goes on past a missing port, the status
+            // line's own warning gives the reason at every tick.
+            PortChoice->ShowRefusal(Details);
+        }
+        return Details;
+    });
     CreateMenus();
     const int Above = menuBar()->sizeHint().height();
     const int Below = statusBar()->sizeHint().height();
@@ -78,9 +82,21 @@ AppWindow::AppWindow(QWidget* Parent)
 
 AppWindow::~AppWindow() = default;
 
+exchange::Poller* AppWindow::Exchange() const {
+    return FormWidget->Exchange();
+}
+
 void AppWindow::CreateMenus() {
     QMenu* File = menuBar()->addMenu(tr("&File"));
     Keeping->AddToFileMenu(File);
+    TrafficItems->AddToFileMenu(File);
+    KeepPolling = File->addAction(tr("&Keep polling when the port is lost"));
+    KeepPolling->setCheckable(true);
+    KeepPolling->setToolTip(
+        tr("For a run left alone: a pulled adapter shows no box and stops "
+           "nothing; every tick tries the port again by its name."));
+    connect(KeepPolling, &QAction::toggled, FormWidget, &MainWindow::SetKeepPollingWhenLost);
+    File->addSeparator();
     QAction* QuitAction = File->addAction(tr("&Quit"));
     QuitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QuitAction->setMenuRole(QAction::QuitRole);
@@ -88,8 +104,8 @@ void AppWindow::CreateMenus() {
 
     QMenu* View = menuBar()->addMenu(tr("&View"));
     Keeping->AddToViewMenu(View);
-    View->addAction(tr("Reset statistics"), LinkObserver,
-                    &exchange::ExchangeObserver::ResetStatistics);
+    TrafficItems->AddToViewMenu(View);
+    View->addAction(tr("Reset statistics"), Exchange(), &exchange::Poller::ResetStatistics);
     menuBar()->addMenu(PortChoice->Menu());
     QMenu* Tools = menuBar()->addMenu(tr("&Tools"));
     Tools->addAction(tr("&Find device…"), this, &AppWindow::FindDevice);

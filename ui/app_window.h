@@ -7,26 +7,24 @@
 #include <QMainWindow>
 #include <QMargins>
 
-#include <functional>
+class QAction;
 
 namespace exchange {
-class ExchangeObserver;
+class Poller;
+}
+namespace traffic {
+class TrafficActions;
+class TrafficLog;
 }
 
 namespace ui {
 
 class LinkStatus;
 class MainWindow;
+class MessageDoor;
 class PortMenu;
 class RecordKeeper;
 class ScanDialog;
-
-// Shows one modal message with a single OK button and no icon, and `Details` (empty for none)
-// behind the box's own button for them.
-using DetailedPresenter = std::function<void(QWidget* Parent, const QString& Title,
-                                             const QString& Text, const QString& Details)>;
-void ShowDetailedMessageBox(QWidget* Parent, const QString& Title, const QString& Text,
-                            const QString& Details);
 
 class AppWindow : public QMainWindow {
     Q_OBJECT
@@ -36,22 +34,27 @@ public:
     ~AppWindow() override;
 
     MainWindow* Form() const { return FormWidget; }
-    exchange::ExchangeObserver* Observer() const { return LinkObserver; }
+    exchange::Poller* Exchange() const;
+    // The program's one door for messages, handed to the form and to what grows around it.
+    MessageDoor* Door() const { return Messages; }
     LinkStatus* Status() const { return StatusLine; }
     // The recording, the trend chart, the saved log and the About box.
     RecordKeeper* Keeper() const { return Keeping; }
-    // The Port menu, what Com1 and Com2 are, and why a port was refused.
-    PortMenu* Ports() const { return PortChoice; }
-
-    // The form's boxes go through this; a box about a port that could not be opened gets the
-    // reason and the remedy as its details. Tests replace it.
-    void SetMessagePresenter(DetailedPresenter Presenter) { Present = std::move(Presenter); }
-
-    // Tools → Find device…: the dialog, opened.
-    ScanDialog* FindDevice();
 
     // The orderly end: the port released, then the program ends as the exit button ends it.
     void Quit();
+
+    // Every byte each way on the line, for View > Traffic, Save traffic… and a capture.
+    traffic::TrafficLog* Traffic() const { return LineTraffic; }
+    traffic::TrafficActions* TrafficMenu() const { return TrafficItems; }
+
+    // File > Keep polling when the port is lost (checkable).
+    QAction* KeepPollingAction() const { return KeepPolling; }
+
+    // The Port menu, what Com1 and Com2 are, and why a port was refused.
+    PortMenu* Ports() const { return PortChoice; }
+    // Tools > Find device…: the dialog, opened.
+    ScanDialog* FindDevice();
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -65,12 +68,14 @@ private:
     void KeepOnScreen(const QRect& Client);
     QMargins FrameMargins() const;
 
+    MessageDoor* Messages;
     MainWindow* FormWidget;
-    exchange::ExchangeObserver* LinkObserver;
     LinkStatus* StatusLine;
     RecordKeeper* Keeping;
+    QAction* KeepPolling = nullptr;
+    traffic::TrafficLog* LineTraffic;
+    traffic::TrafficActions* TrafficItems;
     PortMenu* PortChoice;
-    DetailedPresenter Present = ShowDetailedMessageBox;
     QString PendingRefusal;  // the reason of the last failed opening, for the box that follows
     // The frame the last placement reckoned with: an estimate until the window manager has
     // framed the window, then the frame it drew.

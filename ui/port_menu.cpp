@@ -181,16 +181,7 @@ PortMenu::PortMenu(QWidget* ShellWindow, MainWindow* OperatorForm)
 
 void PortMenu::ShowRefusalsInsteadOf(QWidget* StatusLine) {
     Hidden = StatusLine;
-    serial::SerialPort* Port = Form->MSComm1;
-    connect(Port, &serial::SerialPort::OpenRefused, this, [this](const QString& Text) {
-        Refusal->setText(Text);
-        Refusal->setToolTip(Text);  // a long device name may leave no room for all of it
-        if (Hidden != nullptr) {
-            Hidden->hide();
-        }
-        Refusal->show();
-    });
-    connect(Port, &serial::SerialPort::Opened, this, [this] {
+    connect(Form->MSComm1, &serial::SerialPort::Opened, this, [this] {
         if (Refusal->isVisibleTo(Window)) {
             Refusal->hide();
             if (Hidden != nullptr) {
@@ -198,6 +189,15 @@ void PortMenu::ShowRefusalsInsteadOf(QWidget* StatusLine) {
             }
         }
     });
+}
+
+void PortMenu::ShowRefusal(const QString& Text) {
+    Refusal->setText(Text);
+    Refusal->setToolTip(Text);  // a long device name may leave no room for all of it
+    if (Hidden != nullptr) {
+        Hidden->hide();
+    }
+    Refusal->show();
 }
 
 void PortMenu::Restore(bool Com1Given, bool Com2Given) {

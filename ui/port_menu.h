@@ -44,8 +44,8 @@ public:
 
     QMenu* Menu() const { return Top; }
     QMenu* Submenu(int Port) const { return Port == 1 ? Com1Menu : Com2Menu; }
-    // For the status bar: why the port could not be opened, shown instead of `StatusLine` until
-    // the port opens again.
+    // For the status bar: why the port could not be opened, shown instead of `StatusLine` from
+    // ShowRefusal() until the port opens again.
     QLabel* RefusalLabel() const { return Refusal; }
     // For the menu bar's corner: what Com1 and Com2 are, shortened to `MaximumWidth` where it
     // would push the menus aside; in full as its tooltip.
@@ -53,6 +53,7 @@ public:
     void SetMappingWidth(int MaximumWidth);
     QString MappingText() const;
     void ShowRefusalsInsteadOf(QWidget* StatusLine);
+    void ShowRefusal(const QString& Text);
 
     // Tests give their own ports, questions and paths.
     void SetPortSource(PortSource Source) { Ports = std::move(Source); }

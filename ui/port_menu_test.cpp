@@ -28,6 +28,7 @@
 #include "ui/fonts.h"
 #include "ui/link_status.h"
 #include "ui/main_window.h"
+#include "ui/message_door.h"
 #include "ui/port_choice.h"
 #include "ui/port_menu.h"
 
@@ -356,7 +357,7 @@ private slots:
         Prepare(Shell);
         QStringList Shown;
         QString Details;
-        Shell.SetMessagePresenter(
+        Shell.Door()->SetDetailedPresenter(
             [&](QWidget*, const QString&, const QString& Text, const QString& Detail) {
                 Shown << Text;
                 Details = Detail;
@@ -379,6 +380,11 @@ private slots:
         QCOMPARE(Shell.Form()->size(), Shell.Form()->size());  // the form keeps its place
         QVERIFY(Shell.statusBar()->height() <= 2 * Refusal->fontMetrics().height() + 16);
 
+        if (InChild) {
+            // A pseudo-terminal of nobody's may carry the number of one whose lock file a root
+            // process left behind, which nobody cannot take over: the rest runs as root.
+            return;
+        }
         // Another box (a bad address) has no port to speak of.
         serial::PseudoTerminal Good;
         Shell.Ports()->Choose(1, Good.DevicePath());
@@ -388,6 +394,25 @@ private slots:
         QCOMPARE(Shown.size(), 2);  // the address check's two boxes
         QVERIFY(Details.isEmpty());
         QVERIFY(!Refusal->isVisible());
+        QVERIFY(Shell.Status()->isVisible());
+    }
+
+    // Polling on past a missing port shows no box: the status line keeps its own warning.
+    void keepPollingLeavesTheStatusLineItsWarning() {
+        ui::AppWindow Shell;
+        Prepare(Shell);
+        int Boxes = 0;
+        Shell.Door()->SetDetailedPresenter(
+            [&](QWidget*, const QString&, const QString&, const QString&) { ++Boxes; });
+        Shell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Shell));
+        Shell.Ports()->Choose(1, "/dev/does-not-exist-ardelvane");
+        Shell.KeepPollingAction()->setChecked(true);
+        Shell.Form()->Command2->click();
+        QVERIFY(QTest::qWaitFor([&] { return Shell.Form()->Label2->text() == "2"; }, 5000));
+        Shell.Form()->Command2->click();
+        QCOMPARE(Boxes, 0);
+        QVERIFY(!Shell.Ports()->RefusalLabel()->isVisible());
         QVERIFY(Shell.Status()->isVisible());
     }
 

@@ -20,6 +20,7 @@
 #include "ui/app_window.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
+#include "ui/message_door.h"
 #include "ui/scan_dialog.h"
 
 using testing_support::ScanDevice;
@@ -63,7 +64,7 @@ private slots:
         Shell->Form()->MSComm1->Ports().Map(1, Cable1->DevicePath());
         Shell->Form()->MSComm1->Ports().Map(2, Cable2->DevicePath());
         Messages.clear();
-        Shell->SetMessagePresenter([this](QWidget*, const QString&, const QString& Text,
+        Shell->Door()->SetDetailedPresenter([this](QWidget*, const QString&, const QString& Text,
                                           const QString&) { Messages << Text; });
         Shell->show();
         QVERIFY(QTest::qWaitForWindowExposed(Shell.get()));

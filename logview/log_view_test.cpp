@@ -7,19 +7,22 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTest>
+#include <QTextCursor>
 
+#include <algorithm>
 #include <memory>
 
+#include "logview/log_view.h"
 #include "tests/support/event_counter.h"
 #include "ui/fonts.h"
-#include "ui/log_view.h"
 
+using logview::LogPosition;
+using logview::LogView;
 using testing_support::EventCounter;
-using ui::LogPosition;
-using ui::LogView;
 
 namespace {
 
@@ -33,6 +36,15 @@ QByteArray TypicalReply() {
 QPoint Before(const LogView& View, LogPosition Position) {
     const QRect Rect = View.CharacterRect(Position);
     return QPoint(Rect.left() + 1, Rect.center().y());
+}
+
+// The log's text of bytes, as the operator reads it.
+QString LogText(const QByteArray& Bytes) {
+    QString Text;
+    for (char Byte : Bytes) {
+        Text += QString::number(static_cast<std::uint8_t>(Byte)) + ' ';
+    }
+    return Text;
 }
 
 LogPosition ParsePosition(const QString& Text) {
@@ -395,6 +407,73 @@ private slots:
         }
     }
 
+    void logFollowsOnlyAtTheBottom() {
+        LogView* Log = View.get();
+        for (int Line = 0; Line < 300; ++Line) {
+            Log->StartLine();
+            Log->AppendBytes(TypicalReply());
+        }
+        QScrollBar* Bar = Log->verticalScrollBar();
+        QCOMPARE(Bar->value(), Bar->maximum());
+        QVERIFY(Bar->maximum() > 0);
+
+        Bar->setValue(10);  // the operator scrolls up to read
+        Log->StartLine();
+        Log->AppendBytes(QByteArray("\x01\x02\x03"));
+        QCOMPARE(Bar->value(), 10);
+
+        Bar->setValue(Bar->maximum());
+        const int Before = Bar->maximum();
+        Log->StartLine();
+        QCOMPARE(Bar->maximum(), Before + 1);
+        QCOMPARE(Bar->value(), Bar->maximum());
+        QVERIFY(Log->toPlainText().endsWith("1 2 3 \n"));
+    }
+
+    void floodedLinesAreBrokenBetweenValues() {
+        LogView* Log = View.get();
+        QByteArray Flood;
+        for (int Index = 0; Index < 20000; ++Index) {
+            Flood.append(static_cast<char>(Index % 251));
+        }
+        // Once in one piece, once in pieces that straddle the line limit.
+        Log->AppendBytes(Flood);
+        Log->StartLine();
+        for (qsizetype Start = 0; Start < Flood.size(); Start += 997) {
+            Log->AppendBytes(Flood.mid(Start, 997));
+        }
+        Log->StartLine();
+        Log->AppendText(QString(10000, 'x'));  // no blank anywhere
+
+        const QStringList Lines = Log->toPlainText().split('\n');
+        for (const QString& Line : Lines) {
+            QVERIFY(Line.size() <= logview::MaxLogLineLength);
+        }
+        QVERIFY(Lines.size() > 2 * LogText(Flood).size() / logview::MaxLogLineLength);
+        QCOMPARE(Lines.join(QString()), LogText(Flood) + LogText(Flood) + QString(10000, 'x'));
+        // Breaks fall between values: every broken line of bytes ends with a blank.
+        for (const QString& Line : Lines) {
+            QVERIFY(Line.isEmpty() || Line.endsWith(' ') || Line.startsWith('x'));
+        }
+    }
+
+    // Text1's size at 96 dpi shows six rows of the log, as it was drawn: the sixth row's digits
+    // stand whole above the bottom edge, whatever leading the face adds.
+    void theFormsLogShowsSixRows() {
+        if (View->logicalDpiY() != 96) {
+            QSKIP("the pixel figures are for 96 dpi");
+        }
+        Run("reply*6");
+        View->verticalScrollBar()->setValue(0);
+        const QFontMetrics Metrics(View->font());
+        const int SixthBaseline = View->CharacterRect({5, 0}).top() + Metrics.ascent();
+        QVERIFY2(SixthBaseline <= View->viewport()->height(),
+                 qPrintable(QStringLiteral("baseline %1 in a view %2 high, line spacing %3")
+                                .arg(SixthBaseline)
+                                .arg(View->viewport()->height())
+                                .arg(Metrics.lineSpacing())));
+    }
+
     void accessibleText() {
         View->AppendBytes(TypicalReply());
         View->StartLine();
@@ -432,6 +511,100 @@ private slots:
         QCOMPARE(Text->text(2, 6), QString("3 10"));
         const QRect Character = Text->characterRect(2);
         QCOMPARE(Text->offsetAtPoint(Character.topLeft() + QPoint(1, Character.height() / 2)), 2);
+    }
+    void accessibleTextAttributes_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("offset");
+        const QString Log = "1 3 10 \n\nok";
+        for (const int Offset : {0, 3, 7, 8, 9, 10, 11, 12, -1, -2}) {
+            QTest::addRow("offset %d", Offset) << Log << Offset;
+        }
+        QTest::newRow("an empty log") << QString() << 0;
+        QTest::newRow("the end of a log that ends with a new line") << "1 \n" << 3;
+    }
+
+    // Font, size, weight, style, alignment and each range as Qt's own text widget gives them for
+    // the same text and font; the colours, which Qt's gives only for a text format of their own,
+    // as the log is drawn.
+    void accessibleTextAttributes() {
+        QFETCH(QString, text);
+        QFETCH(int, offset);
+        View->InsertAtCaret(text);
+        View->SetCaretPosition({0, 2});
+        QPlainTextEdit Plain;
+        Plain.setFont(View->font());
+        Plain.setPlainText(text);
+        QTextCursor Caret = Plain.textCursor();
+        Caret.setPosition(2 <= text.size() ? 2 : 0);
+        Plain.setTextCursor(Caret);
+
+        QAccessibleTextInterface* Ours =
+            QAccessible::queryAccessibleInterface(View.get())->textInterface();
+        QAccessibleTextInterface* Theirs =
+            QAccessible::queryAccessibleInterface(&Plain)->textInterface();
+        QVERIFY(Ours && Theirs);
+        int Start = -5, End = -5, TheirStart = -5, TheirEnd = -5;
+        const QString Attributes = Ours->attributes(offset, &Start, &End);
+        const QString Expected = Theirs->attributes(offset, &TheirStart, &TheirEnd);
+        QCOMPARE(Start, TheirStart);
+        QCOMPARE(End, TheirEnd);
+
+        QStringList Pairs = Attributes.split(';', Qt::SkipEmptyParts);
+        QStringList Colours;
+        for (const QString& Name :
+             {QStringLiteral("background-color:"), QStringLiteral("color:")}) {
+            const auto Found = std::find_if(Pairs.begin(), Pairs.end(), [&](const QString& Pair) {
+                return Pair.startsWith(Name);
+            });
+            if (Found != Pairs.end()) {
+                Colours << *Found;
+                Pairs.erase(Found);
+            }
+        }
+        QCOMPARE(Pairs.isEmpty() ? QString() : Pairs.join(';') + ';', Expected);
+        if (Expected.isEmpty()) {
+            QVERIFY(Colours.isEmpty());
+            return;
+        }
+        QVERIFY(Expected.contains(
+            QStringLiteral("font-family:\"%1\";font-size:12pt;font-weight:normal;")
+                .arg(QString::fromUtf16(ui::WindowFontFamily))));
+        const auto Rgb = [](const QColor& Color) {
+            return QStringLiteral("rgb(%1,%2,%3)")
+                .arg(Color.red())
+                .arg(Color.green())
+                .arg(Color.blue());
+        };
+        const QPalette& Colors = View->palette();
+        QCOMPARE(
+            Colours,
+            (QStringList{"background-color:" + Rgb(Colors.color(QPalette::Active, QPalette::Base)),
+                         "color:" + Rgb(Colors.color(QPalette::Active, QPalette::Text))}));
+    }
+
+    // A dark theme, a bold font: the attributes follow what the log is drawn with.
+    void accessibleTextAttributesFollowTheLook() {
+        View->AppendBytes(TypicalReply());
+        QPalette Dark = View->palette();
+        Dark.setColor(QPalette::Base, QColor(30, 30, 30));
+        Dark.setColor(QPalette::Text, QColor(230, 230, 230));
+        View->setPalette(Dark);
+        QFont Bold = View->font();
+        Bold.setBold(true);
+        Bold.setPointSize(15);
+        View->setFont(Bold);
+        int Start = -1;
+        int End = -1;
+        const QString Attributes = QAccessible::queryAccessibleInterface(View.get())
+                                       ->textInterface()
+                                       ->attributes(4, &Start, &End);
+        QCOMPARE(Start, 0);
+        QCOMPARE(End, int(View->toPlainText().size()));
+        for (const char* Expected :
+             {"font-size:15pt;", "font-weight:bold;", "background-color:rgb(30,30,30);",
+              ";color:rgb(230,230,230);"}) {
+            QVERIFY2(Attributes.contains(QLatin1String(Expected)), qPrintable(Attributes));
+        }
     }
 };
 

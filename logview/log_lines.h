@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ui {
+namespace logview {
 
 // A device that floods the line without a pause would otherwise grow one line without end, and a
 // line is rendered whole each time it is painted. A line is broken after the last whole value that
@@ -96,4 +96,4 @@ private:
 std::size_t ByteTextLength(std::uint8_t Byte);
 void AppendByteText(std::u16string& Text, std::uint8_t Byte);
 
-}  // namespace ui
+}  // namespace logview

@@ -15,12 +15,12 @@
 #include <cstdint>
 #include <span>
 
-#include "ui/log_lines.h"
+#include "logview/log_lines.h"
 
 class QMenu;
 class QPainter;
 
-namespace ui {
+namespace logview {
 
 class LogView : public QAbstractScrollArea {
     Q_OBJECT
@@ -56,6 +56,8 @@ public:
     LogPosition PositionAt(QPoint ViewportPoint) const;
     // The context menu's actions, built afresh each time it opens.
     QMenu* CreateContextMenu();
+    // The colours the text is drawn in now: disabled, or as the window is active or not.
+    QPalette::ColorGroup DrawnColorGroup() const;
 
 protected:
     bool event(QEvent* Event) override;
@@ -76,12 +78,17 @@ protected:
     QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
 
 private:
+    // Around the text, as Qt's text boxes keep it.
+    static constexpr int Margin = 4;
+    static constexpr int CaretWidth = 1;
+    static QString ToQString(const std::u16string& Text) { return QString::fromStdU16String(Text); }
+
+    // The view (log_view.cpp).
     int FirstVisibleLine() const;
     int VisibleRows() const;
     QRect RowRect(std::size_t Line) const;
     qreal TextWidth(const QString& Text) const;
     qreal LineWidth(std::size_t Line) const;
-    void MeasureFont();
     void UpdateScrollBars();
     bool AtBottom() const;
     // The program's own additions: Make changes the store; the view is kept, or follows the end
@@ -89,17 +96,26 @@ private:
     template <typename Change>
     void Append(Change&& Make);
     void AfterAppend(bool WasFollowing, LogPosition OldEnd, std::size_t OldCharacters);
-    void AfterEdit();
     void EnsureCaretVisible();
-    void RestartBlinking();
     void UpdateRows(std::size_t First, std::size_t Last);
+
+    // Painting (log_view_paint.cpp).
+    void MeasureFont();
+    void DrawRow(QPainter& Painter, QPointF Baseline, std::size_t Line, const QString& Shown,
+                 bool Preediting) const;
+
+    // Keys, mouse and input method (log_view_input.cpp).
+    void RestartBlinking();
     bool MoveCaretForKey(QKeyEvent* Event);
     LogPosition WordStart(LogPosition Position) const;
     LogPosition WordEnd(LogPosition Position) const;
-    void NotifyCaretMoved() const;
     QString Preedited(std::size_t Line, int* PreeditStart) const;
-    void DrawRow(QPainter& Painter, QPointF Baseline, std::size_t Line, const QString& Shown,
-                 bool Preediting) const;
+
+    // What accessibility clients and the input method are told (log_view_accessible.cpp).
+    void AnnounceAppended(std::size_t OldCharacters, LogPosition OldEnd);
+    void AnnounceRemoved(int Offset, const QString& Removed);
+    void AnnounceUpdated(int Offset, const QString& Removed, const QString& Inserted);
+    void NotifyCaretMoved() const;
 
     LogLines Store;
     LogPosition Caret;
@@ -124,4 +140,4 @@ private:
     quint32 DigitGlyph[11] = {};
 };
 
-}  // namespace ui
+}  // namespace logview

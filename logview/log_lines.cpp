@@ -1,4 +1,4 @@
-#include "ui/log_lines.h"
+#include "logview/log_lines.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 
 #include "modbus/status_messages.h"
 
-namespace ui {
+namespace logview {
 
 namespace {
 
@@ -284,4 +284,4 @@ LogPosition LogLines::PositionAt(std::size_t Offset) const {
     return End();
 }
 
-}  // namespace ui
+}  // namespace logview
