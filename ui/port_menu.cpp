@@ -15,9 +15,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "serial/network_device.h"
 #include "serial/port_map.h"
 #include "serial/serial_port.h"
 #include "ui/main_window.h"
+#include "ui/network_device_dialog.h"
 #include "ui/port_choice.h"
 
 #include <algorithm>
@@ -153,6 +155,11 @@ QString AskForDeviceInDialog(QWidget* Parent, int Port, const QString& Current) 
     return Path->text().trimmed();
 }
 
+QString AskForNetworkDeviceInDialog(QWidget* Parent, int Port, const QString& Current) {
+    NetworkDeviceDialog Dialog(Port, Current, Parent);
+    return Dialog.exec() == QDialog::Accepted ? Dialog.Device() : QString();
+}
+
 PortMenu::PortMenu(QWidget* ShellWindow, MainWindow* OperatorForm)
     : QObject(ShellWindow),
       Window(ShellWindow),
@@ -255,8 +262,8 @@ void PortMenu::Choose(int Port, const QString& Name) {
     ShowMapping();
 }
 
-void PortMenu::ChooseOther(int Port) {
-    const QString Name = AskDevice(Window, Port, Form->MSComm1->Ports().Device(Port));
+void PortMenu::ChooseOther(int Port, const DeviceAsker& Asker) {
+    const QString Name = Asker(Window, Port, Form->MSComm1->Ports().Device(Port));
     if (!Name.isEmpty()) {
         Choose(Port, Name);
     }
@@ -309,9 +316,12 @@ void PortMenu::Rebuild(int Port) {
         List->addAction(tr("No serial ports found"))->setEnabled(false);
     }
     if (Current == nullptr) {
-        // A pseudo-terminal, a link, a device that is not there: the list does not have it.
-        QAction* Given =
-            List->addAction(ForMenu(tr("%1 — not among the machine's ports").arg(Described(Port))));
+        // A pseudo-terminal, a link, a device that is not there, a gateway: the list does not
+        // have it.
+        const QString Name = Described(Port);
+        QAction* Given = List->addAction(ForMenu(
+            serial::IsNetworkDevice(Name) ? tr("%1 — a network gateway").arg(Name)
+                                          : tr("%1 — not among the machine's ports").arg(Name)));
         Given->setCheckable(true);
         Given->setChecked(true);
         Given->setActionGroup(Group);
@@ -319,7 +329,11 @@ void PortMenu::Rebuild(int Port) {
     List->addSeparator();
     QAction* Other = List->addAction(tr("Other device…"));
     Other->setObjectName(QStringLiteral("OtherDevice%1").arg(Port));
-    connect(Other, &QAction::triggered, this, [this, Port] { ChooseOther(Port); });
+    connect(Other, &QAction::triggered, this, [this, Port] { ChooseOther(Port, AskDevice); });
+    QAction* Network = List->addAction(tr("Network device…"));
+    Network->setObjectName(QStringLiteral("NetworkDevice%1").arg(Port));
+    connect(Network, &QAction::triggered, this,
+            [this, Port] { ChooseOther(Port, AskNetworkDevice); });
 }
 
 QWidget* PortMenu::MappingLabel() const {

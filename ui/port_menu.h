@@ -2,11 +2,12 @@
 
 // The Port menu above the form: "Com1 is …" and "Com2 is …", each listing the machine's serial
 // ports as they are when the menu opens, and "Other device…" for any path (a pseudo-terminal, a
-// link). Choosing maps the port number to the device; the form's Com1/Com2 buttons still choose
-// which of the two the send step opens. The choice is kept for the next start. The menu bar's
-// free right end says what Com1 and Com2 are ("Com1: FT232R USB UART (ttyUSB0) · Com2:
-// /dev/ttyS1"): the status line has no room to spare, and the title is the form's caption. When a
-// port cannot be opened, the reason takes the status line's place until it opens again.
+// link), and "Network device…" for a gateway (tcp://HOST:PORT). Choosing maps the port number to
+// the device; the form's Com1/Com2 buttons still choose which of the two the send step opens. The
+// choice is kept for the next start. The menu bar's free right end says what Com1 and Com2 are
+// ("Com1: FT232R USB UART (ttyUSB0) · Com2: /dev/ttyS1"): the status line has no room to spare, and
+// the title is the form's caption. When a port cannot be opened, the reason takes the status line's
+// place until it opens again.
 
 #include <QList>
 #include <QObject>
@@ -33,6 +34,8 @@ bool AskInMessageBox(QWidget* Parent, const QString& Title, const QString& Text)
 // Asks for a device path for `Port`, starting from `Current`; empty when the operator cancels.
 using DeviceAsker = std::function<QString(QWidget* Parent, int Port, const QString& Current)>;
 QString AskForDeviceInDialog(QWidget* Parent, int Port, const QString& Current);
+// The same for a network gateway: its host and port, given back as tcp://HOST:PORT.
+QString AskForNetworkDeviceInDialog(QWidget* Parent, int Port, const QString& Current);
 
 class PortMenu : public QObject {
     Q_OBJECT
@@ -59,6 +62,7 @@ public:
     void SetPortSource(PortSource Source) { Ports = std::move(Source); }
     void SetQuestionPresenter(QuestionPresenter Presenter) { Ask = std::move(Presenter); }
     void SetDeviceAsker(DeviceAsker Asker) { AskDevice = std::move(Asker); }
+    void SetNetworkDeviceAsker(DeviceAsker Asker) { AskNetworkDevice = std::move(Asker); }
 
     // At start: Com1 and Com2 as kept, except a port the command line mapped for this run; with
     // nothing kept for Com1, the offer of the one USB adapter there is, once the window is up.
@@ -73,7 +77,7 @@ public:
 
 private:
     void Rebuild(int Port);
-    void ChooseOther(int Port);
+    void ChooseOther(int Port, const DeviceAsker& Asker);
     void ShowMapping();
     QString Described(int Port) const;
     const serial::PortEntry* MappedEntry(int Port) const;
@@ -89,6 +93,7 @@ private:
     PortSource Ports = serial::MachinePorts;
     QuestionPresenter Ask = AskInMessageBox;
     DeviceAsker AskDevice = AskForDeviceInDialog;
+    DeviceAsker AskNetworkDevice = AskForNetworkDeviceInDialog;
     QList<serial::PortEntry> Entries;  // as last read
 };
 

@@ -151,7 +151,7 @@ private slots:
                  QStringList({"ttyS0",
                               "ttyUSB0 — FT232R USB UART · FTDI · serial A50285BI · USB "
                               "0403:6001 · by-id usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0",
-                              "Other device…"}));
+                              "Other device…", "Network device…"}));
         QCOMPARE(Checked(Com1), QString("ttyS0"));
         QCOMPARE(Com1->title(), QString("Com1 is ttyS0"));
         QCOMPARE(ActionStartingWith(Com1, "ttyUSB0")->toolTip(), FtdiLink);
@@ -175,7 +175,7 @@ private slots:
         Open(*Shell);
         QCOMPARE(Texts(Com1),
                  QStringList({"No serial ports found", "/dev/ttyS0 — not among the machine's ports",
-                              "Other device…"}));
+                              "Other device…", "Network device…"}));
         QCOMPARE(Checked(Com1), QString("/dev/ttyS0 — not among the machine's ports"));
     }
 
@@ -220,6 +220,25 @@ private slots:
         Shell->Ports()->SetDeviceAsker([](QWidget*, int, const QString&) { return QString(); });
         Shell->findChild<QAction*>("OtherDevice1")->trigger();
         QCOMPARE(Shell->Form()->MSComm1->Ports().Device(1), Cable.DevicePath());
+    }
+
+    void aNetworkGatewayIsChosenAndKept() {
+        const auto Shell = Start();
+        QString Offered;
+        Shell->Ports()->SetNetworkDeviceAsker([&](QWidget*, int Port, const QString& Current) {
+            Offered = QString::number(Port) + " " + Current;
+            return QStringLiteral("tcp://10.0.0.5:4001");
+        });
+        Open(*Shell);
+        Shell->findChild<QAction*>("NetworkDevice2")->trigger();
+        QCOMPARE(Offered, QString("2 /dev/ttyS1"));
+        QCOMPARE(Shell->Form()->MSComm1->Ports().Device(2), QString("tcp://10.0.0.5:4001"));
+        QCOMPARE(Shell->Ports()->Title(2), QString("Com2: tcp://10.0.0.5:4001"));
+        QCOMPARE(ui::LoadKeptPort(2)->Identity, QString("path:tcp://10.0.0.5:4001"));
+        Open(*Shell);
+        QCOMPARE(Checked(Shell->Ports()->Submenu(2)),
+                 QString("tcp://10.0.0.5:4001 — a network gateway"));
+        QCOMPARE(Start()->Form()->MSComm1->Ports().Device(2), QString("tcp://10.0.0.5:4001"));
     }
 
     // The send step opens what the menu chose.
