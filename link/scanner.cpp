@@ -203,10 +203,9 @@ void Scanner::BytesArrived() {
     Now = State::Receiving;
     // Never less than the line's floor: a USB adapter hands a reply over in pieces up to 16 ms
     // apart, a gateway in segments as it likes, and a pause between two is not the end of it.
-    const nanoseconds Silence =
-        std::max<nanoseconds>(std::chrono::milliseconds(Port.ReplySilenceFloorMs()),
-                              modbus::FrameSilence(static_cast<std::uint32_t>(Tries[Index].Baud),
-                                                   BitsPerScanCharacter));
+    const nanoseconds Silence = std::max<nanoseconds>(
+        std::chrono::milliseconds(Port.ReplySilenceFloorMs()),
+        modbus::FrameSilence(static_cast<std::uint32_t>(Tries[Index].Baud), BitsPerScanCharacter));
     Timer.start(CeilMs(Silence));
 }
 

@@ -65,7 +65,7 @@ private slots:
         Shell->Form()->MSComm1->Ports().Map(2, Cable2->DevicePath());
         Messages.clear();
         Shell->Door()->SetDetailedPresenter([this](QWidget*, const QString&, const QString& Text,
-                                          const QString&) { Messages << Text; });
+                                                   const QString&) { Messages << Text; });
         Shell->show();
         QVERIFY(QTest::qWaitForWindowExposed(Shell.get()));
     }
