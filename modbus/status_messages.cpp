@@ -77,13 +77,18 @@ std::uint8_t PackFlags(const StatusReply& Reply) {
     return Packed;
 }
 
-std::string FormatReading(std::uint16_t Raw, std::string_view DecimalSeparator) {
+std::string FormatTenths(std::uint16_t Raw, std::string_view DecimalSeparator,
+                         TenthsDigit Digit) {
     std::string Text = std::to_string(Raw / 10);
-    if (const unsigned Tenths = Raw % 10; Tenths != 0) {
+    if (const unsigned Tenths = Raw % 10; Tenths != 0 || Digit == TenthsDigit::Always) {
         Text += DecimalSeparator;
         Text += static_cast<char>('0' + Tenths);
     }
     return Text;
+}
+
+std::string FormatReading(std::uint16_t Raw, std::string_view DecimalSeparator) {
+    return FormatTenths(Raw, DecimalSeparator, TenthsDigit::WhenNotZero);
 }
 
 }  // namespace modbus

@@ -74,4 +74,10 @@ std::uint8_t PackFlags(const StatusReply& Reply);
 // user's locale's, passed in because this library has no locale of its own.
 std::string FormatReading(std::uint16_t Raw, std::string_view DecimalSeparator);
 
+// The same tenths for a column of numbers, where every value keeps its digit ("23.0"): a
+// recording, the chart's values.
+enum class TenthsDigit { WhenNotZero, Always };
+std::string FormatTenths(std::uint16_t Raw, std::string_view DecimalSeparator,
+                         TenthsDigit Digit);
+
 }  // namespace modbus

@@ -162,5 +162,13 @@ TEST(StatusFlagBits, EachFlagsDeviceBitDecodesToThatFlagAlone) {
     EXPECT_EQ(PackFlags(All), 0x0F);
 }
 
+TEST(FormatTenths, KeepsItsDigitInAColumn) {
+    EXPECT_EQ(FormatTenths(230, ".", TenthsDigit::Always), "23.0");
+    EXPECT_EQ(FormatTenths(234, ",", TenthsDigit::Always), "23,4");
+    EXPECT_EQ(FormatTenths(5, ".", TenthsDigit::Always), "0.5");
+    EXPECT_EQ(FormatTenths(65535, ".", TenthsDigit::Always), "6553.5");
+    EXPECT_EQ(FormatTenths(230, ".", TenthsDigit::WhenNotZero), FormatReading(230, "."));
+}
+
 }  // namespace
 }  // namespace modbus
