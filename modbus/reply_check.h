@@ -8,9 +8,10 @@
 #include <span>
 #include <vector>
 
+#include "modbus/status_messages.h"
+
 namespace modbus {
 
-inline constexpr std::uint8_t ReadHoldingRegisters = 3;
 inline constexpr std::uint8_t ExceptionFlag = 0x80;
 inline constexpr std::size_t ExceptionReplyLength = 5;
 inline constexpr std::size_t MinimumReplyLength = ExceptionReplyLength;

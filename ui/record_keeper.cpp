@@ -21,14 +21,9 @@ namespace {
 const QString MessageCaption = QStringLiteral("Ardelvane");
 
 chart::Sample SampleOf(const QDateTime& At, const modbus::StatusReply& Reply) {
-    std::uint8_t Flags = 0;
-    Flags |= Reply.Trip ? chart::TripBit : 0;
-    Flags |= Reply.Fault ? chart::FaultBit : 0;
-    Flags |= Reply.OverTemp ? chart::OverTempBit : 0;
-    Flags |= Reply.FanRunning ? chart::FanBit : 0;
     return chart::Sample{At.toMSecsSinceEpoch(),
                          {Reply.PhaseA, Reply.PhaseB, Reply.PhaseC, Reply.MaxReading},
-                         Flags};
+                         modbus::PackFlags(Reply)};
 }
 
 // A disk that fills takes part of a write without a word; the next write says why. Unbuffered,
