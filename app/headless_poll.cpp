@@ -92,7 +92,7 @@ public:
         connect(&Link, &exchange::Poller::Finished, &Traffic, &traffic::TrafficLog::Finished);
         connect(&Traffic, &traffic::TrafficLog::CaptureFailed, this, [this](const QString& Why) {
             Print(stderr, QStringLiteral("ardelvane: %1").arg(Why));
-            Status = SomeNotGood;
+            Status = NotDone;
         });
         connect(&Signals, &TerminationSignals::EndRequested, this, [this] {
             Stopping = true;
@@ -106,7 +106,7 @@ public:
             const QString Refused = Traffic.StartCapture(*Chosen.Capture);
             if (!Refused.isEmpty()) {
                 Print(stderr, QStringLiteral("ardelvane: %1").arg(Refused));
-                return SomeNotGood;
+                return NotDone;
             }
         }
         if (Chosen.Record) {
@@ -114,7 +114,7 @@ public:
                     File.Open(*Chosen.Record, Chosen.Rotate)) {
                 Print(stderr,
                       QStringLiteral("ardelvane: %1").arg(recorder::DescribeRefusal(*Failed)));
-                return SomeNotGood;
+                return NotDone;
             }
         }
         Tick();
@@ -163,8 +163,8 @@ private:
 
     void Finished(const exchange::ExchangeOutcome& Outcome) {
         Print(stdout, Chosen.Json ? JsonLine(Outcome) : TextLine(Outcome));
-        if (!Outcome.IsGood() && Status == AllGood) {
-            Status = SomeNotGood;
+        if (!Outcome.IsGood() && Status == Done) {
+            Status = NotDone;
         }
         if (File.IsOpen()) {
             const std::optional<recorder::Failure> Failed = File.Append(recorder::RowOf(Outcome));
@@ -174,7 +174,7 @@ private:
             if (Failed) {
                 Print(stderr, QStringLiteral("ardelvane: recording to %1 stopped: %2")
                                   .arg(Failed->File, Failed->Reason));
-                Status = SomeNotGood;
+                Status = NotDone;
             }
         }
         EndWhenIdle();
@@ -200,7 +200,7 @@ private:
     TerminationSignals Signals;
     QTimer Ticks;
     int Sent = 0;
-    int Status = AllGood;
+    int Status = Done;
     bool Stopping = false;
 };
 

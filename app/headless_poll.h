@@ -4,13 +4,10 @@
 // line per exchange on standard output. Needs no display.
 
 #include "app/command_line.h"
+#include "app/exit_status.h"
 
 namespace app {
 
-// Exit statuses, as the manual page gives them.
-inline constexpr int AllGood = 0;
-inline constexpr int SomeNotGood = 1;
-inline constexpr int PortNotOpened = 3;
 
 // Runs the exchanges the choices ask for; the application object must exist.
 int PollWithoutWindow(const Choices& Chosen);

@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/demo_device.h"
 #include "app/display_check.h"
+#include "app/exit_status.h"
 #include "app/headless_poll.h"
 #include "app/scan_run.h"
 #include "app/termination_signals.h"
@@ -25,9 +26,9 @@
 
 namespace {
 
-// Exit statuses, as the manual page gives them.
-constexpr int NoWindow = 1;
-constexpr int UsageError = 2;
+using app::UsageError;
+// Not shown, the window ends the run.
+constexpr int NoWindow = app::NotDone;
 
 struct Texts {
     Q_DECLARE_TR_FUNCTIONS(Main)

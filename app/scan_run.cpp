@@ -100,7 +100,7 @@ int RunScan(const ScanRequest& Request) {
     QObject::connect(&Signals, &TerminationSignals::EndRequested, &Scanner,
                      [&Scanner] { Scanner.Cancel(); });
 
-    int Status = ScanFoundNothing;
+    int Status = NotDone;
     QObject::connect(
         &Scanner, &exchange::Scanner::Found, &Scanner, [&](const exchange::ScanFinding& Finding) {
             Print(stdout, Request.Json ? FindingJson(Request.Port, Finding) : FindingLine(Finding));
@@ -119,16 +119,16 @@ int RunScan(const ScanRequest& Request) {
             if (!Summary.Failure.isEmpty()) {
                 Print(stderr,
                       QStringLiteral("ardelvane: %1: %2").arg(Request.Port, Summary.Failure));
-                Status = ScanPortFailed;
+                Status = PortNotOpened;
             } else {
-                Status = Summary.DevicesFound > 0 ? ScanFound : ScanFoundNothing;
+                Status = Summary.DevicesFound > 0 ? Done : NotDone;
             }
             QCoreApplication::exit(Status);
         });
 
     if (!Scanner.Start(Request.Options)) {
         Print(stderr, QStringLiteral("ardelvane: ") + Port.OpenFailureText());
-        return ScanPortFailed;
+        return PortNotOpened;
     }
     const qint64 FloorMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                                exchange::PlannedDuration(Scanner.Plan(), Request.Options.Patient))

@@ -5,14 +5,11 @@
 // a JSON object with --json; what is tried and how it ended on standard error.
 
 #include "app/command_line.h"
+#include "app/exit_status.h"
 #include "link/scanner.h"
 
 namespace app {
 
-// Exit statuses of a scan, as the manual page gives them.
-inline constexpr int ScanFound = 0;
-inline constexpr int ScanFoundNothing = 1;
-inline constexpr int ScanPortFailed = 3;
 
 // Needs the application object. SIGINT, SIGTERM and SIGHUP end the scan once the try in flight is
 // judged; the port is released either way.

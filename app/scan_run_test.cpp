@@ -12,6 +12,7 @@
 
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
+#include "tests/support/program_run.h"
 #include "tests/support/scan_device.h"
 
 using testing_support::ScanDevice;
@@ -19,17 +20,8 @@ using testing_support::ScanDeviceSetup;
 
 namespace {
 
-QString ProgramPath;
-
-QProcessEnvironment WithoutDisplay() {
-    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-    for (const char* Name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) {
-        Environment.remove(Name);
-    }
-    Environment.insert("LC_ALL", "C.UTF-8");
-    Environment.insert("LANGUAGE", "C");
-    return Environment;
-}
+using testing_support::ProgramPath;
+using testing_support::WithoutDisplay;
 
 struct Run {
     int Code = -1;
@@ -38,21 +30,9 @@ struct Run {
 };
 
 Run Scan(const QStringList& Arguments) {
-    QProcess Process;
-    Process.setProcessEnvironment(WithoutDisplay());
-    Process.start(ProgramPath, QStringList{"--scan"} + Arguments);
-    Run Result;
-    if (!Process.waitForFinished(60000)) {
-        Process.kill();
-        Process.waitForFinished();
-        Result.Errors = "did not end";
-        return Result;
-    }
-    Result.Code = Process.exitStatus() == QProcess::NormalExit ? Process.exitCode() : -1;
-    Result.Output = QString::fromUtf8(Process.readAllStandardOutput())
-                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    Result.Errors = QString::fromUtf8(Process.readAllStandardError());
-    return Result;
+    const testing_support::ProgramRun Ran =
+        testing_support::RunProgram(QStringList{"--scan"} + Arguments, WithoutDisplay(), 60000);
+    return Run{Ran.Ended ? Ran.Code : -1, Ran.Lines, Ran.Ended ? Ran.Errors : "did not end"};
 }
 
 }  // namespace
@@ -234,7 +214,7 @@ private slots:
         ScanDevice Device(Cable->MasterFd(), Nowhere);
         QProcess Process;
         Process.setProcessEnvironment(WithoutDisplay());
-        Process.start(ProgramPath, {"--scan", "--port", Cable->DevicePath()});
+        Process.start(ProgramPath(), {"--scan", "--port", Cable->DevicePath()});
         QVERIFY(QTest::qWaitFor([&] { return Device.Requests() >= 3; }, 10000));
         ::kill(pid_t(Process.processId()), signalNumber);
         QVERIFY(Process.waitForFinished(10000));
@@ -251,16 +231,7 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
-    QCoreApplication App(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s PATH-OF-ARDELVANE [QtTest options]\n", argv[0]);
-        return 2;
-    }
-    ProgramPath = QString::fromLocal8Bit(argv[1]);
-    QStringList Arguments = App.arguments();
-    Arguments.removeAt(1);
-    ScanRunTest Test;
-    return QTest::qExec(&Test, Arguments);
+    return testing_support::RunProgramTests<ScanRunTest>(argc, argv);
 }
 
 #include "scan_run_test.moc"

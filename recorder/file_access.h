@@ -7,6 +7,7 @@
 // what Qt offers, without the lock between processes (file_access_other.cpp).
 
 #include <QFile>
+#include <QFileDevice>
 #include <QString>
 
 #include <optional>
@@ -56,5 +57,16 @@ std::optional<LockHolder> TryLock(const QFile& Open);
 // The name of this program as the system gives it to others ("ardelvane"), so that a holder
 // of the same name can be called another one of ours.
 QString OwnProgramName();
+
+// Every byte, in as many writes as the disk takes; false when one fails, and the file's
+// errorString() says why. Opened unbuffered, the reason is the system's, not a late flush's.
+bool WriteAll(QFileDevice& File, const QByteArray& Bytes);
+
+// Past the page cache onto the device, so that a power cut loses at most what was in flight.
+// Elsewhere than POSIX the bytes reach the system only: Qt gives no portable sync to the device.
+bool SyncToDevice(QFile& File);
+
+// The system's words for an errno value.
+QString SystemReason(int Error);
 
 }  // namespace recorder

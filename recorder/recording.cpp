@@ -17,10 +17,6 @@
 namespace recorder {
 namespace {
 
-QString SystemReason(int Error) {
-    return QString::fromLocal8Bit(std::strerror(Error));
-}
-
 Failure MakeFailure(Failure::Kind What, const QString& Reason, const QString& File) {
     Failure Made{What, Reason, File, NodeKind::Missing, std::nullopt};
     return Made;
@@ -31,16 +27,6 @@ Failure MakeFailure(Failure::Kind What, const QString& Reason, const QString& Fi
 void LetFileSizeLimitFailWrites() {
 #if defined(Q_OS_UNIX)
     std::signal(SIGXFSZ, SIG_IGN);
-#endif
-}
-
-// Past the page cache onto the device: a power cut then loses at most the row in flight.
-bool SyncToDevice(QFile& File) {
-#if defined(Q_OS_UNIX)
-    return ::fdatasync(File.handle()) == 0 || errno == EINVAL;  // EINVAL: nothing to sync to
-#else
-    // Elsewhere the row reaches the system, unbuffered; Qt gives no portable sync to the device.
-    return File.flush();
 #endif
 }
 

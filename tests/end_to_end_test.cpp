@@ -27,7 +27,7 @@ using testing_support::WithoutDisplay;
 
 namespace {
 
-QString ProgramPath;
+using testing_support::ProgramPath;
 
 // The middle of the receive log at 96 dpi (15 twips a pixel), lowered by a menu bar of about
 // 25 pixels: the log is 117 pixels tall, so a click here lands in it for any menu bar up to twice
@@ -62,7 +62,7 @@ struct Finished {
 Finished RunToEnd(const QStringList& Arguments, const QProcessEnvironment& Environment) {
     QProcess Process;
     Process.setProcessEnvironment(Environment);
-    Process.start(ProgramPath, Arguments);
+    Process.start(ProgramPath(), Arguments);
     Finished Result;
     Result.Ended = Process.waitForFinished(30000);
     if (!Result.Ended) {
@@ -172,7 +172,7 @@ private:
         Program = std::make_unique<QProcess>();
         ErrorsSoFar.clear();
         Program->setProcessEnvironment(Environment);
-        Program->start(ProgramPath, Arguments);
+        Program->start(ProgramPath(), Arguments);
         QVERIFY2(Program->waitForStarted(10000), qPrintable(Program->errorString()));
     }
 
@@ -562,16 +562,7 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
-    QCoreApplication App(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s PATH-OF-ARDELVANE [QtTest options]\n", argv[0]);
-        return 2;
-    }
-    ProgramPath = QString::fromLocal8Bit(argv[1]);
-    QStringList Arguments = App.arguments();
-    Arguments.removeAt(1);
-    EndToEndTest Test;
-    return QTest::qExec(&Test, Arguments);
+    return testing_support::RunProgramTests<EndToEndTest>(argc, argv);
 }
 
 #include "end_to_end_test.moc"

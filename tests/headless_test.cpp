@@ -27,28 +27,11 @@ using testing_support::WithoutDisplay;
 
 namespace {
 
-QString ProgramPath;
+using testing_support::ProgramPath;
+using testing_support::ProgramRun;
 
-struct Ran {
-    int Code = -1;
-    QStringList Lines;  // standard output, a line each
-    QString Errors;
-};
-
-Ran RunToEnd(const QStringList& Arguments) {
-    QProcess Process;
-    Process.setProcessEnvironment(WithoutDisplay());
-    Process.start(ProgramPath, Arguments);
-    Ran Result;
-    if (!Process.waitForFinished(30000)) {
-        Process.kill();
-        Process.waitForFinished();
-        return Result;
-    }
-    Result.Code = Process.exitStatus() == QProcess::NormalExit ? Process.exitCode() : -1;
-    Result.Lines = QString::fromUtf8(Process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    Result.Errors = QString::fromUtf8(Process.readAllStandardError());
-    return Result;
+ProgramRun RunToEnd(const QStringList& Arguments) {
+    return testing_support::RunProgram(Arguments, WithoutDisplay());
 }
 
 const QString GoodLine = QStringLiteral(
@@ -127,7 +110,7 @@ private slots:
         if (!PortGiven) {
             Arguments << "--port" << Cable->DevicePath();
         }
-        const Ran Result = RunToEnd(Arguments);
+        const ProgramRun Result = RunToEnd(Arguments);
         QVERIFY2(Result.Code == Code,
                  qPrintable(QStringLiteral("exit %1: %2").arg(Result.Code).arg(Result.Errors)));
         QCOMPARE(Result.Lines.size(), Lines);
@@ -143,7 +126,7 @@ private slots:
         testing_support::PeerProcess Bridge;
         QVERIFY2(Bridge.StartBridge(Cable->DevicePath()),
                  qPrintable("socat did not start: " + Bridge.Said()));
-        const Ran Result =
+        const ProgramRun Result =
             RunToEnd({"--poll", "3", "--interval", "100", "--json", "--port", Bridge.Name()});
         QVERIFY2(Result.Code == 0,
                  qPrintable(QStringLiteral("exit %1: %2").arg(Result.Code).arg(Result.Errors)));
@@ -178,7 +161,7 @@ private slots:
             QVERIFY(Gone.listen(QHostAddress::LocalHost));
             Port = QStringLiteral("tcp://127.0.0.1:%1").arg(Gone.serverPort());
         }
-        const Ran Result = RunToEnd({"--once", "--port", Port});
+        const ProgramRun Result = RunToEnd({"--once", "--port", Port});
         QVERIFY2(Result.Code == Code,
                  qPrintable(QStringLiteral("exit %1: %2").arg(Result.Code).arg(Result.Errors)));
         QVERIFY2(Result.Errors.contains(Errors), qPrintable(Result.Errors));
@@ -186,7 +169,7 @@ private slots:
     }
 
     void jsonLinesCarryTheDocumentedKeys() {
-        const Ran Result = RunToEnd({"--poll", "2", "--interval", "100", "--json", "--port",
+        const ProgramRun Result = RunToEnd({"--poll", "2", "--interval", "100", "--json", "--port",
                                      Cable->DevicePath()});
         QCOMPARE(Result.Code, 0);
         QCOMPARE(Result.Lines.size(), 2);
@@ -207,7 +190,7 @@ private slots:
             QVERIFY(Object["response_ms"].isDouble());
         }
         // A failed exchange has nulls where a recording has empty fields.
-        const Ran Silent =
+        const ProgramRun Silent =
             RunToEnd({"--once", "--json", "--address", "9", "--port", Cable->DevicePath()});
         QCOMPARE(Silent.Code, 1);
         const QJsonObject Object = QJsonDocument::fromJson(Silent.Lines.value(0).toUtf8()).object();
@@ -218,7 +201,7 @@ private slots:
 
     void recordsAsTheWindowDoes() {
         const QString Path = Folder.filePath("headless.csv");
-        const Ran Result = RunToEnd(
+        const ProgramRun Result = RunToEnd(
             {"--poll", "2", "--interval", "100", "--record", Path, "--port", Cable->DevicePath()});
         QCOMPARE(Result.Code, 0);
         const auto Rows = testing_support::ReadCsv(Path);
@@ -237,7 +220,7 @@ private slots:
             QFAIL("tshark is not installed (tools/debian-test-packages.txt)");
         }
         const QString Path = Folder.filePath("headless.pcap");
-        const Ran Result = RunToEnd({"--poll", "3", "--interval", "100", "--capture", Path,
+        const ProgramRun Result = RunToEnd({"--poll", "3", "--interval", "100", "--capture", Path,
                                      "--port", Cable->DevicePath()});
         QCOMPARE(Result.Code, 0);
         QProcess Reader;
@@ -281,7 +264,7 @@ private slots:
         if (Path.endsWith("/fifo")) {
             QVERIFY(QProcess::execute("mkfifo", {Path}) == 0);
         }
-        const Ran Result = RunToEnd({"--once", "--capture", Path, "--port", Cable->DevicePath()});
+        const ProgramRun Result = RunToEnd({"--once", "--capture", Path, "--port", Cable->DevicePath()});
         QCOMPARE(Result.Code, 1);
         QVERIFY2(Result.Errors.contains("not a regular file"), qPrintable(Result.Errors));
         pollfd Waiting{Cable->MasterFd(), POLLIN, 0};
@@ -293,7 +276,7 @@ private slots:
     void aSignalEndsItAfterTheExchangeInFlight() {
         QProcess Process;
         Process.setProcessEnvironment(WithoutDisplay());
-        Process.start(ProgramPath, {"--poll", "0", "--interval", "50", "--port",
+        Process.start(ProgramPath(), {"--poll", "0", "--interval", "50", "--port",
                                     Cable->DevicePath()});
         QVERIFY(Process.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(Slave->RepliesSent() >= 3, 10000);
@@ -314,16 +297,7 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
-    QCoreApplication App(argc, argv);
-    if (argc < 2) {
-        qCritical("usage: headless_tests PATH-OF-ARDELVANE [test options]");
-        return 2;
-    }
-    ProgramPath = QString::fromLocal8Bit(argv[1]);
-    HeadlessTest Test;
-    QStringList Options = App.arguments();
-    Options.removeAt(1);
-    return QTest::qExec(&Test, Options);
+    return testing_support::RunProgramTests<HeadlessTest>(argc, argv);
 }
 
 #include "headless_test.moc"

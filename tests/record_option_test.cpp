@@ -16,12 +16,13 @@
 
 #include "recorder/csv_row.h"
 #include "serial/pseudo_terminal.h"
+#include "tests/support/program_run.h"
 #include "tests/support/csv_reader.h"
 #include "tests/support/modbus_slave.h"
 
 namespace {
 
-QString ProgramPath;
+using testing_support::ProgramPath;
 
 // No display, the offscreen platform, and the C locale: the texts are the source texts.
 QProcessEnvironment Offscreen() {
@@ -35,27 +36,10 @@ QProcessEnvironment Offscreen() {
     return Environment;
 }
 
-struct Finished {
-    bool Ended = false;
-    int Code = -1;
-    QString Errors;
-};
-
 // A run that must end by itself: a program that blocks on a FIFO is killed after 30 s and the
 // case fails.
-Finished RunToEnd(const QStringList& Arguments) {
-    QProcess Process;
-    Process.setProcessEnvironment(Offscreen());
-    Process.start(ProgramPath, Arguments);
-    Finished Result;
-    Result.Ended = Process.waitForFinished(30000);
-    if (!Result.Ended) {
-        Process.kill();
-        Process.waitForFinished();
-    }
-    Result.Code = Process.exitCode();
-    Result.Errors = QString::fromLocal8Bit(Process.readAllStandardError());
-    return Result;
+testing_support::ProgramRun RunToEnd(const QStringList& Arguments) {
+    return testing_support::RunProgram(Arguments, Offscreen());
 }
 
 QByteArray ReadAll(const QString& Path) {
@@ -76,7 +60,7 @@ private:
     std::unique_ptr<QProcess> StartRecording(const QStringList& Arguments) {
         auto Process = std::make_unique<QProcess>();
         Process->setProcessEnvironment(Offscreen());
-        Process->start(ProgramPath, Arguments);
+        Process->start(ProgramPath(), Arguments);
         return Process;
     }
 
@@ -161,7 +145,7 @@ private slots:
                 QVERIFY(Socket.listen(Argument));
             }
         }
-        const Finished Run = RunToEnd(arguments);
+        const testing_support::ProgramRun Run = RunToEnd(arguments);
         QVERIFY2(Run.Ended, "the program hung");
         QCOMPARE(Run.Code, status);
         QVERIFY2(Run.Errors.contains(errors), qPrintable(Run.Errors));
@@ -179,7 +163,7 @@ private slots:
         QVERIFY(First->waitForStarted(10000));
         QTRY_COMPARE_WITH_TIMEOUT(ReadAll(Csv), recorder::HeaderLine(), 20000);
 
-        const Finished Second = RunToEnd({"--record", Csv});
+        const testing_support::ProgramRun Second = RunToEnd({"--record", Csv});
         QVERIFY(Second.Ended);
         QCOMPARE(Second.Code, 1);
         QVERIFY2(Second.Errors.contains(
@@ -226,7 +210,7 @@ private slots:
         serial::PseudoTerminal Cable;
         testing_support::ModbusSlave Slave(Cable.MasterFd(), 1, {0x55, 234, 235, 236, 236});
         const QString Csv = PathOf("unattended.csv");
-        const Finished Run = RunToEnd({"--poll", "3", "--interval", "100", "--port",
+        const testing_support::ProgramRun Run = RunToEnd({"--poll", "3", "--interval", "100", "--port",
                                        Cable.DevicePath(), "--record", Csv, "--rotate", "1"});
         QVERIFY(Run.Ended);
         QCOMPARE(Run.Code, 0);
@@ -244,7 +228,7 @@ private slots:
                  qPrintable(Run.Errors));
 
         const std::size_t Asked = Slave.RequestCount();
-        const Finished Refused =
+        const testing_support::ProgramRun Refused =
             RunToEnd({"--once", "--port", Cable.DevicePath(), "--record", "/dev/full"});
         QVERIFY(Refused.Ended);
         QCOMPARE(Refused.Code, 1);
@@ -258,16 +242,7 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
-    QCoreApplication App(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s PATH-OF-ARDELVANE [test options]\n", argv[0]);
-        return 2;
-    }
-    ProgramPath = QString::fromLocal8Bit(argv[1]);
-    QStringList Arguments = App.arguments();
-    Arguments.removeAt(1);
-    RecordOptionTest Test;
-    return QTest::qExec(&Test, Arguments);
+    return testing_support::RunProgramTests<RecordOptionTest>(argc, argv);
 }
 
 #include "record_option_test.moc"

@@ -16,22 +16,9 @@
 #endif
 
 namespace traffic {
-namespace {
 
-QString SystemReason(int Error) {
-    return QString::fromLocal8Bit(std::strerror(Error));
-}
-
-// Past the page cache onto the device: a power cut then loses at most the exchange in flight.
-bool SyncToDevice(QFile& File) {
-#if defined(Q_OS_UNIX)
-    return ::fdatasync(File.handle()) == 0 || errno == EINVAL;  // EINVAL: nothing to sync to
-#else
-    return File.flush();
-#endif
-}
-
-}  // namespace
+using recorder::SyncToDevice;
+using recorder::SystemReason;
 
 CaptureFile::~CaptureFile() {
     Close();

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QSaveFile>
 
+#include "recorder/file_access.h"
 #include "recorder/recording_texts.h"
 #include "traffic/traffic_log.h"
 #include "traffic/traffic_model.h"
@@ -16,17 +17,6 @@ namespace traffic {
 namespace {
 
 // Unbuffered, so that the reason of a failure is the system's and not a late flush's.
-bool WriteWhole(QFileDevice& File, const QByteArray& Bytes) {
-    qint64 Done = 0;
-    while (Done < Bytes.size()) {
-        const qint64 Written = File.write(Bytes.constData() + Done, Bytes.size() - Done);
-        if (Written <= 0) {
-            return false;
-        }
-        Done += Written;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -92,7 +82,7 @@ bool TrafficActions::SaveTraffic(const QString& Path, SaveFormat Format) {
     const QByteArray Bytes =
         Format == SaveFormat::Capture ? Rows->ShownCapture() : Rows->ShownText().toUtf8();
     QSaveFile Saved(Path);
-    if (Saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && WriteWhole(Saved, Bytes) &&
+    if (Saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && recorder::WriteAll(Saved, Bytes) &&
         Saved.commit()) {
         return true;
     }

@@ -10,6 +10,7 @@
 #include "chart/trend_chart.h"
 #include "link/exchange_outcome.h"
 #include "logview/log_view.h"
+#include "recorder/file_access.h"
 #include "recorder/outcome_row.h"
 #include "recorder/recording_texts.h"
 
@@ -28,17 +29,6 @@ chart::Sample SampleOf(const QDateTime& At, const modbus::StatusReply& Reply) {
 
 // A disk that fills takes part of a write without a word; the next write says why. Unbuffered,
 // so that the reason is the system's and not Qt's "Unknown error" from a late flush.
-bool WriteWhole(QFileDevice& File, const QByteArray& Bytes) {
-    qint64 Done = 0;
-    while (Done < Bytes.size()) {
-        const qint64 Written = File.write(Bytes.constData() + Done, Bytes.size() - Done);
-        if (Written <= 0) {
-            return false;
-        }
-        Done += Written;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -203,7 +193,7 @@ bool RecordKeeper::SaveLog(const QString& Path) {
         ShowMessage(tr("The log could not be saved to %1 (%2).").arg(Path, *Refused));
         return false;
     }
-    if (Saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && WriteWhole(Saved, Text) &&
+    if (Saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && recorder::WriteAll(Saved, Text) &&
         Saved.commit()) {
         return true;
     }
@@ -243,7 +233,7 @@ bool RecordKeeper::ExportChartImage(const QString& Path) {
         Reason = *Refused;
     } else if (!TrendChart()->Image().save(&Encoded, "PNG")) {
         Reason = tr("the image could not be encoded");
-    } else if (Saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && WriteWhole(Saved, Png) &&
+    } else if (Saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && recorder::WriteAll(Saved, Png) &&
                Saved.commit()) {
         return true;
     } else {
