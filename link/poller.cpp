@@ -156,7 +156,7 @@ void Poller::ReportArrivals(const QByteArray& Waiting) {
         Now = State::Receiving;
         LastArrivalNs = AtNs;
         Received += Waiting.mid(Reported);
-        Timer.start(ReplyComplete() ? 0 : ReplySilenceMs(Baud, SerialPort->ReplySilenceFloorMs()));
+        Timer.start(ReplyWaitMs());
     }
     emit LineActivity(
         LineEvent{LineEvent::Direction::Reply, Waiting.mid(Reported), AtNs, WallClockUs()});
@@ -205,12 +205,21 @@ void Poller::PortEvent() {
 }
 
 // A reply that tells its length is whole once that many bytes are in, whatever pauses a gateway
-// or a driver put between them. It is judged from the event loop's next turn, so that a receive
-// event raised by the same bytes reads them first.
-bool Poller::ReplyComplete() const {
+// or a driver put between them: it is judged from the event loop's next turn, so that a receive
+// event raised by the same bytes reads them first. On a line that repacks bytes, a reply that
+// has told its length is waited for until the response timeout, not judged at a pause; on a
+// wire, and where the bytes tell nothing, the line's silence ends it.
+int Poller::ReplyWaitMs() const {
     const QByteArray Reply = StartsWithEcho() ? Received.mid(Request.size()) : Received;
     const std::optional<std::size_t> Told = modbus::ExpectedReplyLength(AsBytes(Reply), Address);
-    return Told && static_cast<std::size_t>(Reply.size()) >= *Told;
+    if (Told && static_cast<std::size_t>(Reply.size()) >= *Told) {
+        return 0;
+    }
+    if (Told && SerialPort->RepacksBytes()) {
+        const auto SinceWritten = static_cast<int>(MillisecondsSinceWritten(Clock.nsecsElapsed()));
+        return std::max(1, ResponseTimeoutMs - SinceWritten);
+    }
+    return ReplySilenceMs(Baud, SerialPort->ReplySilenceFloorMs());
 }
 
 bool Poller::StartsWithEcho() const {

@@ -121,7 +121,7 @@ private:
     void ReportArrivals(const QByteArray& Waiting);
     bool MayAnswerEarlier(qint64 ArrivalNs) const;
     bool StartsWithEcho() const;
-    bool ReplyComplete() const;
+    int ReplyWaitMs() const;
     void PortDown(bool Lost);
     void PortUp();
     double MillisecondsSinceWritten(qint64 AtNs) const;

@@ -68,6 +68,9 @@ public:
     // The shortest silence after bytes that ends a reply on this line, in milliseconds; the
     // master waits the longer of this and 3.5 characters at the line's speed.
     virtual int ReplySilenceFloorMs() const { return WireReplySilenceFloorMs; }
+    // A line that repacks the bytes as it likes (a network gateway's TCP segments): a pause
+    // there is no end of a frame, and a reply that tells its length is waited for whole.
+    virtual bool RepacksBytes() const { return false; }
 
 signals:
     // Bytes have arrived; raised from the event loop.

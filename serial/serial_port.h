@@ -86,6 +86,8 @@ public:
     // The shortest silence after bytes that ends a reply on the line open now, or on the one the
     // next opening would open: 50 ms on a wire, 100 ms through a network gateway.
     int ReplySilenceFloorMs() const;
+    // Whether the open line repacks the bytes it carries (Line::RepacksBytes).
+    bool RepacksBytes() const { return Current && Current->RepacksBytes(); }
 
     OpenError OpenFailure() const { return Failure; }
     // For a technician: which port, its device, why it failed and what to do, as in

@@ -54,6 +54,7 @@ public:
     QString WriteError() const override { return LastWriteError; }
 
     int ReplySilenceFloorMs() const override { return NetworkReplySilenceFloorMs; }
+    bool RepacksBytes() const override { return true; }
 
     // Whether a connection is up, open or not.
     bool Connected() const { return Socket.state() == QAbstractSocket::ConnectedState; }

@@ -11,13 +11,22 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <memory>
 
 #include "serial/pseudo_terminal.h"
 #include "tests/support/csv_reader.h"
+#include "modbus/reply_check.h"
+#include "tests/support/device_side.h"
 #include "tests/support/modbus_slave.h"
 #include "tests/support/peer_process.h"
 #include "tests/support/program_run.h"
@@ -269,6 +278,47 @@ private slots:
         QVERIFY2(Result.Errors.contains("not a regular file"), qPrintable(Result.Errors));
         pollfd Waiting{Cable->MasterFd(), POLLIN, 0};
         QCOMPARE(::poll(&Waiting, 1, 0), 0);  // not a byte on the line
+    }
+
+    // A gateway repacks the reply as it likes: pieces 150 ms apart, longer than any silence the
+    // exchange waits for on a network, are still one good reply, since the reply's first bytes
+    // tell its length.
+    void aGatewaysReplyInPiecesIsOneReply() {
+        const int Listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        QVERIFY(Listener >= 0);
+        sockaddr_in Address{};
+        Address.sin_family = AF_INET;
+        Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        QCOMPARE(::bind(Listener, reinterpret_cast<sockaddr*>(&Address), sizeof Address), 0);
+        QCOMPARE(::listen(Listener, 1), 0);
+        socklen_t Length = sizeof Address;
+        ::getsockname(Listener, reinterpret_cast<sockaddr*>(&Address), &Length);
+        const QByteArray Reply =
+            testing_support::ToBytes(modbus::WithCRC({1, 3, 10, 0, 85, 0, 234, 0, 235, 0, 236, 0, 236}));
+        std::thread Gateway([Listener, Reply] {
+            pollfd Waiting{Listener, POLLIN, 0};
+            if (::poll(&Waiting, 1, 10000) <= 0) {
+                return;
+            }
+            const int Client = ::accept(Listener, nullptr, nullptr);
+            char Request[8];
+            if (::recv(Client, Request, sizeof Request, MSG_WAITALL) == 8) {
+                for (int Piece = 0; Piece < 3; ++Piece) {
+                    [[maybe_unused]] const ssize_t Sent =
+                        ::send(Client, Reply.constData() + 5 * Piece, 5, 0);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                }
+            }
+            ::close(Client);
+        });
+        const ProgramRun Result = RunToEnd(
+            {"--once", "--port", QStringLiteral("tcp://127.0.0.1:%1").arg(ntohs(Address.sin_port))});
+        Gateway.join();
+        ::close(Listener);
+        QVERIFY2(Result.Code == 0, qPrintable(Result.Lines.join('|') + Result.Errors));
+        QCOMPARE(Result.Lines.size(), 1);
+        QVERIFY2(QRegularExpression(GoodLine).match(Result.Lines[0]).hasMatch(),
+                 qPrintable(Result.Lines[0]));
     }
 
     // Ended from outside while polling until stopped: the exchange in flight finishes, its line
