@@ -1,0 +1,29 @@
+# Each library exports an include root of its own that holds its folder alone, so that
+# `#include "serial/line.h"` is found only where the serial library is linked: the arrows between
+# folders are the build's arrows, not a convention. The root is a folder in the build tree with one
+# link in it, named as the source folder and leading to it; the includes keep their folder names.
+function(ardelvane_include_root target)
+    get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
+    set(root "${CMAKE_CURRENT_BINARY_DIR}/include-root")
+    if(NOT EXISTS "${root}/${folder}")
+        file(MAKE_DIRECTORY "${root}")
+        file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}" "${root}/${folder}" SYMBOLIC)
+    endif()
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+        target_include_directories(${target} PRIVATE "${root}")
+    else()
+        target_include_directories(${target} PUBLIC "${root}")
+    endif()
+endfunction()
+
+# For a program that compiles another folder's sources itself rather than linking its library (a
+# benchmark built without the tests' library): that folder, by its name, for this target alone.
+function(ardelvane_include_folder target folder)
+    set(root "${CMAKE_CURRENT_BINARY_DIR}/include-root-${target}")
+    if(NOT EXISTS "${root}/${folder}")
+        file(MAKE_DIRECTORY "${root}")
+        file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${folder}" "${root}/${folder}" SYMBOLIC)
+    endif()
+    target_include_directories(${target} PRIVATE "${root}")
+endfunction()
