@@ -12,16 +12,8 @@
         <translation>显示版本后退出。</translation>
     </message>
     <message>
-        <source>Device that Com1 opens (default %1).</source>
-        <translation>Com1 打开的设备（默认 %1）。</translation>
-    </message>
-    <message>
         <source>path</source>
         <translation>路径</translation>
-    </message>
-    <message>
-        <source>Device that Com2 opens (default %1).</source>
-        <translation>Com2 打开的设备（默认 %1）。</translation>
     </message>
     <message>
         <source>Put a simulated device at address 1 on Com1 and start polling it.</source>
@@ -62,10 +54,6 @@
     <message>
         <source>count</source>
         <translation>次数</translation>
-    </message>
-    <message>
-        <source>Without a window: the device to poll (a path or a link); default: the device of the port --use-com names.</source>
-        <translation>无窗口：要轮询的设备（路径或链接）；默认为 --use-com 所指串口的设备。</translation>
     </message>
     <message>
         <source>Without a window: poll Com1 or Com2 (default 1).</source>
@@ -131,6 +119,78 @@
         <source>--interval takes milliseconds, 1 or more, not %1</source>
         <translation>--interval 需要 1 或更大的毫秒数，而不是 %1</translation>
     </message>
+    <message>
+        <source>Device that Com1 opens (default %1), or a network gateway as tcp://HOST:PORT.</source>
+        <translation>Com1 打开的设备（默认 %1），或以 tcp://HOST:PORT 表示的网络网关。</translation>
+    </message>
+    <message>
+        <source>Device that Com2 opens (default %1), or a network gateway as tcp://HOST:PORT.</source>
+        <translation>Com2 打开的设备（默认 %1），或以 tcp://HOST:PORT 表示的网络网关。</translation>
+    </message>
+    <message>
+        <source>With --record: go on in a new file every day at local midnight, every hour, or before a row would take the file past a size in bytes (with k, M or G: 50M).</source>
+        <translation>与 --record 一起使用：每天本地时间午夜、每小时，或在下一行会使文件超过指定字节数之前（可加 k、M 或 G，如 50M），改写到新文件。</translation>
+    </message>
+    <message>
+        <source>daily|hourly|size</source>
+        <translation>daily|hourly|大小</translation>
+    </message>
+    <message>
+        <source>Without a window: the device to poll (a path, a link, or a network gateway as tcp://HOST:PORT); default: the device of the port --use-com names.</source>
+        <translation>无窗口运行时：要轮询的设备（路径、链接，或以 tcp://HOST:PORT 表示的网络网关）；默认为 --use-com 所指端口的设备。</translation>
+    </message>
+    <message>
+        <source>Write every byte on the line to a pcap capture as it goes (link type 147, for Wireshark as Modbus RTU): a new file gets a header, a capture of that link type is appended to, any other file is refused.</source>
+        <translation>将线路上的每个字节随时写入 pcap 抓包文件（链路类型 147，供 Wireshark 按 Modbus RTU 解析）：新文件写入文件头，该链路类型的抓包文件会被追加，其他文件一律拒绝。</translation>
+    </message>
+    <message>
+        <source>Without a window: look for a device on the port of --port, at every speed, parity and address unless --baud (a list, such as 9600,19200), --address (a range, such as 1-32) or --parity narrow it, and print a line for each that answers.</source>
+        <translation>不打开窗口：在 --port 的端口上查找设备，除非用 --baud（列表，例如 9600,19200）、--address（范围，例如 1-32）或 --parity 加以限定，尝试每种速率、校验方式和地址，并为每个应答的设备打印一行。</translation>
+    </message>
+    <message>
+        <source>With --scan: the parities to try, of none, even and odd (default all).</source>
+        <translation>与 --scan 一起使用：要尝试的校验方式，取自 none、even 和 odd（默认全部）。</translation>
+    </message>
+    <message>
+        <source>list</source>
+        <translation>列表</translation>
+    </message>
+    <message>
+        <source>With --scan: give each device 500 ms to answer instead of 100 ms.</source>
+        <translation>与 --scan 一起使用：给每个设备 500 毫秒而不是 100 毫秒来应答。</translation>
+    </message>
+    <message>
+        <source>--%1 goes with --scan</source>
+        <translation>--%1 需与 --scan 一起使用</translation>
+    </message>
+    <message>
+        <source>--%1 needs a value that is not empty</source>
+        <translation>--%1 需要一个非空的值</translation>
+    </message>
+    <message>
+        <source>--rotate says when a recording goes on in a new file; give --record too</source>
+        <translation>--rotate 指定记录何时改写到新文件；请同时给出 --record</translation>
+    </message>
+    <message>
+        <source>--rotate takes daily, hourly or a size in bytes such as 50M, not &quot;%1&quot;</source>
+        <translation>--rotate 只接受 daily、hourly 或字节数（如 50M），而不是“%1”</translation>
+    </message>
+    <message>
+        <source>--capture needs the name of a file</source>
+        <translation>--capture 需要一个文件名</translation>
+    </message>
+    <message>
+        <source>%1 %2: %3</source>
+        <translation>%1 %2：%3</translation>
+    </message>
+    <message>
+        <source>--scan searches the port of --port; drop --%1</source>
+        <translation>--scan 搜索 --port 的端口；请去掉 --%1</translation>
+    </message>
+    <message>
+        <source>--scan needs the port to search: --port PATH</source>
+        <translation>--scan 需要要搜索的端口：--port 路径</translation>
+    </message>
 </context>
 <context>
     <name>DisplayCheck</name>
@@ -152,6 +212,68 @@
     <message>
         <source>Try &apos;ardelvane --help&apos;.</source>
         <translation>请运行“ardelvane --help”查看用法。</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkDevice</name>
+    <message>
+        <source>%1 is not a host name: it is longer than %2 characters</source>
+        <translation>%1 不是主机名：长度超过 %2 个字符</translation>
+    </message>
+    <message>
+        <source>%1 is not a host name: a name is letters, digits and hyphens, in parts of 1 to 63 characters between dots, with no hyphen at either end of a part</source>
+        <translation>%1 不是主机名：主机名由字母、数字和连字符组成，用点分成若干段，每段 1 至 63 个字符，段的首尾不能是连字符</translation>
+    </message>
+    <message>
+        <source>a network device is written tcp://HOST:PORT</source>
+        <translation>网络设备的写法为 tcp://HOST:PORT</translation>
+    </message>
+    <message>
+        <source>the bracket of the IPv6 address is not closed</source>
+        <translation>IPv6 地址的方括号没有闭合</translation>
+    </message>
+    <message>
+        <source>%1 is not an IPv6 address</source>
+        <translation>%1 不是 IPv6 地址</translation>
+    </message>
+    <message>
+        <source>no port: write tcp://HOST:PORT</source>
+        <translation>缺少端口：请写成 tcp://HOST:PORT</translation>
+    </message>
+    <message>
+        <source>an IPv6 address is written in brackets, as in tcp://[fe80::1]:502</source>
+        <translation>IPv6 地址须写在方括号内，例如 tcp://[fe80::1]:502</translation>
+    </message>
+    <message>
+        <source>no host: write tcp://HOST:PORT</source>
+        <translation>缺少主机：请写成 tcp://HOST:PORT</translation>
+    </message>
+    <message>
+        <source>%1 is not an IPv4 address: it is four numbers of 0 to 255 between dots</source>
+        <translation>%1 不是 IPv4 地址：IPv4 地址是用点隔开的四个 0 至 255 的数</translation>
+    </message>
+    <message>
+        <source>the port must be a number from 1 to 65535, not %1</source>
+        <translation>端口必须是 1 至 65535 之间的数，而不是 %1</translation>
+    </message>
+    <message>
+        <source>A network gateway: the line speed is set on the gateway, 4800 and 9600 do not reach it.</source>
+        <translation>网络网关：线路速率在网关上设置，4800 和 9600 对它不起作用。</translation>
+    </message>
+</context>
+<context>
+    <name>app::ScanRun</name>
+    <message>
+        <source>address %1 at %2: %3</source>
+        <translation>地址 %1，%2：%3</translation>
+    </message>
+    <message>
+        <source>%1 of %2 tries in %3 (at least %4: the wire time and the wait for each); devices found: %5</source>
+        <translation>%2 次中完成 %1 次，用时 %3（至少 %4：线路时间加每次等待）；找到设备：%5</translation>
+    </message>
+    <message>
+        <source>scanning %1: %2 tries; with nothing there, %3; Ctrl+C stops</source>
+        <translation>正在扫描 %1：%2 次尝试；若无设备，需 %3；按 Ctrl+C 停止</translation>
     </message>
 </context>
 <context>
@@ -335,6 +457,391 @@
         <source>%1 (echo removed)</source>
         <translation>%1（已去除回显）</translation>
     </message>
+    <message>
+        <source>memory parity error</source>
+        <translation>存储奇偶性差错</translation>
+    </message>
+</context>
+<context>
+    <name>exchange::ScanPlan</name>
+    <message>
+        <source>&quot;%1&quot; is not a standard baud rate</source>
+        <translation>“%1”不是标准波特率</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not an address or a range of addresses within 1-255, such as 17 or 1-32</source>
+        <translation>“%1”不是 1-255 之内的地址或地址范围，例如 17 或 1-32</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no parity: none, even or odd</source>
+        <translation>“%1”不是校验方式：none、even 或 odd</translation>
+    </message>
+</context>
+<context>
+    <name>exchange::Scanner</name>
+    <message>
+        <source>A %1 · B %2 · C %3 · Max %4</source>
+        <translation>A %1 · B %2 · C %3 · Max %4</translation>
+    </message>
+    <message>
+        <source>something answers at %1, garbled: another speed or parity?</source>
+        <translation>在 %1 下有应答，但是乱码：是别的速率或校验方式？</translation>
+    </message>
+    <message>
+        <source>a reply from address %1 to a request for %2: a late reply, or a device that answers more than its own address</source>
+        <translation>地址 %1 回复了发给 %2 的请求：迟到的回复，或一个不只应答自己地址的设备</translation>
+    </message>
+    <message>
+        <source>the form polls 4800 or 9600 baud, 8N1 only: the device&apos;s own setting must change to one of those</source>
+        <translation>窗体只以 4800 或 9600 波特、8N1 轮询：必须把设备自身的设置改为其中之一</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <source>%1 min %2 s</source>
+        <translation>%1 分 %2 秒</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 小时 %2 分</translation>
+    </message>
+    <message>
+        <source>Port lost</source>
+        <translation>端口丢失</translation>
+    </message>
+</context>
+<context>
+    <name>logview::LogView</name>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>复制(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>全选(&amp;A)</translation>
+    </message>
+</context>
+<context>
+    <name>recorder::Wording</name>
+    <message>
+        <source>a regular file</source>
+        <translation>普通文件</translation>
+    </message>
+    <message>
+        <source>a directory</source>
+        <translation>目录</translation>
+    </message>
+    <message>
+        <source>a pipe (FIFO)</source>
+        <translation>管道（FIFO）</translation>
+    </message>
+    <message>
+        <source>a socket</source>
+        <translation>套接字</translation>
+    </message>
+    <message>
+        <source>a device (a terminal, a serial port or the like)</source>
+        <translation>设备（终端、串口之类）</translation>
+    </message>
+    <message>
+        <source>a disk device</source>
+        <translation>磁盘设备</translation>
+    </message>
+    <message>
+        <source>a special file</source>
+        <translation>特殊文件</translation>
+    </message>
+    <message>
+        <source>it is %1, not a regular file</source>
+        <translation>它是%1，不是普通文件</translation>
+    </message>
+    <message>
+        <source>Recording cannot start: %1 is %2, not a regular file. A recording is written to a regular file only; choose another.</source>
+        <translation>无法开始记录：%1 是%2，不是普通文件。记录只写入普通文件；请另选一个。</translation>
+    </message>
+    <message>
+        <source>Recording cannot start: %1 is being recorded already, by this program.</source>
+        <translation>无法开始记录：本程序已在记录 %1。</translation>
+    </message>
+    <message>
+        <source>Recording cannot start: %1 is locked by another program.</source>
+        <translation>无法开始记录：%1 已被另一个程序锁定。</translation>
+    </message>
+    <message>
+        <source>Recording cannot start: %1 is being recorded by another %2, PID %3.</source>
+        <translation>无法开始记录：另一个 %2（PID %3）正在记录 %1。</translation>
+    </message>
+    <message>
+        <source>Recording cannot start: %1 is locked by %2, PID %3.</source>
+        <translation>无法开始记录：%1 已被 %2（PID %3）锁定。</translation>
+    </message>
+    <message>
+        <source>another program</source>
+        <translation>另一个程序</translation>
+    </message>
+    <message>
+        <source>Recording cannot start: %1 cannot be written (%2).</source>
+        <translation>无法开始记录：无法写入 %1（%2）。</translation>
+    </message>
+    <message>
+        <source>%1 was emptied or cut short by another program while it was being recorded. The header was written again before the next row; recording goes on.</source>
+        <translation>记录期间 %1 被另一个程序清空或截短。已在下一行之前重新写入表头；记录继续。</translation>
+    </message>
+    <message>
+        <source>%1 was cut short by another program while it was being recorded. The next row starts on a line of its own; recording goes on.</source>
+        <translation>记录期间 %1 被另一个程序截短。下一行另起一行写入；记录继续。</translation>
+    </message>
+    <message>
+        <source>Recording goes on in %1.</source>
+        <translation>记录继续写入 %1。</translation>
+    </message>
+</context>
+<context>
+    <name>serial::PortList</name>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>serial %1</source>
+        <translation>序列号 %1</translation>
+    </message>
+    <message>
+        <source>USB %1:%2</source>
+        <translation>USB %1:%2</translation>
+    </message>
+    <message>
+        <source>by-id %1</source>
+        <translation>by-id %1</translation>
+    </message>
+</context>
+<context>
+    <name>serial::Refusal</name>
+    <message>
+        <source>Permission denied</source>
+        <translation>权限被拒绝</translation>
+    </message>
+    <message>
+        <source>Permission denied: only its owner, %1, may open it (mode %2), and no group membership would help: open it as %1, or have its permissions changed</source>
+        <translation>权限被拒绝：只有其所有者 %1 可以打开它（权限 %2），加入任何组都无济于事：请以 %1 身份打开，或更改它的权限</translation>
+    </message>
+    <message>
+        <source>Permission denied although this session is in the %1 group (mode %2, owner %3): the system refuses it by other means</source>
+        <translation>权限被拒绝，尽管本会话已在 %1 组中（权限 %2，所有者 %3）：系统以其他方式拒绝了访问</translation>
+    </message>
+    <message>
+        <source>Permission denied: you are in the %1 group, but this session began before you joined it: log out and in again</source>
+        <translation>权限被拒绝：您已在 %1 组中，但本会话开始于您加入该组之前：请注销并重新登录</translation>
+    </message>
+    <message>
+        <source>Permission denied: add yourself to the %1 group (sudo adduser $USER %1) and log in again</source>
+        <translation>权限被拒绝：请将自己加入 %1 组（sudo adduser $USER %1）并重新登录</translation>
+    </message>
+    <message>
+        <source>In use by another program</source>
+        <translation>正被另一个程序使用</translation>
+    </message>
+    <message>
+        <source>In use by this program: another of its ports has it open</source>
+        <translation>正被本程序使用：它的另一个端口已打开该设备</translation>
+    </message>
+    <message>
+        <source>In use by another program (PID %1)</source>
+        <translation>正被另一个程序使用（PID %1）</translation>
+    </message>
+    <message>
+        <source>In use by another program (PID %1, %2)</source>
+        <translation>正被另一个程序使用（PID %1，%2）</translation>
+    </message>
+    <message>
+        <source>No such device: an on-board port with no hardware behind it; choose another port</source>
+        <translation>没有此设备：这是一个背后没有硬件的板载端口；请选择另一个端口</translation>
+    </message>
+    <message>
+        <source>No such device: plug the adapter in, or choose another port</source>
+        <translation>没有此设备：请插入适配器，或选择另一个端口</translation>
+    </message>
+    <message>
+        <source>missing</source>
+        <translation>不存在</translation>
+    </message>
+    <message>
+        <source>in use (PID %1, %2)</source>
+        <translation>使用中（PID %1，%2）</translation>
+    </message>
+    <message>
+        <source>in use (PID %1)</source>
+        <translation>使用中（PID %1）</translation>
+    </message>
+    <message>
+        <source>in use</source>
+        <translation>使用中</translation>
+    </message>
+    <message>
+        <source>no permission: join group %1</source>
+        <translation>无权限：请加入 %1 组</translation>
+    </message>
+    <message>
+        <source>no permission</source>
+        <translation>无权限</translation>
+    </message>
+</context>
+<context>
+    <name>serial::SerialPort</name>
+    <message>
+        <source>Not a serial port: %1</source>
+        <translation>不是串口：%1</translation>
+    </message>
+    <message>
+        <source>Cannot open it: %1</source>
+        <translation>无法打开：%1</translation>
+    </message>
+    <message>
+        <source>COM%1 (%2): %3</source>
+        <translation>COM%1（%2）：%3</translation>
+    </message>
+</context>
+<context>
+    <name>traffic::RowFormat</name>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 毫秒</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Since request</source>
+        <translation>距请求</translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>Bytes</source>
+        <translation>字节</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>长度</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>判定</translation>
+    </message>
+    <message>
+        <source>Response</source>
+        <translation>响应时间</translation>
+    </message>
+    <message>
+        <source>Pieces</source>
+        <translation>分段</translation>
+    </message>
+    <message>
+        <source>request → device</source>
+        <translation>请求 → 设备</translation>
+    </message>
+    <message>
+        <source>reply ← device</source>
+        <translation>应答 ← 设备</translation>
+    </message>
+    <message>
+        <source>unsolicited</source>
+        <translation>未请求</translation>
+    </message>
+    <message>
+        <source>%1 (%2 kept)</source>
+        <translation>%1（保留 %2）</translation>
+    </message>
+    <message>
+        <source>not finished</source>
+        <translation>未完成</translation>
+    </message>
+    <message>
+        <source>%1 (+%2)</source>
+        <translation>%1（+%2）</translation>
+    </message>
+</context>
+<context>
+    <name>traffic::TrafficActions</name>
+    <message>
+        <source>Save traffic</source>
+        <translation>保存通信数据</translation>
+    </message>
+    <message>
+        <source>Text (*.txt)</source>
+        <translation>文本 (*.txt)</translation>
+    </message>
+    <message>
+        <source>Capture for Wireshark (*.pcap)</source>
+        <translation>Wireshark 抓包文件 (*.pcap)</translation>
+    </message>
+    <message>
+        <source>T&amp;raffic</source>
+        <translation>通信数据(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Save &amp;traffic…</source>
+        <translation>保存通信数据(&amp;T)…</translation>
+    </message>
+    <message>
+        <source>The traffic could not be saved to %1 (%2).</source>
+        <translation>无法将通信数据保存到 %1（%2）。</translation>
+    </message>
+</context>
+<context>
+    <name>traffic::TrafficLog</name>
+    <message>
+        <source>%1 is not a capture this tool can append to (%2). Nothing was written to it; choose another file.</source>
+        <translation>%1 不是本工具可以追加的抓包文件（%2）。未向其写入任何内容；请选择其他文件。</translation>
+    </message>
+    <message>
+        <source>Capturing cannot start: another program is writing to %1.</source>
+        <translation>无法开始抓包：另一个程序正在写入 %1。</translation>
+    </message>
+    <message>
+        <source>Capturing cannot start: %1 is no file to capture to (%2). A capture is written to a regular file only; choose another.</source>
+        <translation>无法开始捕获：%1 不是可以写入捕获的文件（%2）。捕获只写入普通文件；请另选一个。</translation>
+    </message>
+    <message>
+        <source>Capturing cannot start: %1 cannot be written (%2).</source>
+        <translation>无法开始抓包：无法写入 %1（%2）。</translation>
+    </message>
+    <message>
+        <source>Capturing stopped: %1 could not be written (%2). Every exchange before is in the file; polling goes on.</source>
+        <translation>抓包已停止：无法写入 %1（%2）。此前的每次交换都已在文件中；轮询继续进行。</translation>
+    </message>
+</context>
+<context>
+    <name>traffic::TrafficWindow</name>
+    <message>
+        <source>&amp;Pause</source>
+        <translation>暂停(&amp;P)</translation>
+    </message>
+    <message>
+        <source>&amp;Only exchanges that were not good</source>
+        <translation>仅显示不正常的交换(&amp;O)</translation>
+    </message>
+    <message>
+        <source>&amp;Decimal</source>
+        <translation>十进制(&amp;D)</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>复制(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Ardelvane: traffic</source>
+        <translation>Ardelvane：通信数据</translation>
+    </message>
+    <message>
+        <source>%1 exchanges kept, %2 older ones dropped</source>
+        <translation>保留 %1 次交换，已丢弃 %2 次较早的交换</translation>
+    </message>
 </context>
 <context>
     <name>ui::AppWindow</name>
@@ -365,6 +872,14 @@
     <message>
         <source>For a run left alone: a pulled adapter shows no box and stops nothing; every tick tries the port again by its name.</source>
         <translation>用于无人值守运行：拔出转换器时不弹出对话框，也不停止任何操作；每次定时都按名称重新尝试串口。</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>工具(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;Find device…</source>
+        <translation>查找设备(&amp;F)…</translation>
     </message>
 </context>
 <context>
@@ -465,16 +980,117 @@ CRC 错误：%4
         <source>%1; on Linux %2</source>
         <translation>%1；在 Linux 上见 %2</translation>
     </message>
+    <message>
+        <source>Recording to %1</source>
+        <translation>正在记录到 %1</translation>
+    </message>
 </context>
 <context>
-    <name>ui::LogView</name>
+    <name>ui::MainWindow</name>
     <message>
-        <source>&amp;Copy</source>
-        <translation>复制(&amp;C)</translation>
+        <source>Timer ticks</source>
+        <translation>定时器计数</translation>
     </message>
     <message>
-        <source>Select &amp;All</source>
-        <translation>全选(&amp;A)</translation>
+        <source>Replies received</source>
+        <translation>接收次数</translation>
+    </message>
+    <message>
+        <source>Receive log</source>
+        <translation>接收数据</translation>
+    </message>
+</context>
+<context>
+    <name>ui::NetworkDeviceDialog</name>
+    <message>
+        <source>Com%1: network device</source>
+        <translation>Com%1：网络设备</translation>
+    </message>
+    <message>
+        <source>A serial device server (RS-485 to Ethernet) in its TCP server mode, passing the Modbus RTU frames unchanged. The line speed is set on the gateway.</source>
+        <translation>工作在 TCP 服务器模式下的串口设备服务器（RS-485 转以太网），原样转发 Modbus RTU 帧。线路速率在网关上设置。</translation>
+    </message>
+    <message>
+        <source>10.0.0.5 or gateway.example</source>
+        <translation>10.0.0.5 或 gateway.example</translation>
+    </message>
+    <message>
+        <source>&amp;Host:</source>
+        <translation>主机(&amp;H)：</translation>
+    </message>
+    <message>
+        <source>&amp;Port:</source>
+        <translation>端口(&amp;P)：</translation>
+    </message>
+    <message>
+        <source>Give the gateway&apos;s host name or address.</source>
+        <translation>请填写网关的主机名或地址。</translation>
+    </message>
+</context>
+<context>
+    <name>ui::PortMenu</name>
+    <message>
+        <source>Device for Com%1</source>
+        <translation>Com%1 的设备</translation>
+    </message>
+    <message>
+        <source>Any serial device: /dev/ttyUSB0, a link under /dev/serial/by-id/, a pseudo-terminal such as /dev/pts/3.</source>
+        <translation>任何串口设备：/dev/ttyUSB0、/dev/serial/by-id/ 下的链接、伪终端如 /dev/pts/3。</translation>
+    </message>
+    <message>
+        <source>Browse…</source>
+        <translation>浏览…</translation>
+    </message>
+    <message>
+        <source>Serial device</source>
+        <translation>串口设备</translation>
+    </message>
+    <message>
+        <source>&amp;Port</source>
+        <translation>端口(&amp;P)</translation>
+    </message>
+    <message>
+        <source>Com1 opens %1, which this machine does not have or which has no hardware behind it. One USB serial adapter is plugged in: %2.
+
+Make it Com1? The choice is kept for the next start; the Port menu changes it.</source>
+        <translation>Com1 打开 %1，但本机没有它，或它背后没有硬件。已插入一个 USB 串口适配器：%2。
+
+把它设为 Com1 吗？此选择会保留到下次启动；可在“端口”菜单中更改。</translation>
+    </message>
+    <message>
+        <source>Com%1: %2</source>
+        <translation>Com%1：%2</translation>
+    </message>
+    <message>
+        <source>Com%1 is %2</source>
+        <translation>Com%1 是 %2</translation>
+    </message>
+    <message>
+        <source>No serial ports found</source>
+        <translation>未找到串口</translation>
+    </message>
+    <message>
+        <source>%1 — a network gateway</source>
+        <translation>%1 — 网络网关</translation>
+    </message>
+    <message>
+        <source>%1 — not among the machine&apos;s ports</source>
+        <translation>%1 — 不在本机的端口之列</translation>
+    </message>
+    <message>
+        <source>Other device…</source>
+        <translation>其他设备…</translation>
+    </message>
+    <message>
+        <source>Network device…</source>
+        <translation>网络设备…</translation>
+    </message>
+</context>
+<context>
+    <name>ui::QuietIconProvider</name>
+    <message>
+        <source>File</source>
+        <translation>文件</translation>
     </message>
 </context>
 <context>
@@ -572,6 +1188,174 @@ Licence: GPL-3.0-or-later.</source>
 
 使用 Qt %2 构建，运行于 Qt %3。
 许可证：GPL-3.0-or-later。</translation>
+    </message>
+</context>
+<context>
+    <name>ui::RotationDialog</name>
+    <message>
+        <source>Never: one file</source>
+        <translation>从不：只用一个文件</translation>
+    </message>
+    <message>
+        <source>Every day, at midnight</source>
+        <translation>每天午夜</translation>
+    </message>
+    <message>
+        <source>Every hour</source>
+        <translation>每小时</translation>
+    </message>
+    <message>
+        <source>When the file would pass a size</source>
+        <translation>文件将超过指定大小时</translation>
+    </message>
+    <message>
+        <source> MB</source>
+        <translation> MB</translation>
+    </message>
+    <message>
+        <source>New file:</source>
+        <translation>新文件：</translation>
+    </message>
+    <message>
+        <source>Size:</source>
+        <translation>大小：</translation>
+    </message>
+    <message>
+        <source>Every row goes to %1.</source>
+        <translation>每一行都写入 %1。</translation>
+    </message>
+    <message>
+        <source>Files: %1, then %2, …</source>
+        <translation>文件：%1，然后 %2，……</translation>
+    </message>
+    <message>
+        <source>Files: %1, then %2, %3, …</source>
+        <translation>文件：%1，然后 %2、%3，……</translation>
+    </message>
+</context>
+<context>
+    <name>ui::ScanDialog</name>
+    <message>
+        <source>Find device</source>
+        <translation>查找设备</translation>
+    </message>
+    <message>
+        <source>Com%1 (%2)</source>
+        <translation>Com%1（%2）</translation>
+    </message>
+    <message>
+        <source>none (8N1)</source>
+        <translation>无（8N1）</translation>
+    </message>
+    <message>
+        <source>even (8E1)</source>
+        <translation>偶（8E1）</translation>
+    </message>
+    <message>
+        <source>odd (8O1)</source>
+        <translation>奇（8O1）</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>至</translation>
+    </message>
+    <message>
+        <source>Patient: give each device 500 ms to answer, not 100 ms</source>
+        <translation>耐心：给每个设备 500 毫秒而不是 100 毫秒来应答</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>端口：</translation>
+    </message>
+    <message>
+        <source>Speeds:</source>
+        <translation>速率：</translation>
+    </message>
+    <message>
+        <source>Parity:</source>
+        <translation>校验：</translation>
+    </message>
+    <message>
+        <source>Addresses:</source>
+        <translation>地址：</translation>
+    </message>
+    <message>
+        <source>Polling is stopped while the scan runs; it starts again when this window closes.</source>
+        <translation>扫描期间轮询已停止；关闭此窗口后重新开始。</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>地址</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>速率</translation>
+    </message>
+    <message>
+        <source>Parity</source>
+        <translation>校验</translation>
+    </message>
+    <message>
+        <source>Response</source>
+        <translation>响应</translation>
+    </message>
+    <message>
+        <source>What it said</source>
+        <translation>应答内容</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Use</source>
+        <translation>使用</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Put the port, the speed and the address into the form</source>
+        <translation>把端口、速率和地址填入窗体</translation>
+    </message>
+    <message>
+        <source>Nothing to try: choose a speed, a parity and addresses.</source>
+        <translation>没有可尝试的：请选择速率、校验方式和地址。</translation>
+    </message>
+    <message>
+        <source>%1 tries; with nothing there, %2</source>
+        <translation>%1 次尝试；若无设备，需 %2</translation>
+    </message>
+    <message>
+        <source>Trying address %1 at %2 (%3 of %4); at most %5 left</source>
+        <translation>正在尝试地址 %1，%2（第 %3 次，共 %4 次）；最多还剩 %5</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 毫秒</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n found</source>
+        <translation>
+            <numerusform>找到 %n 个</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Stopped after %1 of %2 tries: %3</source>
+        <translation>在 %2 次中的第 %1 次后停止：%3</translation>
+    </message>
+    <message>
+        <source>Cancelled after %1 of %2 tries; %3. The port is released.</source>
+        <translation>在 %2 次中的第 %1 次后取消；%3。端口已释放。</translation>
+    </message>
+    <message>
+        <source>Done: %1 tries in %2 (at least %3: the wire time and the wait for each); %4.</source>
+        <translation>完成：%1 次尝试，用时 %2（至少 %3：线路时间加每次等待）；%4。</translation>
     </message>
 </context>
 </TS>
