@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -123,6 +124,14 @@ void ReportToStandardError(const QString& Text) {
     qCWarning(Diagnostics).noquote() << Text;
 }
 
+// Read as the PNG it is: left to find the format itself, Qt loads every image format plugin
+// (GIF, ICO, JPEG and libjpeg) at start to ask each whether it reads the file first.
+QPixmap IconPixmap(int Size) {
+    QImageReader Reader(QStringLiteral(":/icons/ardelvane-%1.png").arg(Size), "png");
+    Reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(Reader.read());
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* Parent)
@@ -131,7 +140,7 @@ MainWindow::MainWindow(QWidget* Parent)
     InitIconResources();
     QIcon Icon;
     for (int Size : {16, 32, 48}) {
-        Icon.addFile(QStringLiteral(":/icons/ardelvane-%1.png").arg(Size), QSize(Size, Size));
+        Icon.addPixmap(IconPixmap(Size));
     }
     setWindowIcon(Icon);
     setFont(WindowFont());
