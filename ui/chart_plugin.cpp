@@ -14,11 +14,12 @@ chart::TrendViewFactory* TrendViews(QString& Why) {
     static chart::TrendViewFactory* Loaded = nullptr;
     if (Loaded == nullptr) {
         // Where the build puts it, relative to the program's folder (chart/CMakeLists.txt).
-        QPluginLoader Plugin(QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                                             QStringLiteral("/" ARDELVANE_CHART_PLUGIN)));
+        const QString Path = QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                             QStringLiteral("/" ARDELVANE_CHART_PLUGIN));
+        QPluginLoader Plugin(Path);
         Loaded = qobject_cast<chart::TrendViewFactory*>(Plugin.instance());
         if (Loaded == nullptr) {
-            Why = Plugin.errorString();
+            Why = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(Path), Plugin.errorString());
         }
     }
     return Loaded;
