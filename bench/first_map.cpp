@@ -10,9 +10,10 @@
 // program's. Without a window manager (Xvfb alone) the server maps it as soon as the client
 // asks. Resident memory is VmRSS (with its anonymous, file and shared parts) from
 // /proc/PID/status once the window is mapped, and again `--settle` ms later, when the first
-// paint is done. The program is then ended with SIGTERM.
+// paint is done. The time its threads have run until the map is read from
+// /proc/PID/task/*/schedstat. The program is then ended with SIGTERM.
 //
-// Prints one line: mapped_ms=… rss_kib=… anon_kib=… file_kib=… shmem_kib=… settled_rss_kib=…
+// Prints one line: mapped_ms=… cpu_ms=… rss_kib=… anon_kib=… file_kib=… shmem_kib=… settled_rss_kib=…
 //                  settled_anon_kib=… settled_file_kib=… settled_shmem_kib=…
 
 #include <fcntl.h>
@@ -22,6 +23,8 @@
 #include <time.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+
+#include <dirent.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +64,29 @@ Resident ResidentOf(pid_t Pid) {
         Field("RssShmem:", Found.Shared);
     }
     return Found;
+}
+
+// The time the process's threads have run, from /proc/PID/task/*/schedstat (nanoseconds): less
+// moved by other work on the machine than the wall clock is, though not untouched by it.
+double CpuMs(pid_t Pid) {
+    const std::string Tasks = "/proc/" + std::to_string(Pid) + "/task";
+    DIR* Folder = opendir(Tasks.c_str());
+    if (Folder == nullptr) {
+        return -1;
+    }
+    double Total = 0;
+    while (const dirent* Entry = readdir(Folder)) {
+        if (Entry->d_name[0] == '.') {
+            continue;
+        }
+        std::ifstream Schedstat(Tasks + "/" + Entry->d_name + "/schedstat");
+        double Running = 0;
+        if (Schedstat >> Running) {
+            Total += Running / 1e6;
+        }
+    }
+    closedir(Folder);
+    return Total;
 }
 
 [[noreturn]] void Fail(const char* Why) {
@@ -187,6 +213,7 @@ int main(int argc, char* argv[]) {
         pollfd Wait{Socket, POLLIN, 0};
         poll(&Wait, 1, 10);
     }
+    const double RanMs = CpuMs(Child);
     const Resident AtMap = ResidentOf(Child);
     usleep(static_cast<useconds_t>(SettleMs) * 1000);
     const Resident Settled = ResidentOf(Child);
@@ -194,9 +221,9 @@ int main(int argc, char* argv[]) {
     xcb_disconnect(Connection);
 
     std::printf(
-        "mapped_ms=%.3f rss_kib=%ld anon_kib=%ld file_kib=%ld shmem_kib=%ld settled_rss_kib=%ld "
+        "mapped_ms=%.3f cpu_ms=%.3f rss_kib=%ld anon_kib=%ld file_kib=%ld shmem_kib=%ld settled_rss_kib=%ld "
         "settled_anon_kib=%ld settled_file_kib=%ld settled_shmem_kib=%ld\n",
-        Mapped - Started, AtMap.Total, AtMap.Anonymous, AtMap.File, AtMap.Shared, Settled.Total,
+        Mapped - Started, RanMs, AtMap.Total, AtMap.Anonymous, AtMap.File, AtMap.Shared, Settled.Total,
         Settled.Anonymous, Settled.File, Settled.Shared);
     return 0;
 }

@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -124,14 +123,6 @@ void ReportToStandardError(const QString& Text) {
     qCWarning(Diagnostics).noquote() << Text;
 }
 
-// Read as the PNG it is: left to find the format itself, Qt loads every image format plugin
-// (GIF, ICO, JPEG and libjpeg) at start to ask each whether it reads the file first.
-QPixmap IconPixmap(int Size) {
-    QImageReader Reader(QStringLiteral(":/icons/ardelvane-%1.png").arg(Size), "png");
-    Reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(Reader.read());
-}
-
 }  // namespace
 
 MainWindow::MainWindow(QWidget* Parent)
@@ -140,7 +131,7 @@ MainWindow::MainWindow(QWidget* Parent)
     InitIconResources();
     QIcon Icon;
     for (int Size : {16, 32, 48}) {
-        Icon.addPixmap(IconPixmap(Size));
+        Icon.addFile(QStringLiteral(":/icons/ardelvane-%1.png").arg(Size), QSize(Size, Size));
     }
     setWindowIcon(Icon);
     setFont(WindowFont());
