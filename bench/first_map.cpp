@@ -13,8 +13,8 @@
 // paint is done. The time its threads have run until the map is read from
 // /proc/PID/task/*/schedstat. The program is then ended with SIGTERM.
 //
-// Prints one line: mapped_ms=… cpu_ms=… rss_kib=… anon_kib=… file_kib=… shmem_kib=… settled_rss_kib=…
-//                  settled_anon_kib=… settled_file_kib=… settled_shmem_kib=…
+// Prints one line: mapped_ms=… cpu_ms=… rss_kib=… anon_kib=… file_kib=… shmem_kib=…
+//                  settled_rss_kib=… settled_anon_kib=… settled_file_kib=… settled_shmem_kib=…
 
 #include <fcntl.h>
 #include <poll.h>
@@ -221,9 +221,9 @@ int main(int argc, char* argv[]) {
     xcb_disconnect(Connection);
 
     std::printf(
-        "mapped_ms=%.3f cpu_ms=%.3f rss_kib=%ld anon_kib=%ld file_kib=%ld shmem_kib=%ld settled_rss_kib=%ld "
-        "settled_anon_kib=%ld settled_file_kib=%ld settled_shmem_kib=%ld\n",
-        Mapped - Started, RanMs, AtMap.Total, AtMap.Anonymous, AtMap.File, AtMap.Shared, Settled.Total,
-        Settled.Anonymous, Settled.File, Settled.Shared);
+        "mapped_ms=%.3f cpu_ms=%.3f rss_kib=%ld anon_kib=%ld file_kib=%ld shmem_kib=%ld "
+        "settled_rss_kib=%ld settled_anon_kib=%ld settled_file_kib=%ld settled_shmem_kib=%ld\n",
+        Mapped - Started, RanMs, AtMap.Total, AtMap.Anonymous, AtMap.File, AtMap.Shared,
+        Settled.Total, Settled.Anonymous, Settled.File, Settled.Shared);
     return 0;
 }

@@ -19,7 +19,8 @@ chart::TrendViewFactory* TrendViews(QString& Why) {
         QPluginLoader Plugin(Path);
         Loaded = qobject_cast<chart::TrendViewFactory*>(Plugin.instance());
         if (Loaded == nullptr) {
-            Why = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(Path), Plugin.errorString());
+            Why =
+                QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(Path), Plugin.errorString());
         }
     }
     return Loaded;

@@ -165,7 +165,8 @@ void RecordKeeper::AddSample(const QDateTime& At, const std::optional<modbus::St
         return;
     }
     Store.Append(SampleOf(At, *Reply));
-    if (TrendWindow && TrendWindow->Window()->isVisible() && !TrendWindow->Window()->isMinimized()) {
+    if (TrendWindow && TrendWindow->Window()->isVisible() &&
+        !TrendWindow->Window()->isMinimized()) {
         TrendWindow->Refresh();
     }
 }

@@ -323,7 +323,8 @@ private slots:
         QVERIFY(Stale);
         Stale->ensurePolished();
         const QColor Shown = Stale->palette().color(QPalette::WindowText);
-        const QColor Others = Status()->findChild<QLabel*>(QStringLiteral("Counts"))
+        const QColor Others = Status()
+                                  ->findChild<QLabel*>(QStringLiteral("Counts"))
                                   ->palette()
                                   .color(QPalette::WindowText);
         qApp->setStyleSheet(QString());
