@@ -16,7 +16,8 @@ deb=$(echo "$work"/out/ardelvane_*.deb)
 [[ -f $deb ]] || fail "no package was built"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6serialport6 libqt6widgets6 qt6-qpa-plugins fonts-arphic-uming; do
+# libqt6charts6 comes from the chart's plugin alone: the program itself does not link Qt Charts.
+for needed in libqt6serialport6 libqt6widgets6 libqt6charts6 qt6-qpa-plugins fonts-arphic-uming; do
     [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
 recommends=$(dpkg-deb -f "$deb" Recommends)
@@ -45,6 +46,13 @@ for file in usr/bin/ardelvane usr/share/applications/ardelvane.desktop \
             usr/share/icons/hicolor/scalable/apps/ardelvane.svg; do
     [[ -e "$work/root/$file" ]] || fail "the package lacks /$file"
 done
+# The chart's plugin, one folder of the program's own under the library folder, and not linked.
+plugin=$(cd "$work/root" && find usr/lib -path '*/ardelvane/trend_chart.so')
+[[ -n $plugin ]] || fail "the package lacks the trend chart's plugin"
+readelf -d "$work/root/$plugin" | grep -q 'libQt6Charts' || fail "/$plugin does not need Qt Charts"
+if readelf -d "$work/root/usr/bin/ardelvane" | grep -q 'libQt6Charts'; then
+    fail "the packaged program links Qt Charts; only its plugin should"
+fi
 grep -qx 'Exec=ardelvane' "$work/root/usr/share/applications/ardelvane.desktop"
 cmp -s "$work/root/usr/share/doc/ardelvane/copyright" "$source/packaging/copyright" ||
     fail "the packaged copyright file is not packaging/copyright"

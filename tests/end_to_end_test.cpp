@@ -263,6 +263,29 @@ private slots:
         QVERIFY2(Next.SetPortOpen(true), qPrintable(Next.OpenFailureText()));
     }
 
+    // The chart's window is a plugin the built program loads when the chart is first asked for,
+    // from where the build put it beside the program.
+    void trendChartOpensFromItsPlugin() {
+        StartProgram({"--com1", QStringLiteral("/nonexistent/ardelvane-port")});
+        const QString Window = WaitForWindow();
+        QVERIFY2(!Window.isEmpty(), qPrintable("the window did not appear: " + ProgramErrors()));
+        ClickAt(Window, InTheLog);
+        Run("xdotool", {"key", "ctrl+t"}, Environment);
+        QString Chart;
+        QDeadlineTimer Deadline(10000);
+        while (Chart.isEmpty() && !Deadline.hasExpired()) {
+            Chart = Run("xdotool", {"search", "--onlyvisible", "--name", "trend chart|趋势图"},
+                        Environment);
+            QTest::qWait(100);
+        }
+        QVERIFY2(!Chart.isEmpty(), qPrintable("no chart window: " + ProgramErrors()));
+        QVERIFY2(!ProgramErrors().contains("cannot be loaded"), qPrintable(ProgramErrors()));
+        // Ended from outside: the chart's window may lie over the form's buttons.
+        Program->terminate();
+        QVERIFY(Program->waitForFinished(10000));
+        QCOMPARE(Program->exitCode(), 128 + SIGTERM);
+    }
+
     // Options are read before anything asks for a display: over ssh with no X forwarding, a
     // wrong command line is told as such.
     void commandLineNeedsNoDisplay_data() {

@@ -38,8 +38,6 @@ LinkStatus::LinkStatus(MainWindow* OperatorForm, QWidget* Parent)
     Stale->setObjectName(QStringLiteral("Stale"));
     Counts->setObjectName(QStringLiteral("Counts"));
     Times->setObjectName(QStringLiteral("Times"));
-    // Pure red whatever the theme: a warning that blends into a dark palette is no warning.
-    Stale->setStyleSheet(QStringLiteral("color: #ff0000;"));
     Stale->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Times->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLabel* Label : {Verdict, Stale, Counts, Times}) {
@@ -133,6 +131,13 @@ void LinkStatus::RefreshStale(qint64 NowMs) {
         AgeTicker.stop();
     }
     if (StaleWarning != Stale->text()) {
+        // Pure red whatever the theme: a warning that blends into a dark palette is no warning.
+        // The label's own sheet wins over any the application has; it is set with the first
+        // warning, because the first sheet in a program brings in Qt's style sheet engine, a
+        // third of a megabyte and a few milliseconds that a start without warnings can spare.
+        if (!StaleWarning.isEmpty() && Stale->styleSheet().isEmpty()) {
+            Stale->setStyleSheet(QStringLiteral("color: #ff0000;"));
+        }
         Stale->setText(StaleWarning);
         FitTexts();
         qCDebug(StatusLine).noquote() << StaleText();

@@ -7,12 +7,12 @@
 #include <QMenu>
 #include <QSaveFile>
 
-#include "chart/trend_chart.h"
 #include "link/exchange_outcome.h"
 #include "logview/log_view.h"
 #include "recorder/file_access.h"
 #include "recorder/outcome_row.h"
 #include "recorder/recording_texts.h"
+#include "ui/chart_plugin.h"
 
 Q_LOGGING_CATEGORY(KeeperLog, "ardelvane.keeper")
 
@@ -150,7 +150,8 @@ void RecordKeeper::AddSample(const QDateTime& At, const std::optional<modbus::St
         return;
     }
     Store.Append(SampleOf(At, *Reply));
-    if (TrendWindow && TrendWindow->isVisible() && !TrendWindow->isMinimized()) {
+    if (TrendWindow && TrendWindow->Window()->isVisible() &&
+        !TrendWindow->Window()->isMinimized()) {
         TrendWindow->Refresh();
     }
 }
@@ -205,21 +206,30 @@ bool RecordKeeper::SaveLog(const QString& Path) {
     return false;
 }
 
-chart::TrendChart* RecordKeeper::TrendChart() {
+chart::TrendView* RecordKeeper::TrendChart() {
     if (!TrendWindow) {
-        TrendWindow = std::make_unique<chart::TrendChart>(Store);
-        TrendWindow->setWindowIcon(Window->windowIcon());
+        QString Why;
+        chart::TrendViewFactory* Views = TrendViews(Why);
+        if (Views == nullptr) {
+            qCWarning(KeeperLog, "the trend chart cannot be loaded: %s", qUtf8Printable(Why));
+            ShowMessage(tr("The trend chart cannot be shown: %1").arg(Why));
+            return nullptr;
+        }
+        TrendWindow = Views->NewTrendView(Store);
+        TrendWindow->Window()->setWindowIcon(Window->windowIcon());
         // Closing the form's window ends the program, whether the chart is open or not.
-        TrendWindow->setAttribute(Qt::WA_QuitOnClose, false);
+        TrendWindow->Window()->setAttribute(Qt::WA_QuitOnClose, false);
     }
     return TrendWindow.get();
 }
 
-chart::TrendChart* RecordKeeper::ShowTrendChart() {
-    chart::TrendChart* Shown = TrendChart();
-    Shown->show();
-    Shown->raise();
-    Shown->activateWindow();
+chart::TrendView* RecordKeeper::ShowTrendChart() {
+    chart::TrendView* Shown = TrendChart();
+    if (Shown != nullptr) {
+        Shown->Window()->show();
+        Shown->Window()->raise();
+        Shown->Window()->activateWindow();
+    }
     return Shown;
 }
 
@@ -231,7 +241,9 @@ bool RecordKeeper::ExportChartImage(const QString& Path) {
     QString Reason;
     if (const std::optional<QString> Refused = recorder::RefusalToWrite(Path)) {
         Reason = *Refused;
-    } else if (!TrendChart()->Image().save(&Encoded, "PNG")) {
+    } else if (chart::TrendView* Drawn = TrendChart(); Drawn == nullptr) {
+        return false;  // the chart's plugin did not load; the operator was told why
+    } else if (!Drawn->Image().save(&Encoded, "PNG")) {
         Reason = tr("the image could not be encoded");
     } else if (Saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && recorder::WriteAll(Saved, Png) &&
                Saved.commit()) {

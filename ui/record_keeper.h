@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "chart/sample_store.h"
+#include "chart/trend_view.h"
 #include "recorder/recording.h"
 #include "ui/file_dialogs.h"
 #include "ui/main_window.h"
@@ -19,9 +20,6 @@ class QAction;
 class QMenu;
 class QWidget;
 
-namespace chart {
-class TrendChart;
-}
 namespace exchange {
 struct ExchangeOutcome;
 }
@@ -58,8 +56,9 @@ public:
     bool SaveLog(const QString& Path);
     bool ExportChartImage(const QString& Path);
 
-    chart::TrendChart* ShowTrendChart();
-    chart::TrendChart* Chart() const { return TrendWindow.get(); }
+    // Each loads the chart's plugin on first use; nullptr (the operator told why) when it fails.
+    chart::TrendView* ShowTrendChart();
+    chart::TrendView* Chart() const { return TrendWindow.get(); }
     const chart::SampleStore& Samples() const { return Store; }
 
     QAction* SaveLogAction = nullptr;
@@ -82,7 +81,7 @@ private:
     void PostMessage(const QString& Text);
     void ShowAbout();
     void RecordingChanged();
-    chart::TrendChart* TrendChart();
+    chart::TrendView* TrendChart();
     void AddSample(const QDateTime& At, const std::optional<modbus::StatusReply>& Reply);
     void Write(const recorder::Row& Exchange);
 
@@ -92,7 +91,7 @@ private:
     RotationChooser ChooseRotation = ChooseRotationInDialog;
     recorder::Recording File;
     chart::SampleStore Store;
-    std::unique_ptr<chart::TrendChart> TrendWindow;
+    std::unique_ptr<chart::TrendView> TrendWindow;
 };
 
 }  // namespace ui

@@ -22,7 +22,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include "chart/trend_chart.h"
+#include "chart/trend_view.h"
 #include "link/poller.h"
 #include "recorder/csv_row.h"
 #include "serial/pseudo_terminal.h"
@@ -287,11 +287,11 @@ private slots:
 
     void trendChartIsLiveAndNotModal() {
         Keeper->TrendChartAction->trigger();
-        chart::TrendChart* Chart = Keeper->Chart();
+        chart::TrendView* Chart = Keeper->Chart();
         QVERIFY(Chart);
-        QVERIFY(QTest::qWaitForWindowExposed(Chart));
-        QVERIFY(Chart->isWindow());
-        QVERIFY(!Chart->isModal());
+        QVERIFY(QTest::qWaitForWindowExposed(Chart->Window()));
+        QVERIFY(Chart->Window()->isWindow());
+        QVERIFY(!Chart->Window()->isModal());
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
         Keeper->Keep(Exchange(0, 500));
         Keeper->Keep(Exchange(1, 510));

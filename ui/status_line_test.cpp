@@ -307,6 +307,31 @@ private slots:
         Form()->Timer1->stop();
     }
 
+    // The warning's red goes onto the label with the first warning, not at start; it must still
+    // win over an application's sheet that colours every label otherwise.
+    void staleWarningIsRedUnderAnApplicationSheet() {
+        qApp->setStyleSheet(QStringLiteral("QLabel { color: #00ff00; }"));
+        ModbusSlave Slave(Cable->MasterFd(), 1, {0, 234, 235, 236, 236});
+        Send();
+        QTRY_VERIFY(Counts().Good == 1);
+        const QDateTime GoodAt = QDateTime::fromMSecsSinceEpoch(*Counts().LastGoodAtMs);
+        Form()->Timer1->start(60000);
+        Status()->Refresh(GoodAt.addSecs(12));
+        Form()->Timer1->stop();
+        QVERIFY(!Status()->StaleText().isEmpty());
+        auto* Stale = Status()->findChild<QLabel*>(QStringLiteral("Stale"));
+        QVERIFY(Stale);
+        Stale->ensurePolished();
+        const QColor Shown = Stale->palette().color(QPalette::WindowText);
+        const QColor Others = Status()
+                                  ->findChild<QLabel*>(QStringLiteral("Counts"))
+                                  ->palette()
+                                  .color(QPalette::WindowText);
+        qApp->setStyleSheet(QString());
+        QCOMPARE(Shown, QColor(255, 0, 0));
+        QCOMPARE(Others, QColor(0, 255, 0));  // the application's sheet did reach the labels
+    }
+
     void vanishedPortIsSaid() {
         Send();
         QVERIFY(Window->Exchange()->ExchangeOpen());
