@@ -11,10 +11,10 @@
 #include <QWindow>
 
 #include "link/exchange_observer.h"
+#include "screen/screen_fit.h"
 #include "ui/link_status.h"
 #include "ui/main_window.h"
 #include "ui/record_keeper.h"
-#include "ui/screen_fit.h"
 
 namespace ui {
 
@@ -116,7 +116,7 @@ void AppWindow::KeepOnScreen(const QRect& Client) {
     if (Screen == nullptr) {
         Screen = screen();
     }
-    const QRect Fitted = FitRect(Outer, Screen->availableGeometry());
+    const QRect Fitted = screen::FitRect(Outer, Screen->availableGeometry());
     const QRect Placed = Client.translated(Fitted.topLeft() - Outer.topLeft());
     if (Placed != geometry()) {
         setGeometry(Placed);

@@ -41,7 +41,7 @@ protected:
 private:
     void CreateMenus();
     // Moves the window, frame and all, into the available area of its screen when it is not
-    // wholly inside it (ui/screen_fit.h).
+    // wholly inside it (screen/screen_fit.h).
     void KeepOnScreen(const QRect& Client);
     QMargins FrameMargins() const;
 

@@ -1,0 +1,36 @@
+#pragma once
+
+// Keeps a window of the tool's own, one the operator may resize, on its screen at any scale.
+// Each time the program shows it, the window is made to fit the screen's available area (smaller
+// when it must be, never below its minimum size) and moved as little as that takes; the first
+// time, when nothing placed it yet, it opens in the middle of the screen of the window the
+// operator was working in. The frame is an estimate until the window manager has drawn it; the
+// window is fitted again from where it was to open when the frame drawn is not the estimate.
+
+#include <QMargins>
+#include <QObject>
+#include <QRect>
+
+class QWidget;
+
+namespace screen {
+
+class WindowFitter : public QObject {
+public:
+    // Watches `Window`'s showing; a child of it.
+    explicit WindowFitter(QWidget* Window);
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void Fit(const QRect& Client);
+    QMargins FrameMargins() const;
+
+    QWidget* Window;
+    QMargins PlacedWithFrame;
+    QRect ShownAt;  // the client area as it was to open
+    bool AwaitingFrame = false;
+};
+
+}  // namespace screen
