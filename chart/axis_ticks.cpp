@@ -20,6 +20,19 @@ std::int64_t CeilDiv(std::int64_t Value, std::int64_t Step) {
     return -FloorDiv(-Value, Step);
 }
 
+constexpr std::array<std::int64_t, 20> Steps = {
+    SecondMs,      2 * SecondMs,  5 * SecondMs, 10 * SecondMs, 15 * SecondMs,
+    30 * SecondMs, MinuteMs,      2 * MinuteMs, 5 * MinuteMs,  10 * MinuteMs,
+    15 * MinuteMs, 30 * MinuteMs, HourMs,       2 * HourMs,    3 * HourMs,
+    6 * HourMs,    12 * HourMs,   DayMs,        2 * DayMs,     7 * DayMs};
+
+// Where the ticks of a step lie, as the time that is one (in UTC milliseconds) modulo the step:
+// whole steps of the local clock; weeks begin on a Monday, and the epoch's first day was a
+// Thursday.
+std::int64_t PhaseOf(std::int64_t Step, int UtcOffsetSeconds) {
+    return (Step >= 7 * DayMs ? 4 * DayMs : 0) - std::int64_t(UtcOffsetSeconds) * SecondMs;
+}
+
 }  // namespace
 
 ValueTicks NiceValueTicks(int LowTenths, int HighTenths, int MostTicks) {
@@ -48,20 +61,11 @@ ValueTicks NiceValueTicks(int LowTenths, int HighTenths, int MostTicks) {
 
 TimeTicks NiceTimeTicks(std::int64_t FromMs, std::int64_t ToMs, int MostTicks,
                         int UtcOffsetSeconds) {
-    static constexpr std::array<std::int64_t, 20> Steps = {
-        SecondMs,      2 * SecondMs,  5 * SecondMs,  10 * SecondMs, 15 * SecondMs,
-        30 * SecondMs, MinuteMs,      2 * MinuteMs,  5 * MinuteMs,  10 * MinuteMs,
-        15 * MinuteMs, 30 * MinuteMs, HourMs,        2 * HourMs,    3 * HourMs,
-        6 * HourMs,    12 * HourMs,   DayMs,         2 * DayMs,     7 * DayMs};
     MostTicks = std::max(MostTicks, 1);
     ToMs = std::max(ToMs, FromMs);
-    const std::int64_t Offset = std::int64_t(UtcOffsetSeconds) * SecondMs;
-    // Weeks begin on a Monday; the epoch's first day was a Thursday.
-    const auto PhaseOf = [](std::int64_t Step) { return Step >= 7 * DayMs ? 4 * DayMs : 0; };
     const auto CountOn = [&](std::int64_t Step) {
-        const std::int64_t First = CeilDiv(FromMs + Offset - PhaseOf(Step), Step);
-        const std::int64_t Last = FloorDiv(ToMs + Offset - PhaseOf(Step), Step);
-        return Last - First + 1;
+        const std::int64_t Phase = PhaseOf(Step, UtcOffsetSeconds);
+        return FloorDiv(ToMs - Phase, Step) - CeilDiv(FromMs - Phase, Step) + 1;
     };
     std::int64_t Step = Steps.back();
     for (const std::int64_t Each : Steps) {
@@ -76,7 +80,7 @@ TimeTicks NiceTimeTicks(std::int64_t FromMs, std::int64_t ToMs, int MostTicks,
 
     TimeTicks Ticks;
     Ticks.StepMs = Step;
-    const std::int64_t Phase = PhaseOf(Step) - Offset;
+    const std::int64_t Phase = PhaseOf(Step, UtcOffsetSeconds);
     for (std::int64_t Index = CeilDiv(FromMs - Phase, Step); Index * Step + Phase <= ToMs;
          ++Index) {
         Ticks.AtMs.push_back(Index * Step + Phase);
@@ -91,6 +95,24 @@ TimeTicks NiceTimeTicks(std::int64_t FromMs, std::int64_t ToMs, int MostTicks,
         Ticks.Label = TimeLabel::Minutes;
     }
     return Ticks;
+}
+
+std::int64_t RoundTimeStep(std::int64_t AtLeastMs) {
+    for (const std::int64_t Each : Steps) {
+        if (Each >= AtLeastMs) {
+            return Each;
+        }
+    }
+    std::int64_t Step = Steps.back();
+    while (Step < AtLeastMs) {
+        Step *= 2;
+    }
+    return Step;
+}
+
+std::int64_t RoundUpTime(std::int64_t TimeMs, std::int64_t StepMs, int UtcOffsetSeconds) {
+    const std::int64_t Phase = PhaseOf(StepMs, UtcOffsetSeconds);
+    return CeilDiv(TimeMs - Phase, StepMs) * StepMs + Phase;
 }
 
 }  // namespace chart

@@ -27,10 +27,10 @@ struct ValueTicks {
 ValueTicks NiceValueTicks(int LowTenths, int HighTenths, int MostTicks);
 
 enum class TimeLabel {
-    Seconds,         // 14:05:30
-    Minutes,         // 14:05
-    DayAndMinutes,   // 12-22 14:05, for a span of a day or more
-    Day,             // 12-22
+    Seconds,        // 14:05:30
+    Minutes,        // 14:05
+    DayAndMinutes,  // 12-22 14:05, for a span of a day or more
+    Day,            // 12-22
 };
 
 struct TimeTicks {
@@ -47,5 +47,10 @@ struct TimeTicks {
 // may then land an hour off the round one.
 TimeTicks NiceTimeTicks(std::int64_t FromMs, std::int64_t ToMs, int MostTicks,
                         int UtcOffsetSeconds);
+
+// The smallest of those steps that is at least `AtLeastMs`.
+std::int64_t RoundTimeStep(std::int64_t AtLeastMs);
+// The first whole step of the local clock at or after `TimeMs`.
+std::int64_t RoundUpTime(std::int64_t TimeMs, std::int64_t StepMs, int UtcOffsetSeconds);
 
 }  // namespace chart

@@ -24,8 +24,7 @@ TEST(AxisTicksTest, ValueAxisOnRoundNumbers) {
         {"the same, room for 13: by 5", 550, 1050, 13, {500, 1100, 50}},
         {"the same, room for 12: by 10 again", 550, 1050, 12, {500, 1100, 100}},
         {"the same, room for 3: by 50", 550, 1050, 3, {500, 1500, 500}},
-        {"77.0 to 89.8 (the issue's labels), 7 ticks: 75 to 95 by 5", 770, 898, 7,
-         {750, 950, 50}},
+        {"77.0 to 89.8 (the issue's labels), 7 ticks: 75 to 95 by 5", 770, 898, 7, {750, 950, 50}},
         {"a flat line at 23.5: half a degree either way, by 0.2", 235, 235, 7, {230, 240, 2}},
         {"a flat line, room for 11: by 0.1", 235, 235, 11, {230, 240, 1}},
         {"a flat line on a round value: 19.5 to 20.5, by 0.5", 200, 200, 4, {195, 205, 5}},
@@ -37,9 +36,8 @@ TEST(AxisTicksTest, ValueAxisOnRoundNumbers) {
     };
     for (const ValueCase& Each : Cases) {
         const ValueTicks Ticks = NiceValueTicks(Each.Low, Each.High, Each.MostTicks);
-        EXPECT_EQ(Ticks, Each.Expected)
-            << Each.Name << ": got " << Ticks.MinTenths << " to " << Ticks.MaxTenths << " by "
-            << Ticks.StepTenths;
+        EXPECT_EQ(Ticks, Each.Expected) << Each.Name << ": got " << Ticks.MinTenths << " to "
+                                        << Ticks.MaxTenths << " by " << Ticks.StepTenths;
         // Whatever the case: the readings inside, the ends on ticks, the count kept.
         EXPECT_LE(Ticks.MinTenths, std::min(Each.Low, Each.High)) << Each.Name;
         EXPECT_GE(Ticks.MaxTenths, std::max(Each.Low, Each.High)) << Each.Name;
@@ -97,7 +95,8 @@ TEST(AxisTicksTest, TimeAxisOnWholeSecondsMinutesHoursAndDays) {
          T + 70 * S + 300,
          7,
          0,
-         {10 * S, {T + 20 * S, T + 30 * S, T + 40 * S, T + 50 * S, T + M, T + 70 * S},
+         {10 * S,
+          {T + 20 * S, T + 30 * S, T + 40 * S, T + 50 * S, T + M, T + 70 * S},
           TimeLabel::Seconds}},
         {"five seconds: every second",
          T + 500,
@@ -110,7 +109,8 @@ TEST(AxisTicksTest, TimeAxisOnWholeSecondsMinutesHoursAndDays) {
          T + H + 7 * M,
          6,
          0,
-         {10 * M, {T + 10 * M, T + 20 * M, T + 30 * M, T + 40 * M, T + 50 * M, T + H},
+         {10 * M,
+          {T + 10 * M, T + 20 * M, T + 30 * M, T + 40 * M, T + 50 * M, T + H},
           TimeLabel::Minutes}},
         {"one hour, 5 ticks: every 15 min",
          T + 7 * M,
@@ -135,14 +135,16 @@ TEST(AxisTicksTest, TimeAxisOnWholeSecondsMinutesHoursAndDays) {
          T + 8 * H + 20 * M,
          6,
          19800,
-         {2 * H, {T + H + 30 * M, T + 3 * H + 30 * M, T + 5 * H + 30 * M, T + 7 * H + 30 * M},
+         {2 * H,
+          {T + H + 30 * M, T + 3 * H + 30 * M, T + 5 * H + 30 * M, T + 7 * H + 30 * M},
           TimeLabel::Minutes}},
         {"two days: every 12 h at local noon and midnight, dated",
          Midnight + 5 * H,
          Midnight + 2 * D + 5 * H,
          6,
          0,
-         {12 * H, {Midnight + 12 * H, Midnight + D, Midnight + D + 12 * H, Midnight + 2 * D},
+         {12 * H,
+          {Midnight + 12 * H, Midnight + D, Midnight + D + 12 * H, Midnight + 2 * D},
           TimeLabel::DayAndMinutes}},
         {"a week: every 2 days at local midnight",
          Midnight - 8 * H,
@@ -153,13 +155,19 @@ TEST(AxisTicksTest, TimeAxisOnWholeSecondsMinutesHoursAndDays) {
           {Midnight + 8 * H, Midnight + 2 * D + 8 * H, Midnight + 4 * D + 8 * H,
            Midnight + 6 * D + 8 * H},
           TimeLabel::Day}},
-        {"a span shorter than a step: no tick", T + 100, T + 200, 5, 0, {S, {}, TimeLabel::Seconds}},
+        {"a span shorter than a step: no tick",
+         T + 100,
+         T + 200,
+         5,
+         0,
+         {S, {}, TimeLabel::Seconds}},
         {"a month: weekly, on Mondays",
          Midnight - 3 * D,
          Midnight + 27 * D,
          5,
          0,
-         {7 * D, {Midnight, Midnight + 7 * D, Midnight + 14 * D, Midnight + 21 * D},
+         {7 * D,
+          {Midnight, Midnight + 7 * D, Midnight + 14 * D, Midnight + 21 * D},
           TimeLabel::Day}},
         {"a quarter of a year, 4 ticks: whole weeks, doubled, on Mondays",
          Midnight + H,
@@ -169,8 +177,8 @@ TEST(AxisTicksTest, TimeAxisOnWholeSecondsMinutesHoursAndDays) {
          {28 * D, {Midnight + 28 * D, Midnight + 56 * D, Midnight + 84 * D}, TimeLabel::Day}},
     };
     for (const TimeCase& Each : Cases) {
-        const TimeTicks Ticks = NiceTimeTicks(Each.From, Each.To, Each.MostTicks,
-                                              Each.OffsetSeconds);
+        const TimeTicks Ticks =
+            NiceTimeTicks(Each.From, Each.To, Each.MostTicks, Each.OffsetSeconds);
         std::string Got;
         for (const std::int64_t At : Ticks.AtMs) {
             Got += " " + std::to_string((At - Midnight) / 1000);
@@ -186,6 +194,46 @@ TEST(AxisTicksTest, TimeAxisOnWholeSecondsMinutesHoursAndDays) {
                 EXPECT_EQ((At - EpochMonday) % (7 * D), 0) << Each.Name << ": not a Monday";
             }
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The right edge of a span moves in steps of about a twentieth of it, on the local clock.
+TEST(AxisTicksTest, TheEdgeMovesInRoundSteps) {
+    struct Case {
+        std::int64_t AtLeast, Step;
+    };
+    const Case Steps[] = {{1, S},         {S, S},           {S + 1, 2 * S},   {30 * S, 30 * S},
+                          {3 * M, 5 * M}, {24 * M, 30 * M}, {5 * H, 6 * H},   {20 * H, D},
+                          {3 * D, 7 * D}, {8 * D, 14 * D},  {29 * D, 56 * D}, {0, S}};
+    for (const Case& Each : Steps) {
+        EXPECT_EQ(chart::RoundTimeStep(Each.AtLeast), Each.Step) << Each.AtLeast;
+    }
+    struct Edge {
+        std::int64_t Time, Step;
+        int Offset;
+        std::int64_t Expected;
+    };
+    const std::int64_t T = Midnight + 14 * H;
+    const Edge Edges[] = {
+        {T, 30 * S, 0, T},
+        {T + 1, 30 * S, 0, T + 30 * S},
+        {T + 29 * S, 30 * S, 0, T + 30 * S},
+        {T + 7 * M, 30 * M, 0, T + 30 * M},
+        {T + 7 * M, 30 * M, 19800, T + 30 * M},  // 19:37 in India: 20:00 there is 14:30 UTC
+        {T + 7 * M, H, 19800, T + 30 * M},
+        {T + 7 * M, H, -3600, T + H},
+        {T, D, 3600, Midnight + D - H},   // local midnight in UTC+1
+        {T, 7 * D, 0, Midnight + 7 * D},  // the next Monday
+        {-1500, S, 0, -1000},             // before the epoch
+    };
+    for (const Edge& Each : Edges) {
+        EXPECT_EQ(chart::RoundUpTime(Each.Time, Each.Step, Each.Offset), Each.Expected)
+            << (Each.Time - Midnight) / 1000 << " s by " << Each.Step / 1000 << " s at "
+            << Each.Offset;
     }
 }
 

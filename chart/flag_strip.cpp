@@ -9,13 +9,17 @@ namespace {
 constexpr int BandHeight = 12;
 constexpr int BandGap = 4;
 const QColor Active(255, 0, 0);
-const QColor Resting(205, 210, 205);
 
 }  // namespace
 
-FlagStrip::FlagStrip(QWidget* Parent) : QWidget(Parent) {
+FlagStrip::FlagStrip(QWidget* Parent) : QWidget(Parent), Resting(205, 210, 205) {
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void FlagStrip::SetRestingColour(const QColor& Colour) {
+    Resting = Colour;
+    update();
 }
 
 QSize FlagStrip::sizeHint() const {
@@ -39,6 +43,7 @@ void FlagStrip::Show(const std::vector<Column>& Reduced, int PlotLeft, int PlotW
 
 void FlagStrip::paintEvent(QPaintEvent*) {
     QPainter Painter(this);
+    Painter.setPen(palette().color(QPalette::Text));
     const int Count = int(Columns.size());
     for (int Flag = 0; Flag < FlagCount; ++Flag) {
         const int Top = BandGap + Flag * (BandHeight + BandGap);

@@ -21,6 +21,9 @@ public:
     // The columns as the chart above reduced them, and where its plot area lies in x.
     void Show(const std::vector<Column>& Reduced, int PlotLeft, int PlotWidth);
     void SetNames(const QStringList& FlagNames) { Names = FlagNames; }
+    // The band of a flag that was not active; the names take the palette's text colour.
+    void SetRestingColour(const QColor& Colour);
+    int PlotLeft() const { return Left; }
 
     QSize sizeHint() const override;
     // How wide the names at the left of the bands are.
@@ -36,6 +39,7 @@ protected:
 private:
     std::vector<Column> Columns;
     QStringList Names;
+    QColor Resting;
     int Left = 0;
     int Width = 0;
 };

@@ -53,8 +53,7 @@ void SampleStore::Append(const Sample& Next) {
     ++Count;
 }
 
-std::size_t SampleStore::LowerBound(std::size_t First, std::size_t End,
-                                    std::int64_t TimeMs) const {
+std::size_t SampleStore::LowerBound(std::size_t First, std::size_t End, std::int64_t TimeMs) const {
     while (First < End) {
         const std::size_t Middle = First + (End - First) / 2;
         if (At(Middle).TimeMs < TimeMs) {
@@ -105,6 +104,26 @@ std::vector<Column> SampleStore::Reduce(std::int64_t FromMs, std::int64_t ToMs, 
         ReduceRun(First, LowerBound(First, End, ToMs), FromMs, ToMs, Reduced);
     }
     return Reduced;
+}
+
+bool SampleStore::ReduceAppended(std::vector<Column>& Reduced, std::int64_t FromMs,
+                                 std::int64_t ToMs, std::size_t FirstIndex) const {
+    const std::int64_t Columns = std::int64_t(Reduced.size());
+    const std::int64_t Span = ToMs - FromMs;
+    bool Changed = false;
+    for (std::size_t Index = FirstIndex; Index < Count && Span > 0; ++Index) {
+        const Sample& One = At(Index);
+        if (One.TimeMs < FromMs || One.TimeMs >= ToMs) {
+            continue;
+        }
+        // The column ReduceRun puts it in: the first whose start is after it, less one.
+        Column& Into = Reduced[std::size_t((One.TimeMs - FromMs) * Columns / Span)];
+        const Column Before = Into;
+        Merge(Into, One);
+        Changed = Changed || Before.Count == 0 || Before.Min != Into.Min ||
+                  Before.Max != Into.Max || Before.Flags != Into.Flags;
+    }
+    return Changed;
 }
 
 void SampleStore::ReduceRun(std::size_t Index, std::size_t End, std::int64_t FromMs,

@@ -209,6 +209,36 @@ TEST(SampleStoreTest, TheClockSteppingBackStartsANewRun) {
     EXPECT_EQ(StoreOf({At(10, 1), At(10, 2), At(11, 3)}).Runs(), 1u);
 }
 
+// The chart adds what came since its last reduction to it; that must come out as a new reduction
+// would, and say when nothing it shows changed.
+TEST(SampleStoreTest, SamplesThatCameAfterAReductionAreMergedIntoIt) {
+    SampleStore Store = StoreOf({At(0, 10), At(300, 20), At(600, 30)});
+    std::vector<Column> Reduced = Store.Reduce(0, 1000, 4);
+    struct Step {
+        const char* Name;
+        std::vector<Sample> Arriving;
+        bool Changed;
+    };
+    const Step Steps[] = {
+        {"within a column's min and max, no new flag", {At(10, 10)}, false},
+        {"nothing new", {}, false},
+        {"a new max", {At(20, 15)}, true},
+        {"into a gap", {At(900, 5)}, true},
+        {"a new flag", {At(910, 5, chart::FanBit)}, true},
+        {"outside the span", {At(1000, 99), At(-1, 99)}, false},
+        {"the clock set back into the span: a new min", {At(350, 1)}, true},
+        {"several, the last changing", {At(360, 1), At(700, 30), At(701, 31)}, true},
+    };
+    for (const Step& Each : Steps) {
+        const std::size_t Before = Store.Size();
+        for (const Sample& One : Each.Arriving) {
+            Store.Append(One);
+        }
+        EXPECT_EQ(Store.ReduceAppended(Reduced, 0, 1000, Before), Each.Changed) << Each.Name;
+        EXPECT_EQ(Reduced, Store.Reduce(0, 1000, 4)) << Each.Name;
+    }
+}
+
 TEST(SampleStoreTest, NearestSampleToATime) {
     // The third run (300) came last but lies between the others in time.
     const SampleStore Store =
@@ -217,13 +247,12 @@ TEST(SampleStoreTest, NearestSampleToATime) {
         std::int64_t TimeMs, FromMs, ToMs;
         std::optional<std::uint16_t> A;
     };
-    const Case Cases[] = {
-        {100, 20, 1000, 1},  {149, 20, 1000, 1}, {150, 20, 1000, 1},
-        {151, 20, 1000, 2},  {390, 20, 1000, 3}, {5000, 20, 1000, 3},
-        {150, 150, 1000, 2}, {399, 20, 400, 7},  {100, 500, 1000, std::nullopt},
-        {310, 0, 1000, 7},   {249, 0, 1000, 2},  {251, 0, 1000, 7},
-        {0, 0, 1000, 9},     {6, 0, 1000, 8},    {50, 0, 1000, 8},
-        {60, 0, 10, 9},      {60, 20, 1000, 1}};
+    const Case Cases[] = {{100, 20, 1000, 1},  {149, 20, 1000, 1}, {150, 20, 1000, 1},
+                          {151, 20, 1000, 2},  {390, 20, 1000, 3}, {5000, 20, 1000, 3},
+                          {150, 150, 1000, 2}, {399, 20, 400, 7},  {100, 500, 1000, std::nullopt},
+                          {310, 0, 1000, 7},   {249, 0, 1000, 2},  {251, 0, 1000, 7},
+                          {0, 0, 1000, 9},     {6, 0, 1000, 8},    {50, 0, 1000, 8},
+                          {60, 0, 10, 9},      {60, 20, 1000, 1}};
     for (const Case& Each : Cases) {
         const std::optional<Sample> Found = Store.Nearest(Each.TimeMs, Each.FromMs, Each.ToMs);
         EXPECT_EQ(Found ? std::optional<std::uint16_t>(Found->Raw[0]) : std::nullopt, Each.A)

@@ -1,11 +1,13 @@
 #include "chart/trend_chart.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
-#include <QDateTimeAxis>
 #include <QEvent>
+#include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLegend>
@@ -13,6 +15,7 @@
 #include <QLineSeries>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -22,12 +25,20 @@
 #include <cstdlib>
 
 #include "chart/flag_strip.h"
+#include "screen/window_fitter.h"
 
 namespace chart {
 namespace {
 
 constexpr qint64 MinuteMs = 60 * 1000;
 constexpr qint64 HourMs = 60 * MinuteMs;
+// The right edge of a span moves on in round steps of at least a twentieth of it (30 s of ten
+// minutes): between two steps the axes stay as they are, and a new reading is drawn into the
+// plot alone. Laying the axis labels out again is most of what a redraw costs.
+constexpr qint64 EdgeStepsInASpan = 20;
+// The room a time label needs with the space beside it, and a value label with the space above.
+constexpr int TimeLabelRoom = 90;
+constexpr int ValueLabelRoom = 40;
 
 qint64 SpanMs(TrendChart::Span Which) {
     switch (Which) {
@@ -41,6 +52,22 @@ qint64 SpanMs(TrendChart::Span Which) {
             break;
     }
     return 0;
+}
+
+int UtcOffsetAt(qint64 TimeMs) {
+    return QDateTime::fromMSecsSinceEpoch(TimeMs).offsetFromUtc();
+}
+
+QString TimeLabelText(qint64 AtMs, TimeLabel Label) {
+    static const QString Formats[] = {QStringLiteral("HH:mm:ss"), QStringLiteral("HH:mm"),
+                                      QStringLiteral("MM-dd HH:mm"), QStringLiteral("MM-dd")};
+    return QDateTime::fromMSecsSinceEpoch(AtMs).toString(Formats[int(Label)]);
+}
+
+QColor Mixed(const QColor& From, const QColor& To, double Share) {
+    return QColor::fromRgbF(float(From.redF() + (To.redF() - From.redF()) * Share),
+                            float(From.greenF() + (To.greenF() - From.greenF()) * Share),
+                            float(From.blueF() + (To.blueF() - From.blueF()) * Share));
 }
 
 // The chart view tells where the pointer is; the values are looked up by the window.
@@ -74,10 +101,10 @@ TrendChart::TrendChart(const SampleStore& Samples, QWidget* Parent)
     Plot = new QChart;
     Plot->legend()->setAlignment(Qt::AlignTop);
     Plot->setMargins(QMargins(4, 4, 12, 0));
-    TimeAxis = new QDateTimeAxis;
-    TimeAxis->setTickCount(7);
+    Plot->setBackgroundRoundness(0);
+    TimeAxis = new QCategoryAxis;
+    TimeAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     ValueAxis = new QValueAxis;
-    ValueAxis->setLabelFormat(QStringLiteral("%.1f"));
     Plot->addAxis(TimeAxis, Qt::AlignBottom);
     Plot->addAxis(ValueAxis, Qt::AlignLeft);
     const QString Names[SeriesCount] = {tr("Phase A"), tr("Phase B"), tr("Phase C"), tr("Max")};
@@ -96,9 +123,10 @@ TrendChart::TrendChart(const SampleStore& Samples, QWidget* Parent)
     Flags->SetNames({tr("Trip"), tr("Fault"), tr("Over-temperature"), tr("Fan")});
     connect(Flags, &FlagStrip::Hovered, this, &TrendChart::ShowValuesAtX);
 
+    // What is exported: the plot and the bands, on the palette's ground for data.
     Drawing = new QWidget;
     Drawing->setAutoFillBackground(true);
-    Drawing->setPalette(QPalette(Qt::white));
+    Drawing->setBackgroundRole(QPalette::Base);
     auto* DrawingLayout = new QVBoxLayout(Drawing);
     DrawingLayout->setContentsMargins(0, 0, 0, 4);
     DrawingLayout->setSpacing(0);
@@ -124,23 +152,24 @@ TrendChart::TrendChart(const SampleStore& Samples, QWidget* Parent)
     Layout->addLayout(Controls);
     Layout->addWidget(Drawing, 1);
 
-    // A new plot width (the window resized, the axis labels grown) needs a new reduction; it is
-    // done once the layout has settled.
+    // A new plot area (the window resized, the axis labels grown) needs a new reduction and
+    // perhaps other value ticks; it is drawn once the layout has settled.
     connect(Plot, &QChart::plotAreaChanged, this, [this](const QRectF& Area) {
-        if (int(Area.width()) != DrawnWidth) {
-            QTimer::singleShot(0, this, &TrendChart::Refresh);
+        if (int(Area.width()) != DrawnWidth ||
+            int(Area.height()) / ValueLabelRoom != DrawnValueRoom) {
+            QTimer::singleShot(0, this, &TrendChart::Redraw);
         }
     });
+    new screen::WindowFitter(this);
+    ApplyPalette();
     resize(900, 560);
 }
 
 TrendChart::~TrendChart() = default;
 
 QLineSeries* TrendChart::NewSegment(int Index) {
-    static const QColor Colours[SeriesCount] = {QColor(0xC0, 0x90, 0x00), QColor(0x10, 0x80, 0x30),
-                                                QColor(0x20, 0x50, 0xC0), QColor(0x30, 0x30, 0x30)};
     auto* Segment = new QLineSeries;
-    Segment->setPen(QPen(Colours[Index], 1));
+    Segment->setPen(QPen(LineColours[Index], 1));
     Plot->addSeries(Segment);
     Segment->attachAxis(TimeAxis);
     Segment->attachAxis(ValueAxis);
@@ -171,21 +200,26 @@ void TrendChart::SetSpan(Span Chosen) {
     if (SpanBox->currentIndex() != int(Chosen)) {
         SpanBox->setCurrentIndex(int(Chosen));
     }
-    Refresh();
+    Redraw();
 }
 
 std::pair<qint64, qint64> TrendChart::Range() const {
-    if (Shown == Span::All) {
-        if (Store.Empty()) {
-            const qint64 End = Now();
-            return {End - 10 * MinuteMs, End};
-        }
-        const qint64 First = Store.At(0).TimeMs;
-        return {First, std::max<qint64>(Store.Back().TimeMs + 1, First + MinuteMs)};
+    const qint64 Clock = Now();
+    if (Shown == Span::All && !Store.Empty()) {
+        // What is there, whatever order it came in: the clock may have stepped back.
+        const qint64 First = Store.EarliestMs();
+        const qint64 Last = std::max<qint64>(Store.LatestMs() + 1, First + MinuteMs);
+        const qint64 Step = RoundTimeStep((Last - First) / EdgeStepsInASpan);
+        return {First, RoundUpTime(Last, Step, UtcOffsetAt(Last))};
     }
-    // The right edge is now, so that a device gone quiet shows as a gap growing at the right.
-    const qint64 End = std::max<qint64>(Now(), Store.Empty() ? 0 : Store.Back().TimeMs + 1);
-    return {End - SpanMs(Shown), End};
+    // The right edge follows the clock, so that a device gone quiet shows as a gap growing at the
+    // right, and so does it when the clock steps back: the newest sample is the one that came
+    // last, not the one stamped latest.
+    const qint64 Length = Shown == Span::All ? 10 * MinuteMs : SpanMs(Shown);
+    const qint64 Latest = std::max(Clock, Store.Empty() ? Clock : Store.Back().TimeMs + 1);
+    const qint64 End =
+        RoundUpTime(Latest, RoundTimeStep(Length / EdgeStepsInASpan), UtcOffsetAt(Latest));
+    return {End - Length, End};
 }
 
 int TrendChart::PlotWidth() const {
@@ -194,17 +228,43 @@ int TrendChart::PlotWidth() const {
 }
 
 void TrendChart::Refresh() {
+    Draw(false);
+}
+
+void TrendChart::Redraw() {
+    Draw(true);
+}
+
+void TrendChart::Draw(bool Everything) {
     const auto [From, To] = Range();
     const int Width = PlotWidth();
-    Reduced = Store.Reduce(From, To, Width);
+    const bool Moved = From != DrawnFromMs || To != DrawnToMs || Width != DrawnWidth;
+    if (Everything || Moved) {
+        Reduced = Store.Reduce(From, To, Width);
+    } else if (!Store.ReduceAppended(Reduced, From, To, DrawnSamples)) {
+        DrawnSamples = Store.Size();
+        return;  // nothing that can be seen has changed
+    }
+    DrawnSamples = Store.Size();
     DrawnFromMs = From;
     DrawnToMs = To;
     DrawnWidth = Width;
+    if (Everything || Moved) {
+        SetTimeAxis(From, To, Width);
+    }
+    DrawSeries();
+    FitNamesBesideBands();
+    // The plot area as the new axes leave it, now rather than at the next turn of the event loop:
+    // the bands below are placed by it.
+    Plot->layout()->activate();
+    Flags->Show(Reduced, int(Plot->plotArea().left()), Width);
+}
 
+void TrendChart::DrawSeries() {
     // Two points a column, at its middle: the line runs through each column's min and max, so a
     // one-sample spike stays on the chart at any span.
-    const double ColumnMs = double(To - From) / Width;
-    std::uint16_t Lowest = 0xFFFF, Highest = 0;
+    const double ColumnMs = double(DrawnToMs - DrawnFromMs) / DrawnWidth;
+    int Lowest = 0xFFFF, Highest = -1;
     for (int Index = 0; Index < SeriesCount; ++Index) {
         std::vector<QList<QPointF>> Runs(1);
         std::size_t EmptyBefore = 0;
@@ -222,7 +282,7 @@ void TrendChart::Refresh() {
             }
             EmptyBefore = 0;
             QList<QPointF>& Points = Runs.back();
-            const double X = double(From) + (double(Slot) + 0.5) * ColumnMs;
+            const double X = double(DrawnFromMs) + (double(Slot) + 0.5) * ColumnMs;
             // Min then max in one column, max then min in the next: the line goes on from
             // where it is instead of crossing the envelope again.
             const bool Rising = Points.size() % 4 == 0;
@@ -230,8 +290,8 @@ void TrendChart::Refresh() {
             const std::uint16_t Second = Rising ? Each.Max[Index] : Each.Min[Index];
             Points.append(QPointF(X, First / 10.0));
             Points.append(QPointF(X, Second / 10.0));
-            Lowest = std::min(Lowest, Each.Min[Index]);
-            Highest = std::max(Highest, Each.Max[Index]);
+            Lowest = std::min<int>(Lowest, Each.Min[Index]);
+            Highest = std::max<int>(Highest, Each.Max[Index]);
         }
         while (Lines[Index].size() < Runs.size()) {
             NewSegment(Index);
@@ -245,21 +305,50 @@ void TrendChart::Refresh() {
         }
         SegmentsDrawn[Index] = Runs.front().isEmpty() ? 0 : int(Runs.size());
     }
-
-    TimeAxis->setRange(QDateTime::fromMSecsSinceEpoch(From), QDateTime::fromMSecsSinceEpoch(To));
-    const qint64 Span = To - From;
-    TimeAxis->setFormat(Span > 24 * HourMs  ? QStringLiteral("MM-dd HH:mm")
-                        : Span > 2 * HourMs ? QStringLiteral("HH:mm")
-                                            : QStringLiteral("HH:mm:ss"));
     if (Lowest > Highest) {
-        ValueAxis->setRange(0, 100);
-    } else {
-        const double Bottom = Lowest / 10.0, Top = Highest / 10.0;
-        const double Margin = std::max((Top - Bottom) * 0.05, 0.5);
-        ValueAxis->setRange(Bottom - Margin, Top + Margin);
+        Lowest = 0;
+        Highest = 1000;
     }
-    // The flags' names stand left of the plot area, under the value axis: the chart's margin
-    // grows until they fit (it never shrinks back, so this settles).
+    SetValueAxis(Lowest, Highest);
+}
+
+void TrendChart::SetTimeAxis(qint64 From, qint64 To, int Width) {
+    const TimeTicks Ticks =
+        NiceTimeTicks(From, To, std::max(2, Width / TimeLabelRoom), UtcOffsetAt(From));
+    if (Ticks != DrawnTimeTicks) {
+        // One layout of the labels for all of them, not one for each label taken and put.
+        {
+            const QSignalBlocker Quiet(TimeAxis);
+            for (const QString& Label : TimeAxis->categoriesLabels()) {
+                TimeAxis->remove(Label);
+            }
+            for (const qint64 At : Ticks.AtMs) {
+                TimeAxis->append(TimeLabelText(At, Ticks.Label), double(At));
+            }
+        }
+        DrawnTimeTicks = Ticks;
+    }
+    TimeAxis->setStartValue(double(From));
+    TimeAxis->setRange(double(From), double(To));
+}
+
+void TrendChart::SetValueAxis(int LowestTenths, int HighestTenths) {
+    DrawnValueRoom = int(Plot->plotArea().height()) / ValueLabelRoom;
+    const ValueTicks Ticks =
+        NiceValueTicks(LowestTenths, HighestTenths, std::clamp(DrawnValueRoom, 3, 11));
+    if (Ticks == DrawnValueTicks) {
+        return;
+    }
+    DrawnValueTicks = Ticks;
+    ValueAxis->setLabelFormat(Ticks.Decimals() > 0 ? QStringLiteral("%.1f")
+                                                   : QStringLiteral("%.0f"));
+    ValueAxis->setTickCount(Ticks.Count());
+    ValueAxis->setRange(Ticks.MinTenths / 10.0, Ticks.MaxTenths / 10.0);
+}
+
+// The flags' names stand left of the plot area, under the value axis: the chart's margin grows
+// until they fit (it never shrinks back, so this settles).
+void TrendChart::FitNamesBesideBands() {
     const QRectF Area = Plot->plotArea();
     const int Short = Flags->NamesWidth() + 10 - int(Area.left());
     if (Area.width() > 0 && Short > 0) {
@@ -267,24 +356,117 @@ void TrendChart::Refresh() {
         Margins.setLeft(Margins.left() + Short);
         Plot->setMargins(Margins);
     }
-    Flags->Show(Reduced, int(Plot->plotArea().left()), Width);
+}
+
+// The plot takes the window's palette, a dark one as well as a light one: the ground for data
+// (Base), its text, and lines between the two for the grid and the axes. The four series keep
+// their colours, lighter on a dark ground.
+void TrendChart::ApplyPalette() {
+    if (Plot == nullptr) {
+        return;  // not built yet
+    }
+    const QColor Ground = palette().color(QPalette::Base);
+    const QColor Ink = palette().color(QPalette::Text);
+    const bool Dark = Ground.lightnessF() < 0.5;
+    Plot->setBackgroundBrush(Ground);
+    Plot->setBackgroundPen(Qt::NoPen);
+    Plot->legend()->setLabelColor(Ink);
+    for (QAbstractAxis* Axis :
+         {static_cast<QAbstractAxis*>(TimeAxis), static_cast<QAbstractAxis*>(ValueAxis)}) {
+        Axis->setLabelsColor(Ink);
+        Axis->setLinePenColor(Mixed(Ground, Ink, 0.55));
+        Axis->setGridLineColor(Mixed(Ground, Ink, 0.2));
+    }
+    if (Dark) {
+        LineColours[0] = QColor(0xF0, 0xC0, 0x30);
+        LineColours[1] = QColor(0x50, 0xC8, 0x70);
+        LineColours[2] = QColor(0x70, 0xA0, 0xFF);
+        LineColours[3] = Mixed(Ink, Ground, 0.1);
+    } else {
+        LineColours[0] = QColor(0xC0, 0x90, 0x00);
+        LineColours[1] = QColor(0x10, 0x80, 0x30);
+        LineColours[2] = QColor(0x20, 0x50, 0xC0);
+        LineColours[3] = QColor(0x30, 0x30, 0x30);
+    }
+    for (int Index = 0; Index < SeriesCount; ++Index) {
+        for (QLineSeries* Segment : Lines[Index]) {
+            Segment->setPen(QPen(LineColours[Index], 1));
+        }
+    }
+    if (ChartView != nullptr) {
+        ChartView->setBackgroundBrush(Ground);
+    }
+    if (Flags != nullptr) {
+        Flags->SetRestingColour(Mixed(Ground, Ink, 0.22));
+    }
+}
+
+// Showing a window lays it out and tells each widget its size; told its size, the chart view
+// sizes the chart, and the chart lays out its plot area. A window never shown has done none of
+// that, and its image would be drawn for a plot area of nothing.
+void TrendChart::SettleLayout() {
+    ensurePolished();
+    const std::function<void(QWidget*)> Settle = [&Settle](QWidget* Each) {
+        if (Each->testAttribute(Qt::WA_PendingResizeEvent)) {
+            Each->setAttribute(Qt::WA_PendingResizeEvent, false);
+            QResizeEvent Resized(Each->size(), QSize());
+            QCoreApplication::sendEvent(Each, &Resized);
+        }
+        if (Each->layout() != nullptr) {
+            Each->layout()->activate();
+        }
+        for (QObject* Child : Each->children()) {
+            auto* Inner = qobject_cast<QWidget*>(Child);
+            if (Inner != nullptr && !Inner->isWindow()) {
+                Settle(Inner);
+            }
+        }
+    };
+    Settle(this);
+    Plot->layout()->activate();
 }
 
 void TrendChart::showEvent(QShowEvent* Event) {
     QWidget::showEvent(Event);
-    Refresh();
+    Redraw();
 }
 
-// Minimised, the chart is not redrawn; restored, it catches up at once.
 void TrendChart::changeEvent(QEvent* Event) {
     QWidget::changeEvent(Event);
-    if (Event->type() == QEvent::WindowStateChange && !isMinimized() && isVisible()) {
-        Refresh();
+    switch (Event->type()) {
+        case QEvent::PaletteChange:
+        case QEvent::StyleChange:
+            ApplyPalette();
+            if (isVisible()) {
+                Redraw();
+            }
+            break;
+        case QEvent::WindowStateChange:
+            // Minimised, the chart is not redrawn; restored, it catches up at once.
+            if (!isMinimized() && isVisible()) {
+                Redraw();
+            }
+            break;
+        default:
+            break;
     }
 }
 
 QImage TrendChart::Image() {
-    Refresh();
+    // As the window draws itself, shown or not: its layout settled, drawn, and drawn again while
+    // the labels and names drawn take room from the plot that it was drawn for.
+    SettleLayout();
+    Redraw();
+    for (int Pass = 0; Pass < 3; ++Pass) {
+        Plot->layout()->activate();
+        const QRectF Area = Plot->plotArea();
+        if (int(Area.width()) == DrawnWidth &&
+            int(Area.height()) / ValueLabelRoom == DrawnValueRoom &&
+            int(Area.left()) == Flags->PlotLeft()) {
+            break;
+        }
+        Redraw();
+    }
     return Drawing->grab().toImage();
 }
 

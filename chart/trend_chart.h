@@ -4,17 +4,19 @@
 // below them, a span chooser, and the values under the pointer. It is not modal: the form goes
 // on polling while it is open, and it follows every new reading.
 
+#include <QColor>
 #include <QWidget>
 
 #include <functional>
 #include <vector>
 
+#include "chart/axis_ticks.h"
 #include "chart/sample_store.h"
 
+class QCategoryAxis;
 class QChart;
 class QChartView;
 class QComboBox;
-class QDateTimeAxis;
 class QLabel;
 class QLineSeries;
 class QValueAxis;
@@ -45,10 +47,14 @@ public:
     void SetSpan(Span Chosen);
     Span CurrentSpan() const { return Shown; }
 
-    // Draws the store again: after a new sample, a span change or a resize.
+    // After a new sample: draws what it changed, and nothing when it changed nothing to be seen
+    // (a reading within its pixel column's min and max). The time axis moves in round steps of
+    // about a twentieth of the span, so that most samples leave the axes as they are.
     void Refresh();
+    // Draws all of it again: a new span, size or palette.
+    void Redraw();
 
-    // The chart and its bands as they are drawn, for "Export chart image…".
+    // The chart and its bands as the window draws them, shown or not, for "Export chart image…".
     QImage Image();
 
     // What hovering at a time shows: the time and the values of the nearest sample, when one is
@@ -74,30 +80,42 @@ protected:
 private:
     std::pair<qint64, qint64> Range() const;
     int PlotWidth() const;
+    void Draw(bool Everything);
+    void DrawSeries();
+    void SetTimeAxis(qint64 From, qint64 To, int Width);
+    void SetValueAxis(int LowestTenths, int HighestTenths);
+    void FitNamesBesideBands();
+    void ApplyPalette();
+    void SettleLayout();
     void ShowValuesAtX(int X, QPoint Global);
 
     const SampleStore& Store;
     std::function<qint64()> Now;
     Span Shown = Span::TenMinutes;
 
-    QChart* Plot;
-    QChartView* ChartView;
+    QChart* Plot = nullptr;
+    QChartView* ChartView = nullptr;
     QLineSeries* NewSegment(int Index);
 
     // Each series is drawn as segments, one line series each, kept for the next redraw.
     std::vector<QLineSeries*> Lines[SeriesCount];
     int SegmentsDrawn[SeriesCount] = {};
-    QDateTimeAxis* TimeAxis;
-    QValueAxis* ValueAxis;
-    FlagStrip* Flags;
-    QComboBox* SpanBox;
-    QLabel* ValueReadout;
-    QWidget* Drawing;
+    QColor LineColours[SeriesCount];
+    QCategoryAxis* TimeAxis = nullptr;
+    QValueAxis* ValueAxis = nullptr;
+    FlagStrip* Flags = nullptr;
+    QComboBox* SpanBox = nullptr;
+    QLabel* ValueReadout = nullptr;
+    QWidget* Drawing = nullptr;
 
     std::vector<Column> Reduced;
     qint64 DrawnFromMs = 0;
     qint64 DrawnToMs = 0;
     int DrawnWidth = 0;
+    std::size_t DrawnSamples = 0;  // how many of the store's samples Reduced holds
+    TimeTicks DrawnTimeTicks;
+    ValueTicks DrawnValueTicks;
+    int DrawnValueRoom = 0;
 };
 
 }  // namespace chart
