@@ -106,24 +106,27 @@ std::vector<Column> SampleStore::Reduce(std::int64_t FromMs, std::int64_t ToMs, 
     return Reduced;
 }
 
-bool SampleStore::ReduceAppended(std::vector<Column>& Reduced, std::int64_t FromMs,
-                                 std::int64_t ToMs, std::size_t FirstIndex) const {
+std::size_t SampleStore::ReduceAppended(std::vector<Column>& Reduced, std::int64_t FromMs,
+                                        std::int64_t ToMs, std::size_t FirstIndex) const {
     const std::int64_t Columns = std::int64_t(Reduced.size());
     const std::int64_t Span = ToMs - FromMs;
-    bool Changed = false;
+    std::size_t FirstChanged = Reduced.size();
     for (std::size_t Index = FirstIndex; Index < Count && Span > 0; ++Index) {
         const Sample& One = At(Index);
         if (One.TimeMs < FromMs || One.TimeMs >= ToMs) {
             continue;
         }
         // The column ReduceRun puts it in: the first whose start is after it, less one.
-        Column& Into = Reduced[std::size_t((One.TimeMs - FromMs) * Columns / Span)];
+        const auto Slot = std::size_t((One.TimeMs - FromMs) * Columns / Span);
+        Column& Into = Reduced[Slot];
         const Column Before = Into;
         Merge(Into, One);
-        Changed = Changed || Before.Count == 0 || Before.Min != Into.Min ||
-                  Before.Max != Into.Max || Before.Flags != Into.Flags;
+        if (Before.Count == 0 || Before.Min != Into.Min || Before.Max != Into.Max ||
+            Before.Flags != Into.Flags) {
+            FirstChanged = std::min(FirstChanged, Slot);
+        }
     }
-    return Changed;
+    return FirstChanged;
 }
 
 void SampleStore::ReduceRun(std::size_t Index, std::size_t End, std::int64_t FromMs,

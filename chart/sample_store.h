@@ -74,10 +74,11 @@ public:
     std::vector<Column> Reduce(std::int64_t FromMs, std::int64_t ToMs, int Columns) const;
     // Merges the samples from `FirstIndex` on (in the order they came) into `Reduced`, a
     // reduction of [FromMs, ToMs) of the samples before: it then equals a new reduction, without
-    // reading the span again. Returns whether any column changed what it shows (a gap filled, a
-    // new min or max, a new flag): a sample that changes none of them draws nothing new.
-    bool ReduceAppended(std::vector<Column>& Reduced, std::int64_t FromMs, std::int64_t ToMs,
-                        std::size_t FirstIndex) const;
+    // reading the span again. Returns the first column that changed what it shows (a gap
+    // filled, a new min or max, a new flag), or Reduced.size() when none did: a sample that
+    // changes none of them draws nothing new.
+    std::size_t ReduceAppended(std::vector<Column>& Reduced, std::int64_t FromMs,
+                               std::int64_t ToMs, std::size_t FirstIndex) const;
 
     // What the store holds on the heap, in bytes.
     std::size_t MemoryBytes() const;

@@ -217,24 +217,24 @@ TEST(SampleStoreTest, SamplesThatCameAfterAReductionAreMergedIntoIt) {
     struct Step {
         const char* Name;
         std::vector<Sample> Arriving;
-        bool Changed;
+        std::size_t FirstChanged;  // 4: none
     };
     const Step Steps[] = {
-        {"within a column's min and max, no new flag", {At(10, 10)}, false},
-        {"nothing new", {}, false},
-        {"a new max", {At(20, 15)}, true},
-        {"into a gap", {At(900, 5)}, true},
-        {"a new flag", {At(910, 5, chart::FanBit)}, true},
-        {"outside the span", {At(1000, 99), At(-1, 99)}, false},
-        {"the clock set back into the span: a new min", {At(350, 1)}, true},
-        {"several, the last changing", {At(360, 1), At(700, 30), At(701, 31)}, true},
+        {"within a column's min and max, no new flag", {At(10, 10)}, 4},
+        {"nothing new", {}, 4},
+        {"a new max", {At(20, 15)}, 0},
+        {"into a gap", {At(900, 5)}, 3},
+        {"a new flag", {At(910, 5, chart::FanBit)}, 3},
+        {"outside the span", {At(1000, 99), At(-1, 99)}, 4},
+        {"the clock set back into the span: a new min", {At(350, 1)}, 1},
+        {"several: the first column changed", {At(700, 31), At(360, 1), At(701, 30)}, 2},
     };
     for (const Step& Each : Steps) {
         const std::size_t Before = Store.Size();
         for (const Sample& One : Each.Arriving) {
             Store.Append(One);
         }
-        EXPECT_EQ(Store.ReduceAppended(Reduced, 0, 1000, Before), Each.Changed) << Each.Name;
+        EXPECT_EQ(Store.ReduceAppended(Reduced, 0, 1000, Before), Each.FirstChanged) << Each.Name;
         EXPECT_EQ(Reduced, Store.Reduce(0, 1000, 4)) << Each.Name;
     }
 }

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "chart/flag_strip.h"
 #include "screen/window_fitter.h"
@@ -109,7 +110,7 @@ TrendChart::TrendChart(const SampleStore& Samples, QWidget* Parent)
     Plot->addAxis(ValueAxis, Qt::AlignLeft);
     const QString Names[SeriesCount] = {tr("Phase A"), tr("Phase B"), tr("Phase C"), tr("Max")};
     for (int Index = 0; Index < SeriesCount; ++Index) {
-        NewSegment(Index)->setName(Names[Index]);
+        NewPiece(Index)->setName(Names[Index]);
     }
 
     auto* View = new HoverView(Plot);
@@ -167,32 +168,32 @@ TrendChart::TrendChart(const SampleStore& Samples, QWidget* Parent)
 
 TrendChart::~TrendChart() = default;
 
-QLineSeries* TrendChart::NewSegment(int Index) {
-    auto* Segment = new QLineSeries;
-    Segment->setPen(QPen(LineColours[Index], 1));
-    Plot->addSeries(Segment);
-    Segment->attachAxis(TimeAxis);
-    Segment->attachAxis(ValueAxis);
-    // The legend names each series once, by its first segment.
+QLineSeries* TrendChart::NewPiece(int Index) {
+    auto* Piece = new QLineSeries;
+    Piece->setPen(QPen(LineColours[Index], 1));
+    Plot->addSeries(Piece);
+    Piece->attachAxis(TimeAxis);
+    Piece->attachAxis(ValueAxis);
+    // The legend names each series once, by its first piece.
     if (!Lines[Index].empty()) {
-        for (QLegendMarker* Marker : Plot->legend()->markers(Segment)) {
+        for (QLegendMarker* Marker : Plot->legend()->markers(Piece)) {
             Marker->setVisible(false);
         }
     }
-    Lines[Index].push_back(Segment);
-    return Segment;
+    Lines[Index].push_back(Piece);
+    return Piece;
 }
 
 QList<QPointF> TrendChart::Points(Series Which) const {
     QList<QPointF> All;
-    for (int Segment = 0; Segment < SegmentsDrawn[int(Which)]; ++Segment) {
-        All += Lines[int(Which)][std::size_t(Segment)]->points();
+    for (const QList<QPointF>& Segment : SegmentsDrawn[int(Which)]) {
+        All += Segment;
     }
     return All;
 }
 
 int TrendChart::Segments(Series Which) const {
-    return SegmentsDrawn[int(Which)];
+    return int(SegmentsDrawn[int(Which)].size());
 }
 
 void TrendChart::SetSpan(Span Chosen) {
@@ -239,11 +240,15 @@ void TrendChart::Draw(bool Everything) {
     const auto [From, To] = Range();
     const int Width = PlotWidth();
     const bool Moved = From != DrawnFromMs || To != DrawnToMs || Width != DrawnWidth;
+    std::size_t FirstChanged = 0;
     if (Everything || Moved) {
         Reduced = Store.Reduce(From, To, Width);
-    } else if (!Store.ReduceAppended(Reduced, From, To, DrawnSamples)) {
-        DrawnSamples = Store.Size();
-        return;  // nothing that can be seen has changed
+    } else {
+        FirstChanged = Store.ReduceAppended(Reduced, From, To, DrawnSamples);
+        if (FirstChanged == Reduced.size()) {
+            DrawnSamples = Store.Size();
+            return;  // nothing that can be seen has changed
+        }
     }
     DrawnSamples = Store.Size();
     DrawnFromMs = From;
@@ -257,16 +262,41 @@ void TrendChart::Draw(bool Everything) {
     // The plot area as the new axes leave it, now rather than at the next turn of the event loop:
     // the bands below are placed by it.
     Plot->layout()->activate();
-    Flags->Show(Reduced, int(Plot->plotArea().left()), Width);
+    Flags->Show(Reduced, int(Plot->plotArea().left()), Width, FirstChanged);
 }
 
+namespace {
+
+// A piece's points without those in the middle of a level stretch: a steady reading is one
+// line from where it began to where it is, drawn on the same pixels as a point a column.
+void Straighten(QList<QPointF>& Points) {
+    qsizetype Kept = 0;
+    for (const QPointF& Point : std::as_const(Points)) {
+        if (Kept >= 2 && Points[Kept - 1].y() == Point.y() && Points[Kept - 2].y() == Point.y()) {
+            Points[Kept - 1] = Point;
+        } else {
+            Points[Kept++] = Point;
+        }
+    }
+    Points.resize(Kept);
+    // A reading alone between two gaps is a dot.
+    if (Points.size() == 1) {
+        Points.append(Points.front());
+    }
+}
+
+}  // namespace
+
 void TrendChart::DrawSeries() {
-    // Two points a column, at its middle: the line runs through each column's min and max, so a
-    // one-sample spike stays on the chart at any span.
     const double ColumnMs = double(DrawnToMs - DrawnFromMs) / DrawnWidth;
     int Lowest = 0xFFFF, Highest = -1;
     for (int Index = 0; Index < SeriesCount; ++Index) {
+        // The line through each column's min and max, at the column's middle, so that a
+        // one-sample spike stays on the chart at any span; the column of each point beside it.
         std::vector<QList<QPointF>> Runs(1);
+        std::vector<std::vector<int>> RunColumns(1);
+        Runs.back().reserve(2 * qsizetype(Reduced.size()));
+        RunColumns.back().reserve(2 * Reduced.size());
         std::size_t EmptyBefore = 0;
         for (std::size_t Slot = 0; Slot < Reduced.size(); ++Slot) {
             const Column& Each = Reduced[Slot];
@@ -278,32 +308,69 @@ void TrendChart::DrawSeries() {
             // than the gap are not a gap.
             if (!Runs.back().isEmpty() && double(EmptyBefore) * ColumnMs > GapMs &&
                 int(Runs.size()) < MaxSegments) {
-                Runs.emplace_back();
+                Runs.emplace_back().reserve(2 * qsizetype(Reduced.size() - Slot));
+                RunColumns.emplace_back().reserve(2 * (Reduced.size() - Slot));
             }
             EmptyBefore = 0;
             QList<QPointF>& Points = Runs.back();
             const double X = double(DrawnFromMs) + (double(Slot) + 0.5) * ColumnMs;
-            // Min then max in one column, max then min in the next: the line goes on from
-            // where it is instead of crossing the envelope again.
-            const bool Rising = Points.size() % 4 == 0;
-            const std::uint16_t First = Rising ? Each.Min[Index] : Each.Max[Index];
-            const std::uint16_t Second = Rising ? Each.Max[Index] : Each.Min[Index];
-            Points.append(QPointF(X, First / 10.0));
-            Points.append(QPointF(X, Second / 10.0));
+            const double Low = Each.Min[Index] / 10.0, High = Each.Max[Index] / 10.0;
+            // From the end nearer to where the line is, so that it goes on from there instead of
+            // crossing the column's range again.
+            const bool Downward = !Points.isEmpty() && Points.back().y() > (Low + High) / 2;
+            Points.append(QPointF(X, Downward ? High : Low));
+            RunColumns.back().push_back(int(Slot));
+            if (Low != High) {
+                Points.append(QPointF(X, Downward ? Low : High));
+                RunColumns.back().push_back(int(Slot));
+            }
             Lowest = std::min<int>(Lowest, Each.Min[Index]);
             Highest = std::max<int>(Highest, Each.Max[Index]);
         }
-        while (Lines[Index].size() < Runs.size()) {
-            NewSegment(Index);
+        if (Runs.front().isEmpty()) {
+            Runs.clear();
+            RunColumns.clear();
         }
-        for (std::size_t Segment = 0; Segment < Lines[Index].size(); ++Segment) {
-            if (Segment < Runs.size()) {
-                Lines[Index][Segment]->replace(Runs[Segment]);
-            } else if (Lines[Index][Segment]->count() > 0) {
-                Lines[Index][Segment]->clear();
+
+        // Cut into pieces of PieceColumns columns; each piece begins where the one before
+        // ended, so that the line is unbroken across them.
+        std::vector<QList<QPointF>> Pieces;
+        for (std::size_t Run = 0; Run < Runs.size(); ++Run) {
+            QList<QPointF> Piece;
+            Piece.reserve(2 * PieceColumns + 1);
+            int PieceOf = -1;
+            for (qsizetype Point = 0; Point < Runs[Run].size(); ++Point) {
+                const int Chunk = RunColumns[Run][std::size_t(Point)] / PieceColumns;
+                if (Chunk != PieceOf && !Piece.isEmpty()) {
+                    const QPointF Joint = Piece.back();
+                    Straighten(Piece);
+                    Pieces.push_back(std::move(Piece));
+                    Piece = QList<QPointF>();
+                    Piece.reserve(2 * PieceColumns + 1);
+                    Piece.append(Joint);
+                }
+                PieceOf = Chunk;
+                Piece.append(Runs[Run][Point]);
+            }
+            Straighten(Piece);
+            Pieces.push_back(std::move(Piece));
+        }
+        while (Lines[Index].size() < Pieces.size()) {
+            NewPiece(Index);
+        }
+        // Only a piece whose points changed is handed to the chart: the others are neither laid
+        // out nor painted again.
+        for (std::size_t Piece = 0; Piece < Lines[Index].size(); ++Piece) {
+            QLineSeries* Line = Lines[Index][Piece];
+            if (Piece < Pieces.size()) {
+                if (Line->points() != Pieces[Piece]) {
+                    Line->replace(Pieces[Piece]);
+                }
+            } else if (Line->count() > 0) {
+                Line->clear();
             }
         }
-        SegmentsDrawn[Index] = Runs.front().isEmpty() ? 0 : int(Runs.size());
+        SegmentsDrawn[Index] = std::move(Runs);
     }
     if (Lowest > Highest) {
         Lowest = 0;
@@ -374,8 +441,10 @@ void TrendChart::ApplyPalette() {
     for (QAbstractAxis* Axis :
          {static_cast<QAbstractAxis*>(TimeAxis), static_cast<QAbstractAxis*>(ValueAxis)}) {
         Axis->setLabelsColor(Ink);
-        Axis->setLinePenColor(Mixed(Ground, Ink, 0.55));
-        Axis->setGridLineColor(Mixed(Ground, Ink, 0.2));
+        // Cosmetic pens, one pixel at any scale: a line item of width 0 finds its bounding
+        // rectangle without stroking its shape, which the scene asks for at every repaint.
+        Axis->setLinePen(QPen(Mixed(Ground, Ink, 0.55), 0));
+        Axis->setGridLinePen(QPen(Mixed(Ground, Ink, 0.2), 0));
     }
     if (Dark) {
         LineColours[0] = QColor(0xF0, 0xC0, 0x30);

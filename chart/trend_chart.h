@@ -37,6 +37,10 @@ public:
     // A device that answers every other request would break a line into thousands of pieces;
     // past this many, shorter gaps are bridged.
     static constexpr int MaxSegments = 100;
+    // Each segment is drawn in pieces of this many pixel columns, a line series each: a new
+    // reading changes the piece at the right edge, and only that piece is laid out and painted
+    // again, not the whole line.
+    static constexpr int PieceColumns = 32;
 
     explicit TrendChart(const SampleStore& Samples, QWidget* Parent = nullptr);
     ~TrendChart() override;
@@ -95,11 +99,12 @@ private:
 
     QChart* Plot = nullptr;
     QChartView* ChartView = nullptr;
-    QLineSeries* NewSegment(int Index);
+    QLineSeries* NewPiece(int Index);
 
-    // Each series is drawn as segments, one line series each, kept for the next redraw.
+    // Each series is drawn as pieces, one line series each, kept for the next redraw; the
+    // segments are the line as it runs between gaps.
     std::vector<QLineSeries*> Lines[SeriesCount];
-    int SegmentsDrawn[SeriesCount] = {};
+    std::vector<QList<QPointF>> SegmentsDrawn[SeriesCount];
     QColor LineColours[SeriesCount];
     QCategoryAxis* TimeAxis = nullptr;
     QValueAxis* ValueAxis = nullptr;
