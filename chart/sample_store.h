@@ -77,8 +77,8 @@ public:
     // reading the span again. Returns the first column that changed what it shows (a gap
     // filled, a new min or max, a new flag), or Reduced.size() when none did: a sample that
     // changes none of them draws nothing new.
-    std::size_t ReduceAppended(std::vector<Column>& Reduced, std::int64_t FromMs,
-                               std::int64_t ToMs, std::size_t FirstIndex) const;
+    std::size_t ReduceAppended(std::vector<Column>& Reduced, std::int64_t FromMs, std::int64_t ToMs,
+                               std::size_t FirstIndex) const;
 
     // What the store holds on the heap, in bytes.
     std::size_t MemoryBytes() const;

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "chart/flag_strip.h"
@@ -186,14 +187,17 @@ QLineSeries* TrendChart::NewPiece(int Index) {
 
 QList<QPointF> TrendChart::Points(Series Which) const {
     QList<QPointF> All;
-    for (const QList<QPointF>& Segment : SegmentsDrawn[int(Which)]) {
-        All += Segment;
+    const std::vector<Piece>& Drawn = PiecesDrawn[int(Which)];
+    for (std::size_t Each = 0; Each < Drawn.size(); ++Each) {
+        const QList<QPointF> Points = Lines[int(Which)][Each]->points();
+        All += Drawn[Each].Joint ? Points.mid(1) : Points;
     }
     return All;
 }
 
 int TrendChart::Segments(Series Which) const {
-    return int(SegmentsDrawn[int(Which)].size());
+    const std::vector<Piece>& Drawn = PiecesDrawn[int(Which)];
+    return Drawn.empty() ? 0 : Drawn.back().Segment + 1;
 }
 
 void TrendChart::SetSpan(Span Chosen) {
@@ -257,7 +261,7 @@ void TrendChart::Draw(bool Everything) {
     if (Everything || Moved) {
         SetTimeAxis(From, To, Width);
     }
-    DrawSeries();
+    DrawSeries(FirstChanged);
     FitNamesBesideBands();
     // The plot area as the new axes leave it, now rather than at the next turn of the event loop:
     // the bands below are placed by it.
@@ -287,90 +291,98 @@ void Straighten(QList<QPointF>& Points) {
 
 }  // namespace
 
-void TrendChart::DrawSeries() {
+void TrendChart::DrawSeries(std::size_t FirstChanged) {
     const double ColumnMs = double(DrawnToMs - DrawnFromMs) / DrawnWidth;
-    int Lowest = 0xFFFF, Highest = -1;
+    const int FromPiece = int(FirstChanged) / PieceColumns;
     for (int Index = 0; Index < SeriesCount; ++Index) {
-        // The line through each column's min and max, at the column's middle, so that a
-        // one-sample spike stays on the chart at any span; the column of each point beside it.
-        std::vector<QList<QPointF>> Runs(1);
-        std::vector<std::vector<int>> RunColumns(1);
-        Runs.back().reserve(2 * qsizetype(Reduced.size()));
-        RunColumns.back().reserve(2 * Reduced.size());
-        std::size_t EmptyBefore = 0;
-        for (std::size_t Slot = 0; Slot < Reduced.size(); ++Slot) {
+        std::vector<Piece>& Drawn = PiecesDrawn[Index];
+        std::vector<QLineSeries*>& Series = Lines[Index];
+        // The pieces before the first column that changed stay as they are; the line goes on
+        // from the last point of the last of them.
+        std::size_t Kept = 0;
+        while (Kept < Drawn.size() && Drawn[Kept].FirstColumn / PieceColumns < FromPiece) {
+            ++Kept;
+        }
+        int Segment = -1, LastColumn = -1;
+        std::optional<QPointF> Last;
+        if (Kept > 0) {
+            Segment = Drawn[Kept - 1].Segment;
+            LastColumn = Drawn[Kept - 1].LastColumn;
+            Last = Series[Kept - 1]->points().back();
+        }
+        Drawn.resize(Kept);
+
+        QList<QPointF> Points;
+        Piece Current;
+        const auto Finish = [&] {
+            Straighten(Points);
+            if (Series.size() <= Drawn.size()) {
+                NewPiece(Index);
+            }
+            // Only a piece whose points changed is handed to the chart: the others are neither
+            // laid out nor painted again.
+            QLineSeries* Line = Series[Drawn.size()];
+            if (Line->points() != Points) {
+                Line->replace(Points);
+            }
+            Drawn.push_back(Current);
+            Points = QList<QPointF>();
+        };
+        for (auto Slot = std::size_t(LastColumn + 1); Slot < Reduced.size(); ++Slot) {
             const Column& Each = Reduced[Slot];
             if (Each.Count == 0) {
-                ++EmptyBefore;
                 continue;
             }
             // The empty columns alone are time without a reading; neighbouring columns wider
             // than the gap are not a gap.
-            if (!Runs.back().isEmpty() && double(EmptyBefore) * ColumnMs > GapMs &&
-                int(Runs.size()) < MaxSegments) {
-                Runs.emplace_back().reserve(2 * qsizetype(Reduced.size() - Slot));
-                RunColumns.emplace_back().reserve(2 * (Reduced.size() - Slot));
+            const bool Gap = Last && double(int(Slot) - LastColumn - 1) * ColumnMs > GapMs &&
+                             Segment + 1 < MaxSegments;
+            if (!Points.isEmpty() &&
+                (Gap || int(Slot) / PieceColumns != Current.FirstColumn / PieceColumns)) {
+                Finish();
             }
-            EmptyBefore = 0;
-            QList<QPointF>& Points = Runs.back();
+            if (!Last || Gap) {
+                ++Segment;
+                Last.reset();
+            }
+            if (Points.isEmpty()) {
+                // Each piece begins where the one before ended, so that the line is unbroken.
+                Current = Piece{int(Slot), int(Slot), Segment, Last.has_value()};
+                Points.reserve(2 * PieceColumns + 1);
+                if (Last) {
+                    Points.append(*Last);
+                }
+            }
+            // The line through the column's min and max, at its middle, so that a one-sample
+            // spike stays on the chart at any span; from the end nearer to where the line is,
+            // so that it goes on from there instead of crossing the column's range again.
             const double X = double(DrawnFromMs) + (double(Slot) + 0.5) * ColumnMs;
             const double Low = Each.Min[Index] / 10.0, High = Each.Max[Index] / 10.0;
-            // From the end nearer to where the line is, so that it goes on from there instead of
-            // crossing the column's range again.
-            const bool Downward = !Points.isEmpty() && Points.back().y() > (Low + High) / 2;
+            const bool Downward = Last && Last->y() > (Low + High) / 2;
             Points.append(QPointF(X, Downward ? High : Low));
-            RunColumns.back().push_back(int(Slot));
             if (Low != High) {
                 Points.append(QPointF(X, Downward ? Low : High));
-                RunColumns.back().push_back(int(Slot));
             }
-            Lowest = std::min<int>(Lowest, Each.Min[Index]);
-            Highest = std::max<int>(Highest, Each.Max[Index]);
+            Last = Points.back();
+            LastColumn = int(Slot);
+            Current.LastColumn = int(Slot);
         }
-        if (Runs.front().isEmpty()) {
-            Runs.clear();
-            RunColumns.clear();
+        if (!Points.isEmpty()) {
+            Finish();
         }
+        for (std::size_t Unused = Drawn.size(); Unused < Series.size(); ++Unused) {
+            if (Series[Unused]->count() > 0) {
+                Series[Unused]->clear();
+            }
+        }
+    }
 
-        // Cut into pieces of PieceColumns columns; each piece begins where the one before
-        // ended, so that the line is unbroken across them.
-        std::vector<QList<QPointF>> Pieces;
-        for (std::size_t Run = 0; Run < Runs.size(); ++Run) {
-            QList<QPointF> Piece;
-            Piece.reserve(2 * PieceColumns + 1);
-            int PieceOf = -1;
-            for (qsizetype Point = 0; Point < Runs[Run].size(); ++Point) {
-                const int Chunk = RunColumns[Run][std::size_t(Point)] / PieceColumns;
-                if (Chunk != PieceOf && !Piece.isEmpty()) {
-                    const QPointF Joint = Piece.back();
-                    Straighten(Piece);
-                    Pieces.push_back(std::move(Piece));
-                    Piece = QList<QPointF>();
-                    Piece.reserve(2 * PieceColumns + 1);
-                    Piece.append(Joint);
-                }
-                PieceOf = Chunk;
-                Piece.append(Runs[Run][Point]);
-            }
-            Straighten(Piece);
-            Pieces.push_back(std::move(Piece));
+    int Lowest = 0xFFFF, Highest = -1;
+    for (const Column& Each : Reduced) {
+        if (Each.Count > 0) {
+            Lowest = std::min<int>(Lowest, *std::min_element(Each.Min.begin(), Each.Min.end()));
+            Highest = std::max<int>(Highest, *std::max_element(Each.Max.begin(), Each.Max.end()));
         }
-        while (Lines[Index].size() < Pieces.size()) {
-            NewPiece(Index);
-        }
-        // Only a piece whose points changed is handed to the chart: the others are neither laid
-        // out nor painted again.
-        for (std::size_t Piece = 0; Piece < Lines[Index].size(); ++Piece) {
-            QLineSeries* Line = Lines[Index][Piece];
-            if (Piece < Pieces.size()) {
-                if (Line->points() != Pieces[Piece]) {
-                    Line->replace(Pieces[Piece]);
-                }
-            } else if (Line->count() > 0) {
-                Line->clear();
-            }
-        }
-        SegmentsDrawn[Index] = std::move(Runs);
     }
     if (Lowest > Highest) {
         Lowest = 0;

@@ -85,7 +85,7 @@ private:
     std::pair<qint64, qint64> Range() const;
     int PlotWidth() const;
     void Draw(bool Everything);
-    void DrawSeries();
+    void DrawSeries(std::size_t FirstChanged);
     void SetTimeAxis(qint64 From, qint64 To, int Width);
     void SetValueAxis(int LowestTenths, int HighestTenths);
     void FitNamesBesideBands();
@@ -101,10 +101,16 @@ private:
     QChartView* ChartView = nullptr;
     QLineSeries* NewPiece(int Index);
 
-    // Each series is drawn as pieces, one line series each, kept for the next redraw; the
-    // segments are the line as it runs between gaps.
+    // Each series is drawn as pieces, one line series each, kept for the next redraw; what each
+    // piece drawn covers, so that a redraw can go on from the first piece that changed.
+    struct Piece {
+        int FirstColumn = 0;
+        int LastColumn = 0;
+        int Segment = 0;     // which stretch between gaps it belongs to
+        bool Joint = false;  // begins with the last point of the piece before
+    };
     std::vector<QLineSeries*> Lines[SeriesCount];
-    std::vector<QList<QPointF>> SegmentsDrawn[SeriesCount];
+    std::vector<Piece> PiecesDrawn[SeriesCount];
     QColor LineColours[SeriesCount];
     QCategoryAxis* TimeAxis = nullptr;
     QValueAxis* ValueAxis = nullptr;

@@ -80,8 +80,7 @@ private slots:
                      std::abs(Off.y()) <= Frame.top() + Frame.bottom() + 1,
                  qPrintable(Where(*Chart)));
         // Drawn for the size it got: a reduced column for each pixel of the plot's width.
-        QTRY_COMPARE(int(Chart->Columns().size()),
-                     int(Chart->View()->chart()->plotArea().width()));
+        QTRY_COMPARE(int(Chart->Columns().size()), int(Chart->View()->chart()->plotArea().width()));
     }
 
     // Moved partly off the screen and shown again by the program: back inside, moved as little

@@ -448,6 +448,54 @@ private slots:
             Image.pixelColor(int(Area.center().x()), Chart->View()->height() + 10);
         QVERIFY2(Resting.lightness() < 110, qPrintable(Resting.name()));
     }
+
+    // A new reading redraws only the pieces of line and the bands it changed; what the window
+    // then shows is what drawing all of it again shows. Readings that vary at every sample,
+    // flags that come and go, a gap, and the clock set back 20 s.
+    void refreshingShowsWhatRedrawingShows() {
+        const auto Next = [](int Step) {
+            const auto A = std::uint16_t(500 + (Step * 37) % 91 + Step / 5);
+            return Reading(0, A, std::uint8_t((Step / 60) % 2 ? chart::FanBit : 0));
+        };
+        NowMs = Noon - 9 * Minute;
+        int Step = 0;
+        for (; Step < 1000; ++Step) {
+            NowMs += 500;
+            Sample One = Next(Step);
+            One.TimeMs = NowMs - 1;
+            Store.Append(One);
+        }
+        Open(QSize(760, 520));
+        const auto OnScreen = [this] {
+            return Chart->screen()->grabWindow(Chart->winId()).toImage();
+        };
+        for (int Checked = 0; Checked < 6; ++Checked) {
+            for (int Each = 0; Each < 40; ++Each, ++Step) {
+                NowMs += Step == 1100 ? 4'000 : Step == 1150 ? -20'000 : 500;
+                Sample One = Next(Step);
+                One.TimeMs = NowMs - 1;
+                Store.Append(One);
+                Chart->Refresh();
+                QCoreApplication::processEvents();
+            }
+            QList<QPointF> Refreshed[chart::SeriesCount];
+            for (int Index = 0; Index < chart::SeriesCount; ++Index) {
+                Refreshed[Index] = Chart->Points(Series(Index));
+            }
+            const QImage Painted = OnScreen();
+            Chart->Redraw();
+            Chart->repaint();
+            QCoreApplication::processEvents();
+            const QImage Whole = OnScreen();
+            Keep(Painted, QStringLiteral("refreshed-%1").arg(Checked));
+            Keep(Whole, QStringLiteral("redrawn-%1").arg(Checked));
+            for (int Index = 0; Index < chart::SeriesCount; ++Index) {
+                QCOMPARE(Refreshed[Index], Chart->Points(Series(Index)));
+            }
+            QVERIFY(!Whole.isNull());
+            QCOMPARE(Differing(Painted, Whole), 0);
+        }
+    }
 };
 
 QTEST_MAIN(TrendChartTest)
