@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -56,8 +57,17 @@ qint64 SpanMs(TrendChart::Span Which) {
     return 0;
 }
 
+// The local clock's offset from UTC, asked for at every refresh. Working it out reads the time
+// zone (and stats /etc/localtime) each time; it changes twice a year, so it is worked out again
+// only for a time more than a minute from the one it was last worked out for.
 int UtcOffsetAt(qint64 TimeMs) {
-    return QDateTime::fromMSecsSinceEpoch(TimeMs).offsetFromUtc();
+    static qint64 KnownAt = std::numeric_limits<qint64>::min();
+    static int Known = 0;
+    if (KnownAt == std::numeric_limits<qint64>::min() || std::abs(TimeMs - KnownAt) > MinuteMs) {
+        Known = QDateTime::fromMSecsSinceEpoch(TimeMs).offsetFromUtc();
+        KnownAt = TimeMs;
+    }
+    return Known;
 }
 
 QString TimeLabelText(qint64 AtMs, TimeLabel Label) {
