@@ -10,9 +10,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 
+#include "link/scan_plan.h"
+#include "recorder/rotation.h"
+
 namespace app {
+
+// A search for a device on one port, without a window (--scan).
+struct ScanRequest {
+    QString Port;
+    exchange::ScanOptions Options;
+    bool Json = false;
+};
 
 // What the command line asks of the run.
 struct Choices {
@@ -20,6 +31,20 @@ struct Choices {
     QString Com2;
     bool Demo = false;
     std::optional<QString> Record;  // the CSV file, when asked for
+    recorder::Rotation Rotate;      // when the recording goes on in a new file
+    bool Unattended = false;        // keep polling when the port is lost
+
+    // A run without a window: how many exchanges (0: until stopped), on which port, how.
+    std::optional<int> Exchanges;
+    QString Port;     // a device path or link; empty: the port UseCom maps
+    int UseCom = 1;
+    int Baud = 4800;
+    std::uint8_t Address = 1;
+    int IntervalMs = 500;
+    bool Json = false;
+    std::optional<QString> Capture;  // the pcap file every byte on the line goes to, when asked for
+
+    std::optional<ScanRequest> Scan;  // no window: search the port and print what answers
 };
 
 class CommandLine {
@@ -34,12 +59,18 @@ public:
 
     // `Arguments` starts with the program's name, as argv does.
     Outcome Parse(const QStringList& Arguments);
-
+    // The options of a run without a window; false (and Error()) when one is wrong.
+    bool ParseHeadless();
     const Choices& Chosen() const { return Values; }
     QString Error() const { return ErrorText; }  // after UsageError
     QString HelpText() const;                    // needs the application object
 
 private:
+    // False, with the reason in ErrorText, for a malformed tcp:// name given to `Option`.
+    bool NetworkNameIsGood(const QString& Option, const QString& Device);
+    // --scan and its narrowing; --port, --baud, --address and --json mean the scan's there.
+    Outcome ParseScan();
+
     QCommandLineParser Parser;
     QCommandLineOption HelpOption;
     QCommandLineOption VersionOption;
@@ -47,6 +78,20 @@ private:
     QCommandLineOption Com2Option;
     QCommandLineOption DemoOption;
     QCommandLineOption RecordOption;
+    QCommandLineOption RotateOption;
+    QCommandLineOption UnattendedOption;
+    QCommandLineOption OnceOption;
+    QCommandLineOption PollOption;
+    QCommandLineOption PortOption;
+    QCommandLineOption UseComOption;
+    QCommandLineOption BaudOption;
+    QCommandLineOption AddressOption;
+    QCommandLineOption IntervalOption;
+    QCommandLineOption JsonOption;
+    QCommandLineOption CaptureOption;
+    QCommandLineOption ScanOption;
+    QCommandLineOption ParityOption;
+    QCommandLineOption PatientOption;
     Choices Values;
     QString ErrorText;
 };

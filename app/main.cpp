@@ -11,19 +11,24 @@
 #include "app/command_line.h"
 #include "app/demo_device.h"
 #include "app/display_check.h"
+#include "app/exit_status.h"
+#include "app/headless_poll.h"
+#include "app/scan_run.h"
 #include "app/termination_signals.h"
 #include "serial/serial_port.h"
 #include "ui/app_window.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
+#include "ui/port_menu.h"
 #include "ui/record_keeper.h"
+#include "traffic/traffic_log.h"
 #include "ui/translations.h"
 
 namespace {
 
-// Exit statuses, as the manual page gives them.
-constexpr int NoWindow = 1;
-constexpr int UsageError = 2;
+using app::UsageError;
+// Not shown, the window ends the run.
+constexpr int NoWindow = app::NotDone;
 
 struct Texts {
     Q_DECLARE_TR_FUNCTIONS(Main)
@@ -103,6 +108,17 @@ int main(int argc, char* argv[]) {
         return Report(argc, argv);
     }
     const app::Choices Chosen = Line.Chosen();
+    if (Chosen.Scan) {  // no window, so no display
+        QCoreApplication App(argc, argv);
+        Introduce(App);
+        return app::RunScan(*Chosen.Scan);
+    }
+    if (Chosen.Exchanges) {
+        // No display is asked for, nor touched: this runs over ssh and from cron as well.
+        QCoreApplication App(argc, argv);
+        Introduce(App);
+        return app::PollWithoutWindow(Chosen);
+    }
     if (const std::optional<app::DisplayFault> Fault =
             app::CheckDisplay(app::QtOptionValue(Given, QStringLiteral("platform")),
                               app::QtOptionValue(Given, QStringLiteral("display")))) {
@@ -137,8 +153,19 @@ int main(int argc, char* argv[]) {
     if (!Chosen.Com2.isEmpty()) {
         Window.MSComm1->Ports().Map(2, Chosen.Com2);
     }
+    // What the command line mapped holds for this run; the rest is as chosen last time.
+    Shell.Ports()->Restore(Simulated || !Chosen.Com1.isEmpty(), !Chosen.Com2.isEmpty());
+    // A run given a recording at launch is a run left alone: a pulled adapter must not end it.
+    Shell.KeepPollingAction()->setChecked(Chosen.Unattended || Chosen.Record.has_value());
+    if (Chosen.Capture) {
+        const QString Refused = Shell.Traffic()->StartCapture(*Chosen.Capture);
+        if (!Refused.isEmpty()) {
+            PrintTo(stderr, QStringLiteral("ardelvane: %1\n").arg(Refused));
+            return NoWindow;
+        }
+    }
     if (Chosen.Record) {
-        const QString Refused = Shell.Keeper()->StartRecording(*Chosen.Record);
+        const QString Refused = Shell.Keeper()->StartRecording(*Chosen.Record, Chosen.Rotate);
         if (!Refused.isEmpty()) {
             PrintTo(stderr, QStringLiteral("ardelvane: %1\n").arg(Refused));
             return NoWindow;

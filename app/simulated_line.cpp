@@ -14,7 +14,7 @@ std::chrono::milliseconds WholeMilliseconds(std::chrono::nanoseconds Time) {
 }  // namespace
 
 SimulatedLine::SimulatedLine(std::uint32_t Seed)
-    : Wire(QStringLiteral("the in-process line")), Device(1, Seed) {
+    : Wire(QStringLiteral("the in-process line")), Slave(sim::SimulatedDevice(1, Seed)) {
     Silence.setSingleShot(true);
     Silence.setTimerType(Qt::PreciseTimer);
     OnTheWire.setSingleShot(true);
@@ -22,7 +22,6 @@ SimulatedLine::SimulatedLine(std::uint32_t Seed)
     connect(&Wire, &serial::InProcessLine::ProgramSent, this, &SimulatedLine::OnProgramSent);
     connect(&Silence, &QTimer::timeout, this, &SimulatedLine::EndOfFrame);
     connect(&OnTheWire, &QTimer::timeout, this, &SimulatedLine::Deliver);
-    SinceLastFrame.start();
 }
 
 // A character is a start bit, the data bits, the parity bit if any and the stop bits (one and a
@@ -34,15 +33,14 @@ unsigned SimulatedLine::BitsPerCharacter() const {
 }
 
 void SimulatedLine::OnProgramSent(const QByteArray& Bytes) {
-    Frame.insert(Frame.end(), Bytes.begin(), Bytes.end());
+    Slave.Take(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(Bytes.constData()),
+                                             static_cast<std::size_t>(Bytes.size())));
     Silence.start(WholeMilliseconds(
         modbus::FrameSilence(static_cast<std::uint32_t>(Wire.Settings().Baud), BitsPerCharacter())));
 }
 
 void SimulatedLine::EndOfFrame() {
-    Device.Advance(SinceLastFrame.restart() / 1000.0);
-    const std::vector<std::uint8_t> Answer = Device.HandleFrame(Frame);
-    Frame.clear();
+    const std::vector<std::uint8_t> Answer = Slave.EndFrame(sim::PacedSlave::Clock::now());
     if (Answer.empty()) {
         return;
     }

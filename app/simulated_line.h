@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -9,7 +8,7 @@
 
 #include "app/demo_device.h"
 #include "serial/in_process_line.h"
-#include "sim/simulated_device.h"
+#include "sim/paced_slave.h"
 
 // The simulated device on an in-process line, paced as on a wire: a request ends where the line
 // falls silent for 3.5 characters, and a reply reaches the program once its bytes would have
@@ -32,11 +31,9 @@ private:
     unsigned BitsPerCharacter() const;
 
     serial::InProcessLine Wire;
-    sim::SimulatedDevice Device;
+    sim::PacedSlave Slave;
     QTimer Silence;
     QTimer OnTheWire;
-    QElapsedTimer SinceLastFrame;
-    std::vector<std::uint8_t> Frame;
     QByteArray Reply;
     std::size_t Replies = 0;
 };

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "logview/log_view.h"
 #include "modbus/status_messages.h"
 #include "ui/fonts.h"
-#include "ui/log_view.h"
 #include "ui/main_window.h"
 
 int main(int argc, char** argv) {
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     const std::string Narrow = modbus::FormatReplyLog(
         {reinterpret_cast<const std::uint8_t*>(Reply.constData()), std::size_t(Reply.size())});
     const std::u16string Expected(Narrow.begin(), Narrow.end());
-    const ui::LogLines& Store = Window.Text1->Lines();
+    const logview::LogLines& Store = Window.Text1->Lines();
     std::size_t Wrong = Store.LineText(0).empty() ? 0 : 1;
     for (std::size_t Line = 1; Line < Store.LineCount(); ++Line) {
         Wrong += Store.LineText(Line) != Expected;

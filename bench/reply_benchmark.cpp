@@ -11,19 +11,19 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <map>
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "logview/log_view.h"
 #include "modbus/status_messages.h"
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
 #include "sim/device_runner.h"
 #include "ui/fonts.h"
-#include "ui/log_view.h"
 #include "ui/main_window.h"
 
 namespace {

@@ -6,8 +6,9 @@
 
 #include <vector>
 
-#include "link/exchange_observer.h"
+#include "link/poller.h"
 #include "modbus/reply_check.h"
+#include "serial/in_process_line.h"
 #include "serial/serial_port.h"
 
 namespace {
@@ -32,21 +33,28 @@ void BM_CheckFlood(benchmark::State& State) {
 }
 BENCHMARK(BM_CheckFlood)->Unit(benchmark::kNanosecond);
 
-// The observer's whole share of one exchange: the request noted, the read judged, counted and
-// reported with its wall-clock time.
-void BM_ObserveOneExchange(benchmark::State& State) {
-    serial::SerialPort Port;
-    Port.SetSettings(QStringLiteral("4800,n,8,1"));
-    exchange::ExchangeObserver Observer(&Port);
+// The poller's whole share of one exchange on a line inside the program that answers at once:
+// the port work of the send, the request written, the receive event raised and read, the reply
+// judged, counted and reported with its wall-clock time.
+void BM_PollOneExchange(benchmark::State& State) {
+    exchange::Poller Poller;
+    serial::InProcessLine Line(QStringLiteral("bench"));
+    Poller.Port()->Ports().Map(1, Line);
     const QByteArray Reply(reinterpret_cast<const char*>(GoodReply.data()),
                            static_cast<qsizetype>(GoodReply.size()));
+    modbus::CRCRegister CRC;
+    const modbus::RequestFrame Request = modbus::BuildStatusRequest(1, CRC);
     for (auto _ : State) {
-        Observer.RequestWritten(1);
-        Observer.InputRead(Reply);
+        Poller.Prepare(1, QStringLiteral("4800,n,8,1"));
+        Poller.Send(1, Request);
+        Line.SendToProgram(Reply);
+        while (Poller.ExchangeOpen()) {
+            QCoreApplication::processEvents();
+        }
     }
-    State.counters["good"] = static_cast<double>(Observer.Statistics().Good);
+    State.counters["good"] = static_cast<double>(Poller.Statistics().Good);
 }
-BENCHMARK(BM_ObserveOneExchange)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_PollOneExchange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -28,7 +28,7 @@
 #include <utility>
 
 #include "chart/flag_strip.h"
-#include "screen/window_fitter.h"
+#include "chart/window_fit.h"
 
 namespace chart {
 namespace {
@@ -172,7 +172,7 @@ TrendChart::TrendChart(const SampleStore& Samples, QWidget* Parent)
             QTimer::singleShot(0, this, &TrendChart::Redraw);
         }
     });
-    new screen::WindowFitter(this);
+    new WindowFitter(this);
     ApplyPalette();
     resize(900, 560);
 }

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <QList>
+
 #include <optional>
 
 #include "modbus/link_statistics.h"
@@ -12,6 +14,13 @@
 #include "modbus/status_messages.h"
 
 namespace exchange {
+
+// One delivery of reply bytes by the driver: where it starts in the reply, and the silence
+// before it (from the request for the first piece).
+struct ReplyPiece {
+    int Offset = 0;
+    double PauseMs = 0;
+};
 
 struct ExchangeOutcome {
     QDateTime FinishedAt;  // local time, with its offset from UTC
@@ -22,18 +31,34 @@ struct ExchangeOutcome {
     modbus::ReplyCheck Check;
     std::optional<double> ResponseMs;          // for a judged reply
     std::optional<modbus::StatusReply> Reply;  // for a good one
+    // The reply may answer an earlier request: that one was still unanswered when this one went
+    // out, and young enough to be answered now. Such a reply has no response time.
+    bool Uncertain = false;
+    QList<ReplyPiece> Pieces;  // as the driver delivered the reply
+    // The line handed back the request before the reply (a half-duplex adapter without echo
+    // suppression): the reply was judged behind it.
+    bool Echo = false;
+    QString PortProblem;  // why the port could not be opened (NotOpened)
 
     bool IsGood() const { return End == modbus::ExchangeEnd::Judged && Check.IsGood(); }
 };
 
-// The verdict in the status line's words: "OK, 23 ms", "No reply", "CRC error",
-// "Exception 02: illegal data address", ... English, as the source text; Translated() gives them
-// in the operator's language. A recording writes the English words, without the time (it has a
-// column of its own).
 // A response time as the status line shows it: "23", or "0.4" below ten milliseconds.
 QString FormatMilliseconds(double Ms);
 
+// The verdict in the status line's words: "OK, 23 ms", "No reply", "CRC error",
+// "Exception 02: illegal data address", ... VerdictWords gives the English source text, which a
+// recording writes (without the time: it has a column of its own); TranslatedVerdictWords gives
+// them in the operator's language.
 QString VerdictWords(const ExchangeOutcome& Outcome, bool WithResponseTime = true);
 QString TranslatedVerdictWords(const ExchangeOutcome& Outcome, bool WithResponseTime = true);
+
+// The longest pause between two pieces of the reply, when the driver delivered it in pieces
+// further apart than the line's own end of a frame (3.5 characters at the exchange's speed).
+std::optional<double> LongestPieceGapMs(const ExchangeOutcome& Outcome);
+
+// The file with which Linux sets a USB serial adapter's latency timer, for the device a port
+// path leads to ("/dev/ttyUSB0", or a link to it); empty for any other kind of device.
+QString LatencyTimerFile(const QString& PortPath);
 
 }  // namespace exchange

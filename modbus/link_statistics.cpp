@@ -8,6 +8,7 @@ void LinkStatistics::Count(ExchangeEnd End, const ReplyCheck& Check,
                            std::optional<double> ResponseMs, std::int64_t AtMs) {
     switch (End) {
         case ExchangeEnd::NoReply:
+        case ExchangeEnd::CutShort:
             ++NoReply;
             return;
         case ExchangeEnd::PortLost:
@@ -15,6 +16,9 @@ void LinkStatistics::Count(ExchangeEnd End, const ReplyCheck& Check,
             return;
         case ExchangeEnd::NotWritten:
             ++NotWritten;
+            return;
+        case ExchangeEnd::NotOpened:
+            ++NotOpened;
             return;
         case ExchangeEnd::Judged:
             break;

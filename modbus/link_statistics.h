@@ -12,9 +12,11 @@ namespace modbus {
 
 enum class ExchangeEnd {
     Judged,      // a reply was judged: see the ReplyCheck
-    NoReply,     // nothing came within the response timeout (or before the next send)
+    NoReply,     // nothing came within the response timeout
+    CutShort,    // nothing came before the next request went out
     PortLost,    // the device vanished under the open port
     NotWritten,  // the request never went out
+    NotOpened,   // the port could not be opened for the request (polling goes on regardless)
 };
 
 struct LinkStatistics {
@@ -29,6 +31,7 @@ struct LinkStatistics {
     std::uint64_t WrongByteCount = 0;
     std::uint64_t PortLost = 0;
     std::uint64_t NotWritten = 0;
+    std::uint64_t NotOpened = 0;  // ticks that found no port: an outage, not a device's error
 
     // Response times of good replies, in milliseconds.
     std::optional<double> LastMs, MinMs, MaxMs;

@@ -1,8 +1,5 @@
 #include "modbus/reply_check.h"
 
-#include <array>
-#include <cstdio>
-
 #include "modbus/status_messages.h"
 
 namespace modbus {
@@ -91,35 +88,12 @@ ReplyCheck CheckStatusReply(std::span<const std::uint8_t> Bytes, std::uint8_t Ad
 }
 
 const char* StandardExceptionName(std::uint8_t Code) {
-    switch (Code) {
-        case 0x01:
-            return "illegal function";
-        case 0x02:
-            return "illegal data address";
-        case 0x03:
-            return "illegal data value";
-        case 0x04:
-            return "server device failure";
-        case 0x05:
-            return "acknowledge";
-        case 0x06:
-            return "server device busy";
-        case 0x0A:
-            return "gateway path unavailable";
-        case 0x0B:
-            return "gateway target device failed to respond";
-        default:
-            return nullptr;
+    for (const NamedException& Known : StandardExceptions) {
+        if (Known.Code == Code) {
+            return Known.Name;
+        }
     }
-}
-
-std::string ExceptionName(std::uint8_t Code) {
-    if (const char* Name = StandardExceptionName(Code)) {
-        return Name;
-    }
-    std::array<char, 16> Text{};
-    std::snprintf(Text.data(), Text.size(), "exception %02X", Code);
-    return Text.data();
+    return nullptr;
 }
 
 }  // namespace modbus

@@ -6,12 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
+
+#include "modbus/status_messages.h"
 
 namespace modbus {
 
-inline constexpr std::uint8_t ReadHoldingRegisters = 3;
 inline constexpr std::uint8_t ExceptionFlag = 0x80;
 inline constexpr std::size_t ExceptionReplyLength = 5;
 inline constexpr std::size_t MinimumReplyLength = ExceptionReplyLength;
@@ -60,10 +60,27 @@ bool HasValidCRC(std::span<const std::uint8_t> Frame);
 // good with bytes after it.
 ReplyCheck CheckStatusReply(std::span<const std::uint8_t> Bytes, std::uint8_t Address);
 
+// The exception codes the Modbus application protocol names, with its names in English. The one
+// table of them: whoever shows an exception looks its name up here (the status line marks the
+// names for translation where it shows them).
+struct NamedException {
+    std::uint8_t Code;
+    const char* Name;
+};
+inline constexpr NamedException StandardExceptions[] = {
+    {0x01, "illegal function"},
+    {0x02, "illegal data address"},
+    {0x03, "illegal data value"},
+    {0x04, "server device failure"},
+    {0x05, "acknowledge"},
+    {0x06, "server device busy"},
+    {0x08, "memory parity error"},
+    {0x0A, "gateway path unavailable"},
+    {0x0B, "gateway target device failed to respond"},
+};
+
 // The standard name of an exception code ("illegal data address"), or nothing for a code the
 // standard does not name.
 const char* StandardExceptionName(std::uint8_t Code);
-// The standard name, or "exception NN" in hex.
-std::string ExceptionName(std::uint8_t Code);
 
 }  // namespace modbus

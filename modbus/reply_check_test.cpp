@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string_view>
+#include <utility>
 
 #include "modbus/link_statistics.h"
 
@@ -125,20 +126,31 @@ INSTANTIATE_TEST_SUITE_P(
         return Name;
     });
 
-TEST(ExceptionName, StandardCodesAndTheRest) {
-    const std::pair<std::uint8_t, std::string_view> Names[] = {
+TEST(StandardExceptionName, NamedCodesAndTheRest) {
+    const std::pair<std::uint8_t, const char*> Names[] = {
         {0x01, "illegal function"},
         {0x02, "illegal data address"},
         {0x03, "illegal data value"},
         {0x04, "server device failure"},
         {0x05, "acknowledge"},
         {0x06, "server device busy"},
+        {0x08, "memory parity error"},
         {0x0A, "gateway path unavailable"},
         {0x0B, "gateway target device failed to respond"},
-        {0x07, "exception 07"},
-        {0xFF, "exception FF"}};
+        // Codes the standard leaves unnamed.
+        {0x00, nullptr},
+        {0x07, nullptr},
+        {0x09, nullptr},
+        {0x0C, nullptr},
+        {0xFF, nullptr}};
     for (const auto& [Code, Name] : Names) {
-        EXPECT_EQ(ExceptionName(Code), Name) << int(Code);
+        const char* Found = StandardExceptionName(Code);
+        if (Name == nullptr) {
+            EXPECT_EQ(Found, nullptr) << int(Code);
+        } else {
+            ASSERT_NE(Found, nullptr) << int(Code);
+            EXPECT_STREQ(Found, Name) << int(Code);
+        }
     }
 }
 

@@ -5,7 +5,7 @@ namespace modbus {
 RequestFrame BuildStatusRequest(std::uint8_t Address, CRCRegister& Register) {
     RequestFrame Frame{};
     Frame[0] = Address;
-    Frame[1] = 3;  // Read Holding Registers
+    Frame[1] = ReadHoldingRegisters;
     Frame[2] = 0;  // first register, high and low byte
     Frame[3] = 0;
     Frame[4] = 0;  // number of registers, high and low byte
@@ -55,13 +55,40 @@ std::optional<StatusReply> DecodeStatusReply(std::span<const std::uint8_t> Bytes
     return Reply;
 }
 
-std::string FormatReading(std::uint16_t Raw, std::string_view DecimalSeparator) {
+bool IsSet(const StatusReply& Reply, StatusFlag Flag) {
+    switch (Flag) {
+        case StatusFlag::Trip:
+            return Reply.Trip;
+        case StatusFlag::Fault:
+            return Reply.Fault;
+        case StatusFlag::OverTemp:
+            return Reply.OverTemp;
+        case StatusFlag::Fan:
+            return Reply.FanRunning;
+    }
+    return false;
+}
+
+std::uint8_t PackFlags(const StatusReply& Reply) {
+    std::uint8_t Packed = 0;
+    for (const StatusFlag Flag : StatusFlags) {
+        Packed |= IsSet(Reply, Flag) ? FlagMask(Flag) : 0;
+    }
+    return Packed;
+}
+
+std::string FormatTenths(std::uint16_t Raw, std::string_view DecimalSeparator,
+                         TenthsDigit Digit) {
     std::string Text = std::to_string(Raw / 10);
-    if (const unsigned Tenths = Raw % 10; Tenths != 0) {
+    if (const unsigned Tenths = Raw % 10; Tenths != 0 || Digit == TenthsDigit::Always) {
         Text += DecimalSeparator;
         Text += static_cast<char>('0' + Tenths);
     }
     return Text;
+}
+
+std::string FormatReading(std::uint16_t Raw, std::string_view DecimalSeparator) {
+    return FormatTenths(Raw, DecimalSeparator, TenthsDigit::WhenNotZero);
 }
 
 }  // namespace modbus

@@ -15,6 +15,9 @@
 
 namespace modbus {
 
+// The one function this tool asks for.
+inline constexpr std::uint8_t ReadHoldingRegisters = 3;
+
 using RequestFrame = std::array<std::uint8_t, 8>;
 
 // Address, function, byte count, five registers, CRC. Bytes past these in one read (two replies
@@ -35,6 +38,22 @@ struct StatusReply {
     friend bool operator==(const StatusReply&, const StatusReply&) = default;
 };
 
+// The four flags of the status byte, in the order the window shows them.
+enum class StatusFlag : std::uint8_t { Trip, Fault, OverTemp, Fan };
+inline constexpr std::array<StatusFlag, 4> StatusFlags{StatusFlag::Trip, StatusFlag::Fault,
+                                                       StatusFlag::OverTemp, StatusFlag::Fan};
+
+// Two bits a flag, the highest pair first; either bit of its pair sets a flag. A device sets the
+// pair's low bit: 0x40 trip, 0x10 fault, 0x04 over-temperature, 0x01 fan.
+constexpr std::uint8_t DeviceBit(StatusFlag Flag) {
+    return static_cast<std::uint8_t>(0x40u >> (2 * static_cast<unsigned>(Flag)));
+}
+
+// One bit a flag, bit n for flag n: how a sample that keeps only the flags holds them.
+constexpr std::uint8_t FlagMask(StatusFlag Flag) {
+    return static_cast<std::uint8_t>(1u << static_cast<unsigned>(Flag));
+}
+
 // Builds the request for `Address` (1..255). The frame's CRC is computed in `Register`, which is
 // reset first and left holding the frame's CRC.
 RequestFrame BuildStatusRequest(std::uint8_t Address, CRCRegister& Register);
@@ -47,8 +66,18 @@ std::string FormatReplyLog(std::span<const std::uint8_t> Bytes);
 // misbehaving device wants to see what it sent.
 std::optional<StatusReply> DecodeStatusReply(std::span<const std::uint8_t> Bytes);
 
+bool IsSet(const StatusReply& Reply, StatusFlag Flag);
+// The reply's four flags, one FlagMask each.
+std::uint8_t PackFlags(const StatusReply& Reply);
+
 // A raw reading shown as tenths: 234 -> "23.4", 230 -> "23", 5 -> "0.5". The separator is the
 // user's locale's, passed in because this library has no locale of its own.
 std::string FormatReading(std::uint16_t Raw, std::string_view DecimalSeparator);
+
+// The same tenths for a column of numbers, where every value keeps its digit ("23.0"): a
+// recording, the chart's values.
+enum class TenthsDigit { WhenNotZero, Always };
+std::string FormatTenths(std::uint16_t Raw, std::string_view DecimalSeparator,
+                         TenthsDigit Digit);
 
 }  // namespace modbus

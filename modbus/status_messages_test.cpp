@@ -67,9 +67,9 @@ struct FlagCase {
     bool Trip, Fault, OverTemp, FanRunning;
 };
 
-class StatusFlags : public testing::TestWithParam<FlagCase> {};
+class StatusFlagBits : public testing::TestWithParam<FlagCase> {};
 
-TEST_P(StatusFlags, TakeTwoBitsEach) {
+TEST_P(StatusFlagBits, TakeTwoBitsEach) {
     const FlagCase& Case = GetParam();
     std::vector<std::uint8_t> Bytes(15, 0);
     Bytes[3] = Case.RegisterHigh;
@@ -82,7 +82,7 @@ TEST_P(StatusFlags, TakeTwoBitsEach) {
     EXPECT_EQ(Reply->FanRunning, Case.FanRunning);
 }
 
-INSTANTIATE_TEST_SUITE_P(StatusBytes, StatusFlags,
+INSTANTIATE_TEST_SUITE_P(StatusBytes, StatusFlagBits,
                          testing::Values(FlagCase{0, 64, true, false, false, false},
                                          FlagCase{0, 128, true, false, false, false},
                                          FlagCase{0, 63, false, true, true, true},
@@ -142,6 +142,32 @@ TEST(FormatReading, TenthsWithTheGivenSeparator) {
         EXPECT_EQ(FormatReading(Case.Raw, "."), Case.Point);
         EXPECT_EQ(FormatReading(Case.Raw, ","), Case.Comma);
     }
+}
+
+// The bit a device sets for a flag is read back as that flag alone, and packed at its own mask:
+// the simulated device, the decoder and the chart's samples speak of the same flags.
+TEST(StatusFlagBits, EachFlagsDeviceBitDecodesToThatFlagAlone) {
+    for (const StatusFlag Flag : StatusFlags) {
+        std::vector<std::uint8_t> Bytes(15, 0);
+        Bytes[4] = DeviceBit(Flag);
+        const auto Reply = DecodeStatusReply(Bytes);
+        ASSERT_TRUE(Reply);
+        for (const StatusFlag Other : StatusFlags) {
+            EXPECT_EQ(IsSet(*Reply, Other), Other == Flag) << int(Flag) << " " << int(Other);
+        }
+        EXPECT_EQ(PackFlags(*Reply), FlagMask(Flag));
+    }
+    StatusReply All;
+    All.Trip = All.Fault = All.OverTemp = All.FanRunning = true;
+    EXPECT_EQ(PackFlags(All), 0x0F);
+}
+
+TEST(FormatTenths, KeepsItsDigitInAColumn) {
+    EXPECT_EQ(FormatTenths(230, ".", TenthsDigit::Always), "23.0");
+    EXPECT_EQ(FormatTenths(234, ",", TenthsDigit::Always), "23,4");
+    EXPECT_EQ(FormatTenths(5, ".", TenthsDigit::Always), "0.5");
+    EXPECT_EQ(FormatTenths(65535, ".", TenthsDigit::Always), "6553.5");
+    EXPECT_EQ(FormatTenths(230, ".", TenthsDigit::WhenNotZero), FormatReading(230, "."));
 }
 
 }  // namespace

@@ -19,7 +19,10 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6serialport6 libqt6widgets6 qt6-qpa-plugins fonts-arphic-uming; do
     [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
-[[ $(dpkg-deb -f "$deb" Recommends) == *qt6-wayland* ]] || fail "qt6-wayland is not recommended"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for wanted in qt6-wayland fonts-inconsolata; do
+    [[ $recommends == *"$wanted"* ]] || fail "$wanted is not recommended: $recommends"
+done
 maintainer=$(dpkg-deb -f "$deb" Maintainer)
 [[ $maintainer == *"<maintainers@ardelvane.org>" ]] || fail "Maintainer is $maintainer"
 
@@ -53,7 +56,7 @@ warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
                "$work/root/usr/share/man/man1/ardelvane.1.gz" 2>&1 >/dev/null)
 [[ -z $warnings ]] || fail "the manual page has faults: $warnings"
 page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$work/root/usr/share/man/man1/ardelvane.1.gz")
-for option in --com1 --com2 --demo --record --help --version dialout "EXIT STATUS" FILES; do
+for option in --com1 --com2 --demo --record --rotate --help --version dialout "EXIT STATUS" FILES; do
     [[ $page == *"$option"* ]] || fail "the manual page does not mention $option"
 done
 

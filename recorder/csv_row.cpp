@@ -13,9 +13,9 @@ QString Field(const QString& Text) {
     return u'"' + Quoted + u'"';
 }
 
-// QString::number is the C locale's, never the operator's.
+// '.' whatever the operator's locale, and the tenth always written: a column of numbers.
 QString Tenths(std::uint16_t Raw) {
-    return QString::number(Raw / 10.0, 'f', 1);
+    return QString::fromStdString(modbus::FormatTenths(Raw, ".", modbus::TenthsDigit::Always));
 }
 
 QString Flag(bool Active) {

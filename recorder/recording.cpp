@@ -1,12 +1,14 @@
 #include "recorder/recording.h"
 
-#include <QFileInfo>
+#include <QCoreApplication>
 
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
 
 #if defined(Q_OS_UNIX)
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -15,8 +17,9 @@
 namespace recorder {
 namespace {
 
-QString SystemReason(int Error) {
-    return QString::fromLocal8Bit(std::strerror(Error));
+Failure MakeFailure(Failure::Kind What, const QString& Reason, const QString& File) {
+    Failure Made{What, Reason, File, NodeKind::Missing, std::nullopt};
+    return Made;
 }
 
 // A file-size limit (ulimit -f) kills a process that writes past it unless it ignores the
@@ -27,74 +30,201 @@ void LetFileSizeLimitFailWrites() {
 #endif
 }
 
-// Past the page cache onto the device: a power cut then loses at most the row in flight.
-bool SyncToDevice(QFile& File) {
-#if defined(Q_OS_UNIX)
-    return ::fdatasync(File.handle()) == 0 || errno == EINVAL;  // EINVAL: nothing to sync to
-#else
-    // Elsewhere the row reaches the system, unbuffered; Qt gives no portable sync to the device.
-    return File.flush();
-#endif
+// The files this process records to. The system's lock does not keep two windows of one process
+// apart (a process never conflicts with its own lock), and it goes with the first descriptor of
+// the file the process closes: a second recording must be refused before it opens the file.
+// Entries are for the process that made them: a child of fork() starts with a copy.
+struct Registered {
+    const QFile* Open;
+    qint64 Pid;
+};
+std::mutex RegistryGuard;
+std::map<QString, Registered>& Registry() {
+    static std::map<QString, Registered> Files;
+    return Files;
+}
+
+const QFile* HolderInThisProcess(const QString& Identity) {
+    if (Identity.isEmpty()) {
+        return nullptr;
+    }
+    const std::lock_guard<std::mutex> Guard(RegistryGuard);
+    const auto Found = Registry().find(Identity);
+    if (Found == Registry().end()) {
+        return nullptr;
+    }
+    if (Found->second.Pid != QCoreApplication::applicationPid()) {
+        Registry().erase(Found);
+        return nullptr;
+    }
+    return Found->second.Open;
+}
+
+void Register(const QString& Identity, const QFile* Open) {
+    const std::lock_guard<std::mutex> Guard(RegistryGuard);
+    Registry()[Identity] = Registered{Open, QCoreApplication::applicationPid()};
+}
+
+void Unregister(const QString& Identity) {
+    const std::lock_guard<std::mutex> Guard(RegistryGuard);
+    Registry().erase(Identity);
+}
+
+Failure HeldHere(const QString& Path) {
+    Failure Held =
+        MakeFailure(Failure::Kind::HeldByAnother,
+                    QStringLiteral("it is being recorded already, by this program"), Path);
+    return Held;
+}
+
+Failure HeldElsewhere(const QString& Path, const LockHolder& Holder) {
+    QString Reason = QStringLiteral("it is locked by another program");
+    if (Holder.Pid > 0) {
+        Reason =
+            QStringLiteral("it is locked by %1, PID %2")
+                .arg(Holder.Program.isEmpty() ? QStringLiteral("another program") : Holder.Program)
+                .arg(Holder.Pid);
+    }
+    Failure Held = MakeFailure(Failure::Kind::HeldByAnother, Reason, Path);
+    Held.Holder = Holder;
+    return Held;
+}
+
+// Looked at without opening it: a device, a FIFO, a socket or a directory is refused.
+std::optional<Failure> NoRegularFile(const QString& Path) {
+    const NodeKind Kind = KindOfPath(Path);
+    if (Kind == NodeKind::Missing || Kind == NodeKind::RegularFile) {
+        return std::nullopt;
+    }
+    Failure Refused =
+        MakeFailure(Failure::Kind::NotARegularFile,
+                    QStringLiteral("it is %1, not a regular file").arg(KindWords(Kind)), Path);
+    Refused.Node = Kind;
+    return Refused;
+}
+
+// What must come before the next row for the file to be a whole recording: the header, or what
+// is missing of it, in a file emptied or torn inside it; the end of a torn last line (the LF
+// alone after a bare CR). Nothing when the file is not a recording of ours.
+std::optional<QByteArray> LeadFor(QFile& File) {
+    const QByteArray Header = HeaderLine();
+    const qint64 Size = File.size();
+    if (Size == 0) {
+        return Header;
+    }
+    if (!File.seek(0)) {
+        return std::nullopt;
+    }
+    const QByteArray Start = File.read(Header.size());
+    if (Start.size() == Size && Header.startsWith(Start)) {
+        return Header.mid(Start.size());
+    }
+    // The header ends in CRLF as we write it; a spreadsheet that saved the file again may have
+    // left LF.
+    const qsizetype End = Start.indexOf('\n');
+    if (End < 0 && Start.size() < Size) {
+        return std::nullopt;  // a first line longer than the header
+    }
+    QByteArray First = End < 0 ? Start : Start.left(End);
+    if (First.endsWith('\r')) {
+        First.chop(1);
+    }
+    if (First != Header.chopped(2)) {
+        return std::nullopt;
+    }
+    if (!File.seek(Size - 1)) {
+        return std::nullopt;
+    }
+    const QByteArray Last = File.read(1);
+    if (Last == "\n") {
+        return QByteArray();
+    }
+    return Last == "\r" ? QByteArrayLiteral("\n") : QByteArrayLiteral("\r\n");
 }
 
 }  // namespace
+
+Recording::Recording(Clock Now) : Now(std::move(Now)) {}
 
 Recording::~Recording() {
     Close();
 }
 
-std::optional<Failure> Recording::Open(const QString& Path) {
+std::optional<Failure> Recording::Open(const QString& Path, Rotation Rotate) {
     Close();
     LetFileSizeLimitFailWrites();
-    const QByteArray Header = HeaderLine();
-    bool NeedsHeader = true;
-    bool NeedsLineEnd = false;
-    if (QFileInfo::exists(Path)) {
-        QFile Existing(Path);
-        if (!Existing.open(QIODevice::ReadOnly)) {
-            return Failure{Failure::Kind::CannotOpen, Existing.errorString()};
-        }
-        const qint64 Size = Existing.size();
-        if (Size > 0) {
-            // The header ends in CRLF as we write it; a spreadsheet that saved the file again
-            // may have left LF.
-            QByteArray First = Existing.readLine(Header.size() + 2);
-            const bool Ended = First.endsWith('\n') || Existing.atEnd();
-            if (First.endsWith("\r\n")) {
-                First.chop(2);
-            } else if (First.endsWith('\n')) {
-                First.chop(1);
-            }
-            if (!Ended || First != Header.chopped(2)) {
-                return Failure{Failure::Kind::NotARecording,
-                               QStringLiteral("its first line is not the header of a recording")};
-            }
-            NeedsHeader = false;
-            // A row torn by a crash of another program, or the header alone without its end:
-            // the next row starts on a line of its own.
-            Existing.seek(Size - 1);
-            NeedsLineEnd = Existing.read(1) != "\n";
-        }
-    }
-
-    File.setFileName(Path);
-    if (!File.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        const QString Reason = File.errorString();
-        return Failure{Failure::Kind::CannotOpen, Reason};
-    }
-    WholeSize = File.size();
+    Given = Path;
+    this->Rotate = Rotate;
     Rows = 0;
-#if defined(Q_OS_UNIX)
-    struct stat Opened {};
-    if (::fstat(File.handle(), &Opened) == 0) {
-        Device = Opened.st_dev;
-        Inode = Opened.st_ino;
+    Notices.clear();
+    // Under a rotation the given path names the files without being one of them (by time), yet
+    // a directory or a device there is a mistake all the same.
+    if (std::optional<Failure> Refused = NoRegularFile(Path)) {
+        return Refused;
     }
-#endif
-    const QByteArray Lead = (NeedsLineEnd ? QByteArrayLiteral("\r\n") : QByteArray()) +
-                            (NeedsHeader ? Header : QByteArray());
-    if (!Lead.isEmpty()) {
-        if (std::optional<Failure> Failed = WriteWhole(Lead)) {
+    QString First = Path;
+    switch (Rotate.When) {
+        case Rotation::Every::Day:
+        case Rotation::Every::Hour:
+            Period = PeriodOf(Rotate, Now());
+            First = FileOfPeriod(Path, Period);
+            break;
+        case Rotation::Every::Size:
+            // A run started again goes on where the last one ended.
+            Number = 1;
+            while (KindOfPath(FileOfNumber(Path, Number + 1)) != NodeKind::Missing) {
+                ++Number;
+            }
+            First = FileOfNumber(Path, Number);
+            break;
+        case Rotation::Every::Never:
+            break;
+    }
+    return OpenFile(First);
+}
+
+std::optional<Failure> Recording::OpenFile(const QString& Path) {
+    Current = Path;
+    // Looked at first, opened only once it is known to be a file: opening a serial port raises
+    // its control lines, and opening a FIFO can wait for ever.
+    if (std::optional<Failure> Refused = NoRegularFile(Path)) {
+        return Refused;
+    }
+    if (HolderInThisProcess(IdentityOf(Path))) {
+        return HeldHere(Path);
+    }
+    NodeKind Opened = NodeKind::Missing;
+    if (const std::optional<QString> Why = OpenForAppend(File, Path, &Opened)) {
+        if (Opened != NodeKind::Missing && Opened != NodeKind::RegularFile) {
+            Failure Refused = MakeFailure(Failure::Kind::NotARegularFile, *Why, Path);
+            Refused.Node = Opened;
+            return Refused;
+        }
+        return MakeFailure(Failure::Kind::CannotOpen, *Why, Path);
+    }
+    const QString Opening = IdentityOf(File);
+    if (const QFile* Holder = HolderInThisProcess(Opening)) {
+        // Made under another name between the look and the opening: closing this descriptor
+        // took the holder's lock with it, so it is taken again.
+        File.close();
+        TryLock(*Holder);
+        return HeldHere(Path);
+    }
+    if (const std::optional<LockHolder> Holder = TryLock(File)) {
+        File.close();
+        return HeldElsewhere(Path, *Holder);
+    }
+    const std::optional<QByteArray> Lead = LeadFor(File);
+    if (!Lead) {
+        File.close();
+        return MakeFailure(Failure::Kind::NotARecording,
+                           QStringLiteral("its first line is not the header of a recording"), Path);
+    }
+    Identity = Opening;
+    Register(Identity, &File);
+    WrittenUpTo = File.size();
+    if (!Lead->isEmpty()) {
+        if (std::optional<Failure> Failed = WriteWhole(*Lead, WrittenUpTo)) {
             Failed->What = Failure::Kind::CannotOpen;
             return Failed;
         }
@@ -104,57 +234,111 @@ std::optional<Failure> Recording::Open(const QString& Path) {
 
 std::optional<Failure> Recording::Append(const Row& Values) {
     if (!File.isOpen()) {
-        return Failure{Failure::Kind::WriteFailed, QStringLiteral("the recording is not open")};
+        return MakeFailure(Failure::Kind::WriteFailed, QStringLiteral("the recording is not open"),
+                           Current);
     }
     if (!StillThere()) {
         Close();
-        return Failure{Failure::Kind::FileGone, SystemReason(ENOENT)};
+        return MakeFailure(Failure::Kind::FileGone, SystemReason(ENOENT), Current);
     }
-    if (std::optional<Failure> Failed = WriteWhole(FormatLine(RowFields(Values)))) {
+    const QByteArray Line = FormatLine(RowFields(Values));
+    // Measured before every write rather than counted: another program may have appended rows
+    // of its own, or cut the file, since our last one.
+    qint64 SizeBefore = File.size();
+    if (const std::optional<QString> Next = DueFile(SizeBefore, Line.size())) {
+        Close();  // finished: never written again
+        if (std::optional<Failure> Failed = OpenFile(*Next)) {
+            return Failed;
+        }
+        Notices.append(Notice{Notice::Kind::NextFile, Current});
+        SizeBefore = File.size();
+    }
+    QByteArray Bytes = Line;
+    if (SizeBefore < WrittenUpTo) {
+        const std::optional<QByteArray> Lead = LeadFor(File);
+        if (!Lead) {
+            Close();
+            return MakeFailure(
+                Failure::Kind::NotARecording,
+                QStringLiteral("its first line is no longer the header of a recording"), Current);
+        }
+        Notice Cut{Notice::Kind::CutShort, Current, WrittenUpTo, SizeBefore};
+        Cut.HeaderAgain = SizeBefore < HeaderLine().size();
+        Notices.append(Cut);
+        Bytes = *Lead + Line;  // the mend and the row in one write: both or neither
+    }
+    if (std::optional<Failure> Failed = WriteWhole(Bytes, SizeBefore)) {
         return Failed;
     }
     ++Rows;
     return std::nullopt;
 }
 
-std::optional<Failure> Recording::WriteWhole(const QByteArray& Line) {
-    qint64 Written = File.write(Line);
+// The file the next row must go to when it is not the current one.
+std::optional<QString> Recording::DueFile(qint64 SizeNow, qint64 RowSize) {
+    switch (Rotate.When) {
+        case Rotation::Every::Day:
+        case Rotation::Every::Hour: {
+            // Only forward: a clock set back must not reopen a finished file.
+            const QString Due = PeriodOf(Rotate, Now());
+            if (Due > Period) {
+                Period = Due;
+                return FileOfPeriod(Given, Period);
+            }
+            break;
+        }
+        case Rotation::Every::Size:
+            // A file holds at least one row, however small the size asked for.
+            if (SizeNow + RowSize > Rotate.MaxBytes && SizeNow > HeaderLine().size()) {
+                return FileOfNumber(Given, ++Number);
+            }
+            break;
+        case Rotation::Every::Never:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<Failure> Recording::WriteWhole(const QByteArray& Bytes, qint64 SizeBefore) {
+    qint64 Written = File.write(Bytes);
     QString Reason;
-    if (Written >= 0 && Written < Line.size()) {
+    if (Written >= 0 && Written < Bytes.size()) {
         // The disk took part of the row: the rest either goes too, or says why it cannot.
-        const qint64 Rest = File.write(Line.constData() + Written, Line.size() - Written);
+        const qint64 Rest = File.write(Bytes.constData() + Written, Bytes.size() - Written);
         if (Rest >= 0) {
             Written += Rest;
         }
     }
-    if (Written != Line.size()) {
+    if (Written != Bytes.size()) {
         Reason = File.errorString();
     } else if (!SyncToDevice(File)) {
         Reason = SystemReason(errno);
     } else {
-        WholeSize += Line.size();
+        WrittenUpTo = File.size();
         return std::nullopt;
     }
-    File.resize(WholeSize);
+    File.resize(SizeBefore);
     Close();
-    return Failure{Failure::Kind::WriteFailed, Reason};
+    return MakeFailure(Failure::Kind::WriteFailed, Reason, Current);
 }
 
 // Writing on to a file that was deleted (or whose folder was removed) succeeds on POSIX and
 // reaches nobody: the path must still lead to the file that was opened.
 bool Recording::StillThere() const {
-#if defined(Q_OS_UNIX)
-    struct stat Now {};
-    const QByteArray Native = QFile::encodeName(File.fileName());
-    return ::stat(Native.constData(), &Now) == 0 && Now.st_dev == Device && Now.st_ino == Inode;
-#else
-    return QFileInfo::exists(File.fileName());
-#endif
+    return IdentityOf(Current) == Identity;
+}
+
+QList<Notice> Recording::TakeNotices() {
+    return std::exchange(Notices, {});
 }
 
 void Recording::Close() {
+    if (!Identity.isEmpty()) {
+        Unregister(Identity);
+        Identity.clear();
+    }
     if (File.isOpen()) {
-        File.close();
+        File.close();  // the lock goes with it
     }
 }
 

@@ -8,12 +8,21 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <functional>
+
 #include "recorder/csv_row.h"
 #include "recorder/recording.h"
+#include "recorder/recording_texts.h"
+#include "serial/pseudo_terminal.h"
 #include "tests/support/csv_reader.h"
 
 // Readable failures: the text, not its UTF-16 units.
@@ -162,7 +171,10 @@ TEST_F(RecordingTest, AppendsAfterAHeaderSavedWithLfOrATornLastLine) {
     const Case Cases[] = {{"empty file", {}},
                           {"header saved with LF", Bare + "\n"},
                           {"header without a line end", Bare},
-                          {"last row torn", recorder::HeaderLine() + "2026-12-22T07:15"}};
+                          {"header torn after its CR", Bare + "\r"},
+                          {"last row torn", recorder::HeaderLine() + "2026-12-22T07:15"},
+                          {"last row torn after its CR",
+                           recorder::HeaderLine() + "2026-12-22T07:15:01.000+01:00,x\r"}};
     for (const Case& Each : Cases) {
         const QString Path = PathOf(QString::fromLatin1(Each.Name) + ".csv");
         WriteAll(Path, Each.Before);
@@ -176,6 +188,11 @@ TEST_F(RecordingTest, AppendsAfterAHeaderSavedWithLfOrATornLastLine) {
         // The new row stands on a line of its own.
         const QList<QByteArray> Lines = After.split('\n');
         EXPECT_TRUE(Lines[Lines.size() - 2].startsWith("2026-12-22T07:15:02.125+01:00,"))
+            << Each.Name;
+        // Every CR ends a line: a torn row's own CR is completed, not left standing alone.
+        EXPECT_EQ(After.count('\r'), After.count("\r\n")) << Each.Name;
+        EXPECT_EQ(After.count('\n'),
+                  After.count("\r\n") + Each.Before.count("\n") - Each.Before.count("\r\n"))
             << Each.Name;
     }
 }
@@ -206,8 +223,7 @@ TEST_F(RecordingTest, APathThatCannotBeWrittenIsRefusedWithTheReason) {
         QString Path;
         const char* Reason;
     };
-    const Case Cases[] = {{Folder.path(), "directory"},
-                          {PathOf(QStringLiteral("missing/run.csv")), "No such file"},
+    const Case Cases[] = {{PathOf(QStringLiteral("missing/run.csv")), "No such file"},
                           {QStringLiteral("/proc/ardelvane-run.csv"), ""}};
     for (const Case& Each : Cases) {
         Recording File;
@@ -317,6 +333,298 @@ TEST_F(RecordingTest, TheFileOrItsFolderRemovedWhileRecordingStopsIt) {
         EXPECT_EQ(Failed->What, Failure::Kind::FileGone);
         EXPECT_FALSE(File.IsOpen());
         EXPECT_FALSE(QFile::exists(Path)) << "the recording must not bring the file back";
+    }
+}
+
+// A child process that runs `Body` and talks with the test over two pipes: one line each way at
+// a time. It ends with _exit, so that nothing of the parent's test runs twice.
+class Child {
+public:
+    explicit Child(const std::function<void(Child&)>& Body) {
+        int Up[2];
+        int Down[2];
+        if (pipe(Up) != 0 || pipe(Down) != 0) {
+            return;
+        }
+        Pid = fork();
+        if (Pid == 0) {
+            close(Up[0]);
+            close(Down[1]);
+            Reading = Down[0];
+            Writing = Up[1];
+            Body(*this);
+            _exit(0);
+        }
+        close(Up[1]);
+        close(Down[0]);
+        Reading = Up[0];
+        Writing = Down[1];
+    }
+    ~Child() { Wait(); }
+
+    void Say(const QByteArray& Line) {
+        const QByteArray Whole = Line + '\n';
+        (void)!write(Writing, Whole.constData(), Whole.size());
+    }
+    // The next line, or an empty one when the other side has gone.
+    QByteArray Hear() {
+        QByteArray Line;
+        char Byte = 0;
+        while (read(Reading, &Byte, 1) == 1 && Byte != '\n') {
+            Line += Byte;
+        }
+        return Line;
+    }
+    int Wait() {
+        if (Pid > 0) {
+            close(Writing);
+            int Status = 0;
+            waitpid(Pid, &Status, 0);
+            Pid = -1;
+            Ended = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
+        }
+        return Ended;
+    }
+    pid_t Id() const { return Pid; }
+
+private:
+    pid_t Pid = -1;
+    int Reading = -1;
+    int Writing = -1;
+    int Ended = -1;
+};
+
+// "0" for a recording that opened, or the kind of failure and its holder's number.
+QByteArray TryToRecord(const QString& Path) {
+    Recording File;
+    const std::optional<Failure> Failed = File.Open(Path);
+    if (!Failed) {
+        return "0";
+    }
+    return QByteArray::number(int(Failed->What)) + ' ' +
+           QByteArray::number(Failed->Holder ? Failed->Holder->Pid : -1);
+}
+
+// Two recordings of one file in one process (two windows): the second is refused before it
+// opens the file, and the first keeps its lock against other processes all along.
+TEST_F(RecordingTest, OneFileHasOneRecordingInAProcess) {
+    const QString Path = PathOf(QStringLiteral("shared.csv"));
+    const QString Link = PathOf(QStringLiteral("shared-link.csv"));
+    Recording First;
+    ASSERT_EQ(First.Open(Path), std::nullopt);
+    ASSERT_TRUE(QFile::link(Path, Link));
+    for (const QString& Name : {Path, Link}) {
+        Recording Second;
+        const std::optional<Failure> Refused = Second.Open(Name);
+        ASSERT_TRUE(Refused.has_value()) << Name.toStdString();
+        EXPECT_EQ(Refused->What, Failure::Kind::HeldByAnother);
+        EXPECT_FALSE(Refused->Holder.has_value()) << "the holder is this process";
+        EXPECT_FALSE(Second.IsOpen());
+        EXPECT_EQ(recorder::DescribeRefusal(*Refused),
+                  QStringLiteral("Recording cannot start: %1 is being recorded already, by this "
+                                 "program.")
+                      .arg(Name));
+    }
+    ASSERT_EQ(First.Append(GoodRow(1)), std::nullopt);
+    // Still locked: another process is refused and told who holds it.
+    Child Other([&](Child& Self) { Self.Say(TryToRecord(Path)); });
+    EXPECT_EQ(Other.Hear(), QByteArray::number(int(Failure::Kind::HeldByAnother)) + ' ' +
+                                QByteArray::number(getpid()));
+    EXPECT_EQ(Other.Wait(), 0);
+    First.Close();
+    Recording Third;
+    EXPECT_EQ(Third.Open(Link), std::nullopt) << "free again once the first has closed";
+    EXPECT_EQ(ParsedByPython(Path).size(), 2);
+}
+
+// Another process of ours holds the file: refused, with its number and name, until it lets go.
+TEST_F(RecordingTest, AFileRecordedByAnotherProcessIsRefusedNamingIt) {
+    const QString Path = PathOf(QStringLiteral("heat-run.csv"));
+    Child Holder([&](Child& Self) {
+        Recording File;
+        Self.Say(File.Open(Path) ? "refused" : "recording");
+        Self.Hear();  // until the test is done with it
+    });
+    ASSERT_EQ(Holder.Hear(), "recording");
+    Recording File;
+    const std::optional<Failure> Refused = File.Open(Path);
+    ASSERT_TRUE(Refused.has_value());
+    EXPECT_EQ(Refused->What, Failure::Kind::HeldByAnother);
+    ASSERT_TRUE(Refused->Holder.has_value());
+    EXPECT_EQ(Refused->Holder->Pid, Holder.Id());
+    const QString Program = recorder::OwnProgramName();
+    EXPECT_FALSE(Program.isEmpty());
+    EXPECT_EQ(Refused->Holder->Program, Program);
+    EXPECT_EQ(recorder::DescribeRefusal(*Refused),
+              QStringLiteral("Recording cannot start: %1 is being recorded by another %2, PID %3.")
+                  .arg(Path, Program)
+                  .arg(Holder.Id()));
+    EXPECT_EQ(ReadAll(Path), recorder::HeaderLine()) << "the refused one wrote nothing";
+    Holder.Say("done");
+    EXPECT_EQ(Holder.Wait(), 0);
+    EXPECT_EQ(File.Open(Path), std::nullopt);
+}
+
+// Two writers append to one file (one of them not ours, taking no lock) and the disk fills: the
+// row the disk cut is taken back to the size the file had just before it, and the other
+// writer's rows stay.
+TEST_F(RecordingTest, ARowCutByAFullDiskIsTakenBackWithoutTheOtherWritersRows) {
+    const QString Path = PathOf(QStringLiteral("two-writers.csv"));
+    const QByteArray Ours = recorder::FormatLine(recorder::RowFields(GoodRow()));
+    const QByteArray Theirs =
+        "2026-12-22T07:15:02.500+01:00,/dev/ttyUSB1,9600,2,No reply,,,,,,,,,,\r\n";
+    const qint64 HeaderSize = recorder::HeaderLine().size();
+    const rlim_t Limit = HeaderSize + 3 * Ours.size() + 3 * Theirs.size() + Ours.size() / 2;
+    Child Writers([&](Child& Self) {
+        const rlimit Small{Limit, Limit};
+        setrlimit(RLIMIT_FSIZE, &Small);
+        Recording File;
+        if (File.Open(Path)) {
+            Self.Say("open failed");
+            return;
+        }
+        // Kept open to the end: closing it would take this process's lock away.
+        const int Other = ::open(QFile::encodeName(Path).constData(), O_WRONLY | O_APPEND);
+        QByteArray Report = "no failure";
+        for (int Row = 0; Row < 10; ++Row) {
+            if (const std::optional<Failure> Failed = File.Append(GoodRow())) {
+                Report = QByteArray::number(Row) + ' ' + Failed->Reason.toUtf8();
+                break;
+            }
+            if (::write(Other, Theirs.constData(), Theirs.size()) != Theirs.size()) {
+                Report = "the other writer was cut";
+                break;
+            }
+        }
+        Self.Say(Report);
+    });
+    EXPECT_EQ(Writers.Hear(), "3 File too large");
+    EXPECT_EQ(Writers.Wait(), 0);
+    const QByteArray Bytes = ReadAll(Path);
+    EXPECT_EQ(Bytes, recorder::HeaderLine() + Ours + Theirs + Ours + Theirs + Ours + Theirs);
+}
+
+// Paths that name no regular file: refused at once, before anything is opened for writing, and
+// nothing reaches what they name.
+TEST_F(RecordingTest, OnlyARegularFileIsRecordedTo) {
+    serial::PseudoTerminal Line;
+    const QString Fifo = PathOf(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Fifo).constData(), 0600), 0);
+    const QString FifoLink = PathOf(QStringLiteral("fifo-link.csv"));
+    ASSERT_TRUE(QFile::link(Fifo, FifoLink));
+    const QString Socket = PathOf(QStringLiteral("socket"));
+    const int Listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un Address{};
+    Address.sun_family = AF_UNIX;
+    const QByteArray SocketName = QFile::encodeName(Socket);
+    ASSERT_LT(std::size_t(SocketName.size()), sizeof Address.sun_path);
+    std::memcpy(Address.sun_path, SocketName.constData(), SocketName.size());
+    ASSERT_EQ(::bind(Listening, reinterpret_cast<sockaddr*>(&Address), sizeof Address), 0);
+    ASSERT_EQ(::listen(Listening, 1), 0);
+
+    struct Case {
+        QString Path;
+        recorder::NodeKind Kind;
+        const char* Words;
+    };
+    using recorder::NodeKind;
+    const Case Cases[] = {
+        {Fifo, NodeKind::Fifo, "a pipe (FIFO)"},
+        {FifoLink, NodeKind::Fifo, "a pipe (FIFO)"},
+        {Socket, NodeKind::Socket, "a socket"},
+        {QStringLiteral("/dev/null"), NodeKind::CharacterDevice, "a character device"},
+        {QStringLiteral("/dev/full"), NodeKind::CharacterDevice, "a character device"},
+        {QStringLiteral("/dev/ptmx"), NodeKind::CharacterDevice, "a character device"},
+        {Line.DevicePath(), NodeKind::CharacterDevice, "a character device"},
+        {Folder.path(), NodeKind::Directory, "a directory"},
+    };
+    for (const Case& Each : Cases) {
+        Recording File;
+        const std::optional<Failure> Refused = File.Open(Each.Path);
+        ASSERT_TRUE(Refused.has_value()) << Each.Path.toStdString();
+        EXPECT_EQ(Refused->What, Failure::Kind::NotARegularFile) << Each.Path.toStdString();
+        EXPECT_EQ(Refused->Node, Each.Kind) << Each.Path.toStdString();
+        EXPECT_EQ(Refused->Reason,
+                  QStringLiteral("it is %1, not a regular file").arg(QLatin1String(Each.Words)));
+        EXPECT_EQ(recorder::DescribeRefusal(*Refused),
+                  QStringLiteral("Recording cannot start: %1 is %2, not a regular file. A "
+                                 "recording is written to a regular file only; choose another.")
+                      .arg(Each.Path, recorder::KindText(Each.Kind)));
+        EXPECT_FALSE(File.IsOpen());
+        // Under a rotation by day the path only names the files; as a mistake it is refused all
+        // the same, and no file is made beside it.
+        Recording ByDay;
+        const std::optional<Failure> AlsoRefused =
+            ByDay.Open(Each.Path, recorder::Rotation{recorder::Rotation::Every::Day, 0});
+        ASSERT_TRUE(AlsoRefused.has_value()) << Each.Path.toStdString();
+        EXPECT_EQ(AlsoRefused->What, Failure::Kind::NotARegularFile);
+        EXPECT_FALSE(ByDay.IsOpen());
+        EXPECT_EQ(
+            recorder::RefusalToWrite(Each.Path),
+            QStringLiteral("it is %1, not a regular file").arg(recorder::KindText(Each.Kind)));
+    }
+    // Nothing reached the line, and the FIFO's end was never opened (a reader would see it).
+    EXPECT_EQ(Line.UnreadByProgram(), 0);
+    char Byte = 0;
+    const int Flags = ::fcntl(Line.MasterFd(), F_GETFL);
+    ::fcntl(Line.MasterFd(), F_SETFL, Flags | O_NONBLOCK);
+    EXPECT_EQ(::read(Line.MasterFd(), &Byte, 1), -1) << "the pseudo-terminal got a byte";
+    const int Reader = ::open(QFile::encodeName(Fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(Reader, 0);
+    EXPECT_EQ(::read(Reader, &Byte, 1), 0) << "the FIFO got a byte";
+    ::close(Reader);
+    ::close(Listening);
+    // A regular file and a path not made yet are for writing.
+    EXPECT_EQ(recorder::RefusalToWrite(PathOf(QStringLiteral("new.csv"))), std::nullopt);
+    WriteAll(PathOf(QStringLiteral("old.csv")), "x");
+    EXPECT_EQ(recorder::RefusalToWrite(PathOf(QStringLiteral("old.csv"))), std::nullopt);
+}
+
+// Someone else empties the file (": > file") or cuts it short while it is recorded: the next row
+// notices, the file is mended before it (the header again, or the end of the torn line), one
+// notice tells of it, and the file stays a recording that the next run appends to.
+TEST_F(RecordingTest, AFileCutUnderTheRecordingIsMendedAtTheNextRow) {
+    const QByteArray Row = recorder::FormatLine(recorder::RowFields(GoodRow()));
+    struct Case {
+        const char* Name;
+        qint64 CutTo;  // bytes left of the header and one row
+        bool HeaderAgain;
+    };
+    const qint64 HeaderSize = recorder::HeaderLine().size();
+    const Case Cases[] = {{"emptied", 0, true},
+                          {"cut inside the header", HeaderSize / 2, true},
+                          {"cut inside the first row", HeaderSize + Row.size() / 2, false}};
+    for (const Case& Each : Cases) {
+        const QString Path = PathOf(QString::fromLatin1(Each.Name) + ".csv");
+        {
+            Recording File;
+            ASSERT_EQ(File.Open(Path), std::nullopt);
+            ASSERT_EQ(File.Append(GoodRow()), std::nullopt);
+            ASSERT_EQ(File.Append(GoodRow()), std::nullopt);
+            EXPECT_TRUE(File.TakeNotices().isEmpty());
+            ASSERT_EQ(::truncate(QFile::encodeName(Path).constData(), Each.CutTo), 0);
+            ASSERT_EQ(File.Append(GoodRow(7)), std::nullopt) << Each.Name;
+            const QList<recorder::Notice> Told = File.TakeNotices();
+            ASSERT_EQ(Told.size(), 1) << Each.Name;
+            EXPECT_EQ(Told[0].What, recorder::Notice::Kind::CutShort);
+            EXPECT_EQ(Told[0].Found, Each.CutTo);
+            EXPECT_EQ(Told[0].Expected, HeaderSize + 2 * Row.size());
+            EXPECT_EQ(Told[0].HeaderAgain, Each.HeaderAgain) << Each.Name;
+            ASSERT_EQ(File.Append(GoodRow(8)), std::nullopt);
+            EXPECT_TRUE(File.TakeNotices().isEmpty()) << "one notice, not one a row";
+        }
+        const QByteArray Bytes = ReadAll(Path);
+        const QByteArray Row7 = recorder::FormatLine(recorder::RowFields(GoodRow(7)));
+        const QByteArray Row8 = recorder::FormatLine(recorder::RowFields(GoodRow(8)));
+        if (Each.HeaderAgain) {
+            EXPECT_EQ(Bytes, recorder::HeaderLine() + Row7 + Row8) << Each.Name;
+        } else {
+            EXPECT_EQ(Bytes,
+                      recorder::HeaderLine() + Row.left(Row.size() / 2) + "\r\n" + Row7 + Row8);
+        }
+        // The next run takes it as the recording it is.
+        Recording Again;
+        EXPECT_EQ(Again.Open(Path), std::nullopt) << Each.Name;
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 #include "serial/line.h"
 
 namespace serial {
@@ -26,5 +28,39 @@ bool MayOpen(const QString& SystemPath);
 
 // After an opening failed for want of line settings: whether the device has them at all.
 bool HasLineSettings(const QString& SystemPath);
+
+// Whether an on-board port has a UART behind it. Linux makes /dev/ttyS0 to /dev/ttyS3 whether or
+// not the machine has the chips; the serial core calls a missing one type 0 ("unknown").
+// `TtyClass` is where the system shows its terminals' kinds; tests give a folder of their own.
+bool HasHardware(const QString& SystemPath,
+                 const QString& TtyClass = QStringLiteral("/sys/class/tty"));
+
+// The program holding a port's lock file, where one does and it still runs.
+struct LockHolder {
+    qint64 Pid = 0;
+    QString Program;  // its name, when the system or the lock file tells
+    bool ThisProcess = false;
+};
+std::optional<LockHolder> PortLockHolder(const QString& SystemPath);
+
+// Who may open a device, as its owner, group and mode say, and where the user stands.
+struct DeviceAccess {
+    QString Owner;
+    QString Group;
+    unsigned Mode = 0;               // the permission bits, 0660 and the like
+    bool UserListedInGroup = false;  // the group database names the user
+    bool SessionHasGroup = false;    // this process runs with the group
+};
+std::optional<DeviceAccess> AccessOf(const QString& SystemPath);
+
+// What can be said of a port without opening it: opening sets the modem lines and may disturb
+// a device or another program's exchange.
+enum class Availability { Free, Missing, Refused, Busy };
+struct PortAvailability {
+    Availability State = Availability::Free;
+    std::optional<LockHolder> Holder;    // Busy
+    std::optional<DeviceAccess> Access;  // Refused
+};
+PortAvailability CheckAvailability(const QString& SystemPath);
 
 }  // namespace serial

@@ -15,4 +15,21 @@ bool HasLineSettings(const QString&) {
     return true;
 }
 
+bool HasHardware(const QString&, const QString&) {
+    return true;
+}
+
+// Windows opens a COM port for one program at a time and has no lock files to read.
+std::optional<LockHolder> PortLockHolder(const QString&) {
+    return std::nullopt;
+}
+
+std::optional<DeviceAccess> AccessOf(const QString&) {
+    return std::nullopt;
+}
+
+PortAvailability CheckAvailability(const QString&) {
+    return {};
+}
+
 }  // namespace serial

@@ -1,10 +1,19 @@
 #include "serial/device_node.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#if defined(__linux__)
+#include <sys/sysmacros.h>
+#endif
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,6 +24,9 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <vector>
+
+#include "serial/refusal.h"
 
 namespace serial {
 namespace {
@@ -109,6 +121,28 @@ QString TerminalOfThisProgram(const char* Path, const struct stat& Node) {
     return Why;
 }
 
+// A multiplexer hands out a new device at every opening: /dev/ptmx (and its instance in
+// /dev/pts) gives the master side of a new pseudo-terminal pair, which nothing is behind, so a
+// request goes nowhere and no reply can ever come. On Linux the device numbers tell, whatever the
+// name of a link to it (5, 2 is the multiplexer; 2 is the old BSD master sides, /dev/ptyXY).
+QString MultiplexerOf(const char* Resolved, const struct stat& Node) {
+    const QString Why = QStringLiteral(
+        "it is the pseudo-terminal multiplexer, which makes a new pseudo-terminal at every "
+        "opening");
+#if defined(__linux__)
+    if (major(Node.st_rdev) == 5 && minor(Node.st_rdev) == 2) {
+        return Why;
+    }
+    if (major(Node.st_rdev) == 2) {
+        return QStringLiteral("it is the master side of a pseudo-terminal, not a line");
+    }
+#else
+    Q_UNUSED(Node);
+#endif
+    const char* Slash = std::strrchr(Resolved, '/');
+    return std::strcmp(Slash ? Slash + 1 : Resolved, "ptmx") == 0 ? Why : QString();
+}
+
 QString KindOf(mode_t Mode) {
     if (S_ISDIR(Mode)) {
         return QStringLiteral("a directory");
@@ -140,7 +174,7 @@ DeviceNode InspectDevice(const QString& Name) {
         switch (Error) {
             case ENOENT:
             case ENOTDIR:
-                return {Location, OpenError::NoSuchDevice, SystemError(Error)};
+                return {Location, OpenError::NoSuchDevice, NoSuchDeviceText(false)};
             case ENAMETOOLONG:
                 return {Location, OpenError::NameTooLong,
                         QStringLiteral("the path is longer than the system allows (%1 characters; "
@@ -148,7 +182,11 @@ DeviceNode InspectDevice(const QString& Name) {
                             .arg(Encoded.size())
                             .arg(LongestFileName)};
             case EACCES:
-                return {Location, OpenError::PermissionDenied, SystemError(Error)};
+                // A folder on the way that the user may not search: its own owner and mode say
+                // nothing of the device.
+                return {Location, OpenError::PermissionDenied,
+                        PermissionDeniedText(std::nullopt) + QStringLiteral(" (") +
+                            SystemError(Error) + QLatin1Char(')')};
             default:
                 return {Location, OpenError::Other, SystemError(Error)};
         }
@@ -158,15 +196,24 @@ DeviceNode InspectDevice(const QString& Name) {
     struct stat Node {};
     if (::stat(Resolved.get(), &Node) != 0) {
         const int Error = errno;
-        return {SystemPath, Error == ENOENT ? OpenError::NoSuchDevice : OpenError::Other,
-                SystemError(Error)};
+        if (Error == ENOENT) {
+            return {SystemPath, OpenError::NoSuchDevice, NoSuchDeviceText(false)};
+        }
+        return {SystemPath, OpenError::Other, SystemError(Error)};
     }
     if (!S_ISCHR(Node.st_mode)) {
         return {SystemPath, OpenError::NotASerialPort,
                 QStringLiteral("it is %1, not a serial device").arg(KindOf(Node.st_mode))};
     }
+    if (const QString Why = MultiplexerOf(Resolved.get(), Node); !Why.isEmpty()) {
+        return {SystemPath, OpenError::NotASerialPort, Why};
+    }
     if (const QString Why = TerminalOfThisProgram(Resolved.get(), Node); !Why.isEmpty()) {
         return {SystemPath, OpenError::NotASerialPort, Why};
+    }
+    // Opened, such a port takes the settings and the request and says nothing, ever.
+    if (!HasHardware(SystemPath)) {
+        return {SystemPath, OpenError::NoSuchDevice, NoSuchDeviceText(true)};
     }
     const QString Lock = LockFileName(SystemPath);
     if (QFile::encodeName(Lock).size() > LongestFileName) {
@@ -195,6 +242,140 @@ bool HasLineSettings(const QString& SystemPath) {
     const bool Has = ::tcgetattr(Fd, &Settings) == 0;
     ::close(Fd);
     return Has;
+}
+
+namespace {
+
+// Where Qt SerialPort puts a port's lock file: the first of these folders that is readable and
+// holds the file already or is writable; other programs (minicom, lockdev) use the first two.
+QStringList LockFolders() {
+    return {QStringLiteral("/var/lock"),
+            QStringLiteral("/etc/locks"),
+            QStringLiteral("/var/spool/locks"),
+            QStringLiteral("/var/spool/uucp"),
+            QStringLiteral("/tmp"),
+            QStringLiteral("/var/tmp"),
+            QStringLiteral("/var/lock/lockdev"),
+            QStringLiteral("/run/lock"),
+            QStandardPaths::writableLocation(QStandardPaths::TempLocation)};
+}
+
+bool Runs(qint64 Pid) {
+    return Pid > 0 && (::kill(static_cast<pid_t>(Pid), 0) == 0 || errno == EPERM);
+}
+
+QString ProgramName(qint64 Pid, const QString& FromLockFile) {
+    QFile Comm(QStringLiteral("/proc/%1/comm").arg(Pid));
+    if (Comm.open(QIODevice::ReadOnly)) {
+        const QString Name = QString::fromLocal8Bit(Comm.readAll()).trimmed();
+        if (!Name.isEmpty()) {
+            return Name;
+        }
+    }
+    return FromLockFile;
+}
+
+QString UserName(uid_t User) {
+    std::vector<char> Buffer(16384);
+    passwd Entry{};
+    passwd* Found = nullptr;
+    if (::getpwuid_r(User, &Entry, Buffer.data(), Buffer.size(), &Found) == 0 && Found) {
+        return QString::fromLocal8Bit(Found->pw_name);
+    }
+    return QString::number(User);
+}
+
+}  // namespace
+
+bool HasHardware(const QString& SystemPath, const QString& TtyClass) {
+    const QString Name = QFileInfo(SystemPath).fileName();
+    QFile Type(QStringLiteral("%1/%2/type").arg(TtyClass, Name));
+    if (!Type.open(QIODevice::ReadOnly)) {
+        return true;  // no serial-core port (a USB adapter, a pseudo-terminal): nothing to doubt
+    }
+    bool Number = false;
+    const int Kind = Type.readAll().trimmed().toInt(&Number);
+    return !Number || Kind != 0;
+}
+
+std::optional<LockHolder> PortLockHolder(const QString& SystemPath) {
+    const QString Name = LockFileName(SystemPath);
+    for (const QString& Folder : LockFolders()) {
+        QFile Lock(Folder + QLatin1Char('/') + Name);
+        if (!Lock.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        // Qt writes the PID, the program's name and the host on lines of their own; the old
+        // HDB form other programs write is the PID alone, padded to ten characters.
+        const QList<QByteArray> Lines = Lock.read(4096).split('\n');
+        bool Number = false;
+        const qint64 Pid = Lines.value(0).trimmed().toLongLong(&Number);
+        if (!Number || !Runs(Pid)) {
+            return std::nullopt;  // stale: the next opening takes it over
+        }
+        LockHolder Holder;
+        Holder.Pid = Pid;
+        Holder.Program = ProgramName(Pid, QString::fromLocal8Bit(Lines.value(1).trimmed()));
+        Holder.ThisProcess = Pid == ::getpid();
+        return Holder;
+    }
+    return std::nullopt;
+}
+
+std::optional<DeviceAccess> AccessOf(const QString& SystemPath) {
+    const QByteArray Path = QFile::encodeName(SystemPath);
+    struct stat Node {};
+    if (::stat(Path.constData(), &Node) != 0) {
+        return std::nullopt;
+    }
+    DeviceAccess Access;
+    Access.Owner = UserName(Node.st_uid);
+    Access.Mode = Node.st_mode & 07777;
+
+    std::vector<char> Buffer(65536);
+    group Entry{};
+    group* Found = nullptr;
+    Access.Group = QString::number(Node.st_gid);
+    const QString Me = UserName(::getuid());
+    if (::getgrgid_r(Node.st_gid, &Entry, Buffer.data(), Buffer.size(), &Found) == 0 && Found) {
+        Access.Group = QString::fromLocal8Bit(Found->gr_name);
+        for (char** Member = Found->gr_mem; Member && *Member; ++Member) {
+            Access.UserListedInGroup |= QString::fromLocal8Bit(*Member) == Me;
+        }
+    }
+    std::vector<char> UserBuffer(16384);
+    passwd User{};
+    passwd* UserFound = nullptr;
+    if (::getpwuid_r(::getuid(), &User, UserBuffer.data(), UserBuffer.size(), &UserFound) == 0 &&
+        UserFound && UserFound->pw_gid == Node.st_gid) {
+        Access.UserListedInGroup = true;  // the user's own primary group
+    }
+
+    Access.SessionHasGroup = ::getgid() == Node.st_gid || ::getegid() == Node.st_gid;
+    const int Count = ::getgroups(0, nullptr);
+    if (Count > 0) {
+        std::vector<gid_t> Groups(static_cast<std::size_t>(Count));
+        const int Got = ::getgroups(Count, Groups.data());
+        for (int Index = 0; Index < Got; ++Index) {
+            Access.SessionHasGroup |= Groups[static_cast<std::size_t>(Index)] == Node.st_gid;
+        }
+    }
+    return Access;
+}
+
+PortAvailability CheckAvailability(const QString& SystemPath) {
+    const QByteArray Path = QFile::encodeName(SystemPath);
+    struct stat Node {};
+    if (::stat(Path.constData(), &Node) != 0) {
+        return {Availability::Missing, std::nullopt, std::nullopt};
+    }
+    if (::access(Path.constData(), R_OK | W_OK) != 0 && errno == EACCES) {
+        return {Availability::Refused, std::nullopt, AccessOf(SystemPath)};
+    }
+    if (std::optional<LockHolder> Holder = PortLockHolder(SystemPath)) {
+        return {Availability::Busy, Holder, std::nullopt};
+    }
+    return {};
 }
 
 }  // namespace serial

@@ -8,7 +8,7 @@ InProcessLine::InProcessLine(const QString& Name, QObject* Parent) : Line(Parent
 
 LineOpening InProcessLine::Open(const LineSettings& Settings) {
     if (Opened) {
-        return {OpenError::Busy, QStringLiteral("the line is already open")};
+        return {OpenError::Busy, QStringLiteral("In use: the line is already open")};
     }
     Opened = true;
     InForce = Settings;

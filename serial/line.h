@@ -2,7 +2,8 @@
 
 // The line beneath the port control, as libmodbus keeps a table of backend operations beneath its
 // context: the port control opens, reads and writes a Line and never asks which one it has. A
-// QSerialPort serves real ports; an in-process line serves a device played inside the program.
+// QSerialPort serves real ports; a TCP connection serves a network gateway; an in-process line
+// serves a device played inside the program.
 
 #include <QByteArray>
 #include <QObject>
@@ -19,8 +20,19 @@ enum class OpenError {
     Busy,              // another program (or another port object) holds it
     NotASerialPort,    // the terminal the program runs in, or a device without line settings
     NameTooLong,       // a path, or the lock file named after it, longer than the system allows
+    // A network gateway's faults.
+    ConnectionRefused,   // nothing listens at the port, or the gateway serves another client
+    HostNotFound,        // the name does not resolve
+    TimedOut,            // no answer to the connection within the connect timeout
+    NetworkUnreachable,  // no route from this computer to the address
     Other,
 };
+
+// What a master waits after the last bytes came before it takes the reply as ended, at the least.
+// The program sees a wire through a driver, not a UART: a USB adapter hands bytes over in pieces up
+// to 16 ms apart (FTDI's latency timer), and a reply judged at the first such pause would be
+// called too short.
+inline constexpr int WireReplySilenceFloorMs = 50;
 
 struct LineOpening {
     OpenError Error = OpenError::None;
@@ -52,6 +64,10 @@ public:
     virtual bool Write(const QByteArray& Bytes) = 0;
     virtual bool Flush() = 0;
     virtual QString WriteError() const = 0;
+
+    // The shortest silence after bytes that ends a reply on this line, in milliseconds; the
+    // master waits the longer of this and 3.5 characters at the line's speed.
+    virtual int ReplySilenceFloorMs() const { return WireReplySilenceFloorMs; }
 
 signals:
     // Bytes have arrived; raised from the event loop.

@@ -1,6 +1,7 @@
 #include "serial/qt_serial_line.h"
 
 #include "serial/device_node.h"
+#include "serial/refusal.h"
 
 namespace serial {
 namespace {
@@ -65,10 +66,12 @@ LineOpening QtSerialLine::Open(const LineSettings& Settings) {
     const QString Reason = Port.errorString();
     switch (Port.error()) {
         case QSerialPort::DeviceNotFoundError:
-            return {OpenError::NoSuchDevice, Reason};
+            return {OpenError::NoSuchDevice, NoSuchDeviceText(false)};
         case QSerialPort::PermissionError:
-            return {MayOpen(Node.SystemPath) ? OpenError::Busy : OpenError::PermissionDenied,
-                    Reason};
+            if (MayOpen(Node.SystemPath)) {
+                return {OpenError::Busy, InUseText(PortLockHolder(Node.SystemPath))};
+            }
+            return {OpenError::PermissionDenied, PermissionDeniedText(AccessOf(Node.SystemPath))};
         case QSerialPort::UnsupportedOperationError:
             if (!HasLineSettings(Node.SystemPath)) {
                 return {OpenError::NotASerialPort,
@@ -85,8 +88,9 @@ void QtSerialLine::Close() {
         return;
     }
 #ifdef Q_OS_WIN
-    // Closing a port on Windows cancels the write still in flight: the request written just before
-    // the exit button closes the port would never reach the device.
+    // Closing a port on Windows cancels the write still in flight, and every send closes the port
+    // before it opens it again: a request still leaving when the next send or the exit button
+    // closes the port would never reach the device.
     while (Port.bytesToWrite() > 0 &&
            Port.waitForBytesWritten(TransmitMs(Port.bytesToWrite(), Port.baudRate()))) {
     }
@@ -114,8 +118,9 @@ bool QtSerialLine::Write(const QByteArray& Bytes) {
 }
 
 bool QtSerialLine::Flush() {
-    // QSerialPort only queues written bytes for the event loop; a caller that closes the port next
-    // (the exit button) would lose them. A driver that refuses them says so here.
+    // QSerialPort only queues written bytes for the event loop: handed to the driver now, the
+    // request is on its way when the exchange's clock starts, and a driver that refuses it says
+    // so here rather than later from an error signal.
     if (Port.flush()) {
         return true;
     }

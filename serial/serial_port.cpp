@@ -1,10 +1,13 @@
 #include "serial/serial_port.h"
 
+#include "serial/network_device.h"
 #include "serial/qt_serial_line.h"
+#include "serial/tcp_line.h"
 
 namespace serial {
 
-SerialPort::SerialPort(QObject* Parent) : QObject(Parent), Hardware(new QtSerialLine(this)) {}
+SerialPort::SerialPort(QObject* Parent)
+    : QObject(Parent), Hardware(new QtSerialLine(this)), Network(new TcpLine(this)) {}
 
 SerialPort::~SerialPort() {
     SetPortOpen(false);
@@ -25,9 +28,17 @@ bool SerialPort::SetPortOpen(bool Open) {
     FailureText.clear();
 
     Line* Target = Map.PlayedLine(PortNumber);
-    if (Target == nullptr) {
+    if (Target == nullptr && IsNetworkDevice(Device())) {
+        Network->SetDevice(Device());
+        Target = Network;
+    } else if (Target == nullptr) {
         Hardware->SetDevice(Device());
         Target = Hardware;
+    }
+    // A gateway's connection is kept for the next opening of the same device only; left up while
+    // the port uses another, it would hold the one client the gateway serves.
+    if (Target != Network) {
+        Network->Disconnect();
     }
     const LineOpening Opening = Target->Open(InForce);
     if (Opening.Error != OpenError::None) {
@@ -36,6 +47,7 @@ bool SerialPort::SetPortOpen(bool Open) {
     Current = Target;
     ReadyConnection = connect(Target, &Line::ReadyRead, this, &SerialPort::OnReadyRead);
     LostConnection = connect(Target, &Line::Lost, this, &SerialPort::OnLost);
+    emit Opened();
     return true;
 }
 
@@ -49,39 +61,68 @@ void SerialPort::Release() {
 }
 
 // The name in these sentences is the one the technician gave, link or not: it is what they can
-// find in their own command line.
+// find in their own command line. The line's reason for a missing, refused or busy device is a
+// sentence with its remedy already.
 bool SerialPort::FailOpen(OpenError Error, const QString& Reason) {
-    const QString Name = Device();
     Failure = Error;
+    QString Why = Reason;
     switch (Error) {
         case OpenError::NoSuchDevice:
-            FailureText = QStringLiteral("COM%1: no serial device at %2").arg(PortNumber).arg(Name);
-            break;
         case OpenError::PermissionDenied:
-            FailureText = QStringLiteral(
-                              "COM%1: permission denied on %2; add the user to the "
-                              "dialout group and log in again")
-                              .arg(PortNumber)
-                              .arg(Name);
-            break;
         case OpenError::Busy:
-            FailureText = QStringLiteral("COM%1: %2 is in use by another program (%3)")
-                              .arg(PortNumber)
-                              .arg(Name, Reason);
             break;
         case OpenError::NotASerialPort:
-            FailureText = QStringLiteral("COM%1: %2 is not a serial port: %3")
-                              .arg(PortNumber)
-                              .arg(Name, Reason);
+            Why = tr("Not a serial port: %1").arg(Reason);
+            break;
+        // A gateway's faults name it: the device of the port is the gateway, not the device.
+        case OpenError::ConnectionRefused:
+            Why = QStringLiteral(
+                      "%1 refused the connection (%2); check the port number, and that no other "
+                      "program is connected to the gateway")
+                      .arg(Device(), Reason);
+            break;
+        case OpenError::HostNotFound:
+            Why = QStringLiteral(
+                      "the host of %1 was not found (%2); check the name, or give the gateway's "
+                      "address")
+                      .arg(Device(), Reason);
+            break;
+        case OpenError::TimedOut:
+            Why = QStringLiteral(
+                      "%1 did not answer the connection (%2); check that the gateway is on and on "
+                      "this computer's network")
+                      .arg(Device(), Reason);
+            break;
+        case OpenError::NetworkUnreachable:
+            Why = QStringLiteral(
+                      "%1 cannot be reached from this computer (%2); check the address and this "
+                      "computer's network settings")
+                      .arg(Device(), Reason);
             break;
         case OpenError::NameTooLong:
         case OpenError::Other:
         case OpenError::None:
-            FailureText =
-                QStringLiteral("COM%1: cannot open %2: %3").arg(PortNumber).arg(Name, Reason);
+            Why = tr("Cannot open it: %1").arg(Reason);
             break;
     }
+    FailureText = tr("COM%1 (%2): %3").arg(PortNumber).arg(Device(), Why);
+    emit OpenRefused(FailureText);
     return false;
+}
+
+void SerialPort::SetConnectTimeoutMs(int Milliseconds) {
+    Network->SetConnectTimeoutMs(Milliseconds);
+}
+
+int SerialPort::ReplySilenceFloorMs() const {
+    if (Current) {
+        return Current->ReplySilenceFloorMs();
+    }
+    if (const Line* Played = Map.PlayedLine(PortNumber)) {
+        return Played->ReplySilenceFloorMs();
+    }
+    return IsNetworkDevice(Device()) ? Network->ReplySilenceFloorMs()
+                                     : Hardware->ReplySilenceFloorMs();
 }
 
 bool SerialPort::SetCommPort(int Number) {

@@ -2,7 +2,8 @@
 
 // The serial port as the window drives it: choose a port and its line settings, open it, be told
 // when a whole reply may be waiting, read every waiting byte, write a request. Beneath it is a
-// Line: a real port, or one the program plays itself; the caller never knows which.
+// Line: a real port, a network gateway (a device named tcp://HOST:PORT), or one the program plays
+// itself; the caller never knows which.
 
 #include <QByteArray>
 #include <QMetaObject>
@@ -26,6 +27,7 @@ inline constexpr int comEvReceive = 2;
 inline constexpr int comEvPortLost = 1000;
 
 class QtSerialLine;
+class TcpLine;
 
 class SerialPort : public QObject {
     Q_OBJECT
@@ -36,7 +38,10 @@ public:
 
     bool PortOpen() const { return Current != nullptr && Current->IsOpen(); }
     // Opening applies CommPort and Settings; on failure the port stays closed and OpenFailure()
-    // says why. Closing always succeeds.
+    // says why. Closing always succeeds. On a network gateway closing keeps the connection up
+    // (the gateway serves one client, and reconnecting at every request churns it) and opening
+    // connects only when no connection is up; the connection ends when the port opens another
+    // device or the port object goes.
     bool SetPortOpen(bool Open);
 
     int CommPort() const { return PortNumber; }
@@ -75,11 +80,25 @@ public:
     PortMap& Ports() { return Map; }
     QString Device() const { return Map.Device(PortNumber); }
 
+    // A network gateway's connection is given this long, name lookup included; 2 s unless set.
+    void SetConnectTimeoutMs(int Milliseconds);
+
+    // The shortest silence after bytes that ends a reply on the line open now, or on the one the
+    // next opening would open: 50 ms on a wire, 100 ms through a network gateway.
+    int ReplySilenceFloorMs() const;
+
     OpenError OpenFailure() const { return Failure; }
-    // A sentence for a technician: what failed, on which device, and what to try.
+    // For a technician: which port, its device, why it failed and what to do, as in
+    // "COM1 (/dev/ttyUSB0): Permission denied: add yourself to the dialout group (sudo adduser
+    // $USER dialout) and log in again". Empty after a good opening.
     QString OpenFailureText() const { return FailureText; }
 
 signals:
+    // An opening failed; `Text` is OpenFailureText(). For whoever shows the reason beside the
+    // box that tells the operator of the failure.
+    void OpenRefused(const QString& Text);
+    // An opening succeeded (not raised for a port that was open already).
+    void Opened();
     void OnComm();
     // Raised whenever bytes arrive, below the receive threshold too, and just before an open port
     // is closed on purpose (what is waiting can still be peeked); for observers of the line.
@@ -93,6 +112,7 @@ private:
     bool FailOpen(OpenError Error, const QString& Reason);
 
     QtSerialLine* Hardware;
+    TcpLine* Network;
     QPointer<Line> Current;  // the line open now
     QMetaObject::Connection ReadyConnection;
     QMetaObject::Connection LostConnection;

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 #include "serial/in_process_line.h"
 #include "serial/line_settings.h"
 #include "serial/pseudo_terminal.h"
+#include "serial/refusal.h"
 #include "serial/serial_port.h"
 #include "tests/support/device_side.h"
 
@@ -108,6 +110,44 @@ private:
         }
         QDir().mkpath(Path);
         return Path + QLatin1Char('/') + QString(Length - Path.size() - 1, QLatin1Char('n'));
+    }
+
+    // Runs one test function (with its row) of this binary as the user nobody, in no group, with
+    // `Extra` in its environment; gives back what it printed.
+    static QString RunAsNobody(const QString& Function,
+                               const QList<std::pair<QString, QString>>& Extra) {
+        // A copy of the binary in a folder anyone may read, as the checkout may not be (/root).
+        QTemporaryDir Folder;
+        if (!Folder.isValid() ||
+            !QFile::setPermissions(Folder.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                      QFile::ExeOwner | QFile::ReadOther |
+                                                      QFile::ExeOther | QFile::ReadGroup |
+                                                      QFile::ExeGroup)) {
+            return QStringLiteral("no folder for the copy");
+        }
+        const QString Copy = Folder.filePath("serial_tests");
+        if (!QFile::copy(QCoreApplication::applicationFilePath(), Copy)) {
+            return QStringLiteral("no copy of the test");
+        }
+        QProcess Child;
+        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+        for (const auto& [Name, Value] : Extra) {
+            Environment.insert(Name, Value);
+        }
+        Environment.remove("LSAN_OPTIONS");  // its suppressions file may be out of nobody's reach
+        Child.setProcessEnvironment(Environment);
+        Child.setProcessChannelMode(QProcess::MergedChannels);
+        Child.setWorkingDirectory(Folder.path());
+        Child.start("setpriv",
+                    {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", Copy, Function});
+        if (!Child.waitForFinished(30000)) {
+            return Child.errorString();
+        }
+        const QString Said = QString::fromLocal8Bit(Child.readAll());
+        if (Child.exitStatus() != QProcess::NormalExit || Child.exitCode() != 0) {
+            return QStringLiteral("exit %1:\n").arg(Child.exitCode()) + Said;
+        }
+        return Said;
     }
 
     // Opens Name from a child process whose controlling terminal is the pseudo-terminal
@@ -373,6 +413,10 @@ private slots:
     void whatIsNoSerialPortIsRefused_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("a character device without line settings") << "/dev/null";
+        // A multiplexer makes a new pseudo-terminal at every opening: there is nothing behind it.
+        QTest::newRow("the pseudo-terminal multiplexer") << "/dev/ptmx";
+        QTest::newRow("its devpts instance") << "/dev/pts/ptmx";
+        QTest::newRow("a link to it") << "ptmx-link";
         QTest::newRow("a regular file") << "file";
         QTest::newRow("a directory") << "directory";
         QTest::newRow("a pipe") << "pipe";
@@ -389,6 +433,9 @@ private slots:
             QVERIFY(Plain.open(QIODevice::WriteOnly));
         } else if (kind == "directory") {
             Name = Files.path();
+        } else if (kind == "ptmx-link") {
+            Name = Files.filePath("ttyUSB9");
+            QVERIFY(QFile::link("/dev/ptmx", Name));
         } else if (kind == "pipe") {
             Name = Files.filePath("fifo");
             QCOMPARE(::mkfifo(QFile::encodeName(Name).constData(), 0600), 0);
@@ -398,7 +445,7 @@ private slots:
         QVERIFY(!Port->SetPortOpen(true));
         QVERIFY(!Port->PortOpen());
         QCOMPARE(Port->OpenFailure(), OpenError::NotASerialPort);
-        QVERIFY2(Port->OpenFailureText().contains(Name + " is not a serial port: "),
+        QVERIFY2(Port->OpenFailureText().contains(Name + "): Not a serial port: "),
                  qPrintable(Port->OpenFailureText()));
     }
 
@@ -432,7 +479,7 @@ private slots:
         QVERIFY2(Outcome.section(QLatin1Char(' '), 0, 0) == QString::number(failure),
                  qPrintable(Outcome));
         if (failure != int(OpenError::None)) {
-            QVERIFY2(Outcome.contains("is not a serial port: it is "), qPrintable(Outcome));
+            QVERIFY2(Outcome.contains("Not a serial port: it is "), qPrintable(Outcome));
         }
     }
 
@@ -469,7 +516,8 @@ private slots:
         QVERIFY(Port->SetCommPort(4));
         QCOMPARE(Port->SetPortOpen(true), failure == int(OpenError::None));
         QCOMPARE(int(Port->OpenFailure()), failure);
-        QVERIFY2(!Port->OpenFailureText().contains("in use"), qPrintable(Port->OpenFailureText()));
+        QVERIFY2(!Port->OpenFailureText().contains("in use", Qt::CaseInsensitive),
+                 qPrintable(Port->OpenFailureText()));
         if (kind == "one name") {
             QVERIFY2(Port->OpenFailureText().contains("path is longer than the system allows"),
                      qPrintable(Port->OpenFailureText()));
@@ -557,19 +605,53 @@ private slots:
         QVERIFY(Second.SetPortOpen(true));  // released
     }
 
-    // An operator outside the dialout group meets a port whose mode lets them not in. Root opens
-    // any device, so under root (as in CI) the check runs in a child of this test that has given
-    // root up for the user nobody; the child is this test binary, told the port by the parent.
-    void permissionDeniedIsToldApart() {
-        const auto CheckDenied = [](const QString& Device) {
+    // An operator outside the device's group meets a port whose mode lets them not in, and is
+    // told what would let them in: joining the group where the group may open it, and not where
+    // only the owner may. Root opens any device, so under root (as in CI) the check runs in a
+    // child of this test that has given root up for the user nobody, in no group; the child is
+    // this test binary, told the port by the parent.
+    void permissionDeniedSaysWhatHelps_data() {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("group dialout, mode 660, as a USB adapter is")
+            << "dialout" << 0660
+            << "Permission denied: add yourself to the dialout group (sudo adduser $USER dialout) "
+               "and log in again"
+            << "no permission: join group dialout";
+        QTest::newRow("mode 600: only the owner")
+            << "dialout" << 0600
+            << "Permission denied: only its owner, root, may open it (mode 600), and no group "
+               "membership would help"
+            << "no permission";
+        QTest::newRow("group tty, mode 620, as a terminal is")
+            << "tty" << 0620 << "only its owner, root, may open it (mode 620)"
+            << "no permission";
+    }
+
+    void permissionDeniedSaysWhatHelps() {
+        QFETCH(QString, says);
+        QFETCH(QString, listed);
+        const auto CheckDenied = [&](const QString& Device) {
             SerialPort Denied;
             Denied.Ports().Map(3, Device);
             QVERIFY(Denied.SetCommPort(3));
+            QSignalSpy Refused(&Denied, &SerialPort::OpenRefused);
             QVERIFY(!Denied.SetPortOpen(true));
             QVERIFY(!Denied.PortOpen());
             QCOMPARE(Denied.OpenFailure(), OpenError::PermissionDenied);
-            QVERIFY(Denied.OpenFailureText().contains("dialout"));
-            QVERIFY(Denied.OpenFailureText().contains(Device));
+            const QString Text = Denied.OpenFailureText();
+            QVERIFY2(Text.startsWith("COM3 (" + Device + "): "), qPrintable(Text));
+            QVERIFY2(Text.contains(says), qPrintable(Text));
+            if (!says.contains("adduser")) {
+                QVERIFY2(!Text.contains("adduser") && !Text.contains("add yourself"),
+                         qPrintable(Text));
+            }
+            QCOMPARE(Refused.count(), 1);
+            QCOMPARE(Refused.front().front().toString(), Text);
+            // A list of ports says it too, without opening the port.
+            QCOMPARE(AvailabilityWords(CheckAvailability(Device)), listed);
         };
         const QString Given = qEnvironmentVariable("ARDELVANE_DENIED_PORT");
         if (!Given.isEmpty()) {
@@ -577,38 +659,126 @@ private slots:
             CheckDenied(Given);
             return;
         }
-
-        // No one but root may open the pseudo-terminal now, not even its owner.
-        QCOMPARE(::chmod(QFile::encodeName(Cable->DevicePath()).constData(), 0), 0);
         if (::geteuid() != 0) {
-            CheckDenied(Cable->DevicePath());
-            return;
+            QSKIP("giving the device to root and its group takes root");
         }
-        // A copy of the binary in a folder anyone may read, as the checkout may not be (/root).
-        QTemporaryDir Folder;
-        QVERIFY(Folder.isValid());
-        QVERIFY(QFile::setPermissions(Folder.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                         QFile::ExeOwner | QFile::ReadOther |
-                                                         QFile::ExeOther | QFile::ReadGroup |
-                                                         QFile::ExeGroup));
-        const QString Copy = Folder.filePath("serial_tests");
-        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), Copy));
-        QProcess Child;
-        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-        Environment.insert("ARDELVANE_DENIED_PORT", Cable->DevicePath());
-        Environment.remove("LSAN_OPTIONS");  // its suppressions file may be out of nobody's reach
-        Child.setProcessEnvironment(Environment);
-        Child.setProcessChannelMode(QProcess::MergedChannels);
-        Child.setWorkingDirectory(Folder.path());
-        Child.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", Copy,
-                                "permissionDeniedIsToldApart"});
-        QVERIFY2(Child.waitForFinished(30000), qPrintable(Child.errorString()));
-        const QString Said = QString::fromLocal8Bit(Child.readAll());
-        QVERIFY2(Child.exitStatus() == QProcess::NormalExit && Child.exitCode() == 0,
+        QFETCH(QString, group);
+        QFETCH(int, mode);
+        const QByteArray Path = QFile::encodeName(Cable->DevicePath());
+        const struct group* Entry = ::getgrnam(group.toLocal8Bit().constData());
+        QVERIFY2(Entry != nullptr, qPrintable("no group " + group));
+        QCOMPARE(::chown(Path.constData(), 0, Entry->gr_gid), 0);
+        QCOMPARE(::chmod(Path.constData(), mode_t(mode)), 0);
+        const QString Said =
+            RunAsNobody(QStringLiteral("permissionDeniedSaysWhatHelps:") + QTest::currentDataTag(),
+                        {{"ARDELVANE_DENIED_PORT", Cable->DevicePath()}});
+        QVERIFY2(Said.contains("PASS   : SerialPortTest::permissionDeniedSaysWhatHelps(" +
+                               QString(QTest::currentDataTag()) + ")"),
                  qPrintable("the check as nobody failed:\n" + Said));
-        // Proof that the child ran the check, not nothing.
-        QVERIFY2(Said.contains("PASS   : SerialPortTest::permissionDeniedIsToldApart()"),
-                 qPrintable(Said));
+    }
+
+    // The cases no unprivileged user can be put in by a test (joined the group but not logged in
+    // again; in the group and refused all the same) from what the system would say of them.
+    void permissionAdviceFollowsWhereTheUserStands_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<bool>("session");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("outside the group")
+            << 0660 << "dialout" << false << false << "add yourself to the dialout group";
+        QTest::newRow("another group owns it")
+            << 0660 << "uucp" << false << false << "(sudo adduser $USER uucp)";
+        QTest::newRow("joined, not logged in again")
+            << 0660 << "dialout" << true << false
+            << "you are in the dialout group, but this session began before you joined it";
+        QTest::newRow("in the group and refused")
+            << 0660 << "dialout" << true << true << "the system refuses it by other means";
+        QTest::newRow("a group that may only read")
+            << 0640 << "dialout" << false << false << "no group membership would help";
+        QTest::newRow("group root")
+            << 0660 << "root" << false << false << "no group membership would help";
+    }
+
+    void permissionAdviceFollowsWhereTheUserStands() {
+        QFETCH(int, mode);
+        QFETCH(QString, group);
+        QFETCH(bool, listed);
+        QFETCH(bool, session);
+        QFETCH(QString, says);
+        DeviceAccess Access;
+        Access.Owner = "root";
+        Access.Group = group;
+        Access.Mode = unsigned(mode);
+        Access.UserListedInGroup = listed;
+        Access.SessionHasGroup = session;
+        const QString Text = PermissionDeniedText(Access);
+        QVERIFY2(Text.startsWith("Permission denied"), qPrintable(Text));
+        QVERIFY2(Text.contains(says), qPrintable(Text));
+        QCOMPARE(Text.contains("adduser"), !listed && says.contains("add"));
+    }
+
+    // Another program holds the port: its lock file names it.
+    void aPortInUseNamesItsHolder() {
+        QProcess Holder;
+        Holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        Holder.start(QCoreApplication::applicationFilePath(), {"--hold-port", Cable->DevicePath()});
+        QVERIFY(Holder.waitForReadyRead(10000));
+        QCOMPARE(Holder.readLine().trimmed(), QByteArray("holding"));
+
+        QVERIFY(!Port->SetPortOpen(true));
+        QCOMPARE(Port->OpenFailure(), OpenError::Busy);
+        const QString Expected = QString("COM1 (%1): In use by another program (PID %2, %3)")
+                                     .arg(Cable->DevicePath())
+                                     .arg(Holder.processId())
+                                     .arg(QFileInfo(QCoreApplication::applicationFilePath())
+                                              .fileName()
+                                              .left(15));  // the system keeps 15 characters
+        QCOMPARE(Port->OpenFailureText(), Expected);
+        const PortAvailability Seen = CheckAvailability(Cable->DevicePath());
+        QCOMPARE(Seen.State, Availability::Busy);
+        QCOMPARE(Seen.Holder->Pid, Holder.processId());
+        QVERIFY(!Seen.Holder->ThisProcess);
+
+        Holder.closeWriteChannel();
+        QVERIFY(Holder.waitForFinished(10000));
+        QCOMPARE(CheckAvailability(Cable->DevicePath()).State, Availability::Free);
+        QVERIFY2(Port->SetPortOpen(true), qPrintable(Port->OpenFailureText()));
+        QVERIFY(Port->OpenFailureText().isEmpty());
+    }
+
+    void aPortOpenInThisProgramSaysSo() {
+        QVERIFY(Port->SetPortOpen(true));
+        SerialPort Second;
+        Second.Ports().Map(1, Cable->DevicePath());
+        QVERIFY(!Second.SetPortOpen(true));
+        QVERIFY2(Second.OpenFailureText().endsWith(
+                     "In use by this program: another of its ports has it open"),
+                 qPrintable(Second.OpenFailureText()));
+        QVERIFY(CheckAvailability(Cable->DevicePath()).Holder->ThisProcess);
+    }
+
+    void onBoardPortsWithoutHardwareAreTold_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("hardware");
+        QTest::newRow("a 16550A") << "4" << true;
+        QTest::newRow("nothing behind it") << "0" << false;
+        QTest::newRow("no serial-core port") << "" << true;
+    }
+
+    void onBoardPortsWithoutHardwareAreTold() {
+        QFETCH(QString, type);
+        QFETCH(bool, hardware);
+        QTemporaryDir Class;
+        QVERIFY(Class.isValid());
+        if (!type.isEmpty()) {
+            QVERIFY(QDir(Class.path()).mkdir("ttyS7"));
+            QFile Type(Class.filePath("ttyS7/type"));
+            QVERIFY(Type.open(QIODevice::WriteOnly));
+            Type.write(type.toLatin1() + "\n");
+        }
+        QCOMPARE(HasHardware("/dev/ttyS7", Class.path()), hardware);
+        QVERIFY(NoSuchDeviceText(true).startsWith("No such device: an on-board port"));
     }
 
     void defaultDevicesAreTheOnBoardPorts() {
@@ -661,9 +831,29 @@ int OpenFromATerminal(int argc, char* argv[]) {
     return 0;
 }
 
+// The child of aPortInUseNamesItsHolder: holds the port open until its input closes.
+int HoldPort(int argc, char* argv[]) {
+    QCoreApplication App(argc, argv);
+    SerialPort Port;
+    Port.Ports().Map(1, QString::fromLocal8Bit(argv[2]));
+    if (!Port.SetPortOpen(true)) {
+        std::printf("%s\n", qUtf8Printable(Port.OpenFailureText()));
+        return 1;
+    }
+    std::printf("holding\n");
+    std::fflush(stdout);
+    char Line[16];
+    while (std::fgets(Line, sizeof Line, stdin) != nullptr) {
+    }
+    return 0;
+}
+
 int main(int argc, char* argv[]) {
     if (argc == 3 && std::string_view(argv[1]) == "--open-from-a-terminal") {
         return OpenFromATerminal(argc, argv);
+    }
+    if (argc == 3 && std::string_view(argv[1]) == "--hold-port") {
+        return HoldPort(argc, argv);
     }
     QCoreApplication App(argc, argv);
     SerialPortTest Test;

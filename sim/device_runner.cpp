@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <stdexcept>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -64,7 +65,7 @@ bool WriteAll(int Fd, const std::uint8_t* Bytes, std::size_t Count) {
 }  // namespace
 
 DeviceRunner::DeviceRunner(int DeviceFd, SimulatedDevice Simulated, ReplyTiming ReplyTiming)
-    : Fd(DeviceFd), Device(std::move(Simulated)), Timing(ReplyTiming) {
+    : Fd(DeviceFd), Slave(std::move(Simulated)), Timing(ReplyTiming) {
     if (::pipe(WakePipe) != 0) {
         throw std::runtime_error("cannot create the simulated device's wake-up pipe");
     }
@@ -100,8 +101,6 @@ bool DeviceRunner::WritePaced(const std::vector<std::uint8_t>& Reply, std::uint3
 }
 
 void DeviceRunner::Run() {
-    Clock::time_point Last = Clock::now();
-    std::vector<std::uint8_t> Frame;
     std::uint32_t Baud = UnknownSpeedBaud;
     for (;;) {
         // No timeout between frames; within one, the silence that ends it. poll's milliseconds
@@ -110,7 +109,7 @@ void DeviceRunner::Run() {
             ToTimespec(Timing == ReplyTiming::AtOnce ? std::chrono::nanoseconds::zero()
                                                      : modbus::FrameSilence(Baud));
         pollfd Polls[2] = {{Fd, POLLIN, 0}, {WakePipe[0], POLLIN, 0}};
-        const int Ready = ::ppoll(Polls, 2, Frame.empty() ? nullptr : &Silence, nullptr);
+        const int Ready = ::ppoll(Polls, 2, Slave.Collecting() ? &Silence : nullptr, nullptr);
         if (Ready < 0 && errno == EINTR) {
             continue;
         }
@@ -118,12 +117,8 @@ void DeviceRunner::Run() {
             return;
         }
         if (Ready == 0) {  // silence: the frame is complete
-            const Clock::time_point Now = Clock::now();
-            Device.Advance(std::chrono::duration<double>(Now - Last).count());
-            Last = Now;
-            ++Frames;
-            const std::vector<std::uint8_t> Reply = Device.HandleFrame(Frame);
-            Frame.clear();
+            const std::vector<std::uint8_t> Reply = Slave.EndFrame(Clock::now());
+            Frames = Slave.FramesReceived();
             if (Reply.empty()) {
                 continue;
             }
@@ -139,14 +134,14 @@ void DeviceRunner::Run() {
             return;
         }
         if (Polls[0].revents & (POLLIN | POLLHUP)) {
-            if (Frame.empty()) {  // the program may have set another speed since the last one
+            if (!Slave.Collecting()) {  // the program may have set another speed since the last one
                 Baud = LineBaud(Fd);
                 FrameBaud = Baud;
             }
             std::uint8_t Buffer[256];
             const ssize_t Got = ::read(Fd, Buffer, sizeof Buffer);
             if (Got > 0) {
-                Frame.insert(Frame.end(), Buffer, Buffer + Got);
+                Slave.Take(std::span<const std::uint8_t>(Buffer, static_cast<std::size_t>(Got)));
             } else if (Got == 0 || (errno != EINTR && errno != EAGAIN)) {
                 return;  // the program side is gone for good
             }

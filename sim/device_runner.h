@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <thread>
 
+#include "sim/paced_slave.h"
 #include "sim/simulated_device.h"
 
 namespace sim {
@@ -37,7 +38,7 @@ private:
 
     int Fd;
     int WakePipe[2] = {-1, -1};
-    SimulatedDevice Device;
+    PacedSlave Slave;
     ReplyTiming Timing;
     std::atomic<std::size_t> Frames{0};
     std::atomic<std::size_t> Replies{0};

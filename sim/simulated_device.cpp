@@ -72,16 +72,16 @@ std::array<std::uint16_t, RegisterCount> SimulatedDevice::Registers() const {
 
     std::uint16_t Status = 0;
     if (Max > FanOnAbove) {
-        Status |= FanBit;
+        Status |= modbus::DeviceBit(modbus::StatusFlag::Fan);
     }
     if (Max > OverTempAbove) {
-        Status |= OverTempBit;
+        Status |= modbus::DeviceBit(modbus::StatusFlag::OverTemp);
     }
     if (FaultLeft > 0) {
-        Status |= FaultBit;
+        Status |= modbus::DeviceBit(modbus::StatusFlag::Fault);
     }
     if (TripLeft > 0) {
-        Status |= TripBit;
+        Status |= modbus::DeviceBit(modbus::StatusFlag::Trip);
     }
     Values[0] = Status;
     return Values;

@@ -13,12 +13,6 @@ namespace sim {
 
 inline constexpr std::size_t RegisterCount = 5;
 
-// Status bits, one of each two-bit pair.
-inline constexpr std::uint16_t FanBit = 0x01;
-inline constexpr std::uint16_t OverTempBit = 0x04;
-inline constexpr std::uint16_t FaultBit = 0x10;
-inline constexpr std::uint16_t TripBit = 0x40;
-
 // Fan above 80.0 degrees, over-temperature above 95.0: the controller's usual set points.
 inline constexpr std::uint16_t FanOnAbove = 800;
 inline constexpr std::uint16_t OverTempAbove = 950;

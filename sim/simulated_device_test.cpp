@@ -63,7 +63,10 @@ TEST(SimulatedDevice, ExceptionsForWhatItDoesNotHave) {
 TEST(SimulatedDevice, ReadingsDriftAndEveryFlagComesAndGoes) {
     SimulatedDevice Device(1, 42);
     std::array<bool, 4> SeenOn{}, SeenOff{};
-    const std::uint16_t Bits[4] = {FanBit, OverTempBit, FaultBit, TripBit};
+    const std::uint16_t Bits[4] = {modbus::DeviceBit(modbus::StatusFlag::Fan),
+                                   modbus::DeviceBit(modbus::StatusFlag::OverTemp),
+                                   modbus::DeviceBit(modbus::StatusFlag::Fault),
+                                   modbus::DeviceBit(modbus::StatusFlag::Trip)};
     std::uint16_t Lowest = 65535, Highest = 0;
     // Ten minutes of polling every 500 ms.
     for (int Tick = 0; Tick < 1200; ++Tick) {
@@ -71,8 +74,8 @@ TEST(SimulatedDevice, ReadingsDriftAndEveryFlagComesAndGoes) {
         const auto Registers = Device.Registers();
         const std::uint16_t Max = std::max({Registers[1], Registers[2], Registers[3]});
         ASSERT_EQ(Registers[4], Max);
-        ASSERT_EQ(bool(Registers[0] & FanBit), Max > FanOnAbove);
-        ASSERT_EQ(bool(Registers[0] & OverTempBit), Max > OverTempAbove);
+        ASSERT_EQ(bool(Registers[0] & Bits[0]), Max > FanOnAbove);
+        ASSERT_EQ(bool(Registers[0] & Bits[1]), Max > OverTempAbove);
         for (std::size_t Flag = 0; Flag < 4; ++Flag) {
             (Registers[0] & Bits[Flag] ? SeenOn : SeenOff)[Flag] = true;
         }

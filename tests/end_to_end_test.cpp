@@ -20,10 +20,14 @@
 #include "serial/serial_port.h"
 #include "tests/support/csv_reader.h"
 #include "tests/support/modbus_slave.h"
+#include "tests/support/program_run.h"
+
+using testing_support::LockFileCandidates;
+using testing_support::WithoutDisplay;
 
 namespace {
 
-QString ProgramPath;
+using testing_support::ProgramPath;
 
 // The middle of the receive log at 96 dpi (15 twips a pixel), lowered by a menu bar of about
 // 25 pixels: the log is 117 pixels tall, so a click here lands in it for any menu bar up to twice
@@ -47,17 +51,6 @@ QString Run(const QString& Program, const QStringList& Arguments,
     return QString::fromLocal8Bit(Process.readAllStandardOutput()).trimmed();
 }
 
-// An environment with no display at all, in the C locale so that the texts are the source texts.
-QProcessEnvironment WithoutDisplay() {
-    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-    for (const char* Name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) {
-        Environment.remove(Name);
-    }
-    Environment.insert("LC_ALL", "C.UTF-8");
-    Environment.insert("LANGUAGE", "C");
-    return Environment;
-}
-
 struct Finished {
     bool Ended = false;
     QProcess::ExitStatus Status = QProcess::CrashExit;
@@ -69,7 +62,7 @@ struct Finished {
 Finished RunToEnd(const QStringList& Arguments, const QProcessEnvironment& Environment) {
     QProcess Process;
     Process.setProcessEnvironment(Environment);
-    Process.start(ProgramPath, Arguments);
+    Process.start(ProgramPath(), Arguments);
     Finished Result;
     Result.Ended = Process.waitForFinished(30000);
     if (!Result.Ended) {
@@ -92,21 +85,6 @@ int FreeDisplayNumber() {
         }
     }
     return -1;
-}
-
-// Where Qt SerialPort puts the lock of an open port: the first of its lock folders that this
-// user may write, named after the device ("/dev/pts/3" gives "LCK..pts_3").
-QStringList LockFileCandidates(const QString& Device) {
-    QString Name = Device;
-    if (Name.startsWith("/dev/")) {
-        Name = Name.mid(5);
-    }
-    Name = "LCK.." + Name.replace('/', '_');
-    QStringList Candidates;
-    for (const char* Folder : {"/var/lock", "/run/lock", "/tmp", "/var/tmp"}) {
-        Candidates << QStringLiteral("%1/%2").arg(QLatin1String(Folder), Name);
-    }
-    return Candidates;
 }
 
 // The process a port's lock file names (Qt SerialPort's lock: the process number on the first
@@ -194,7 +172,7 @@ private:
         Program = std::make_unique<QProcess>();
         ErrorsSoFar.clear();
         Program->setProcessEnvironment(Environment);
-        Program->start(ProgramPath, Arguments);
+        Program->start(ProgramPath(), Arguments);
         QVERIFY2(Program->waitForStarted(10000), qPrintable(Program->errorString()));
     }
 
@@ -303,11 +281,29 @@ private slots:
         QTest::newRow("demo with com1")
             << QStringList{"--demo", "--com1", "/dev/ttyUSB0"} << 2 << ""
             << "ardelvane: --demo puts the simulated device on Com1; drop --com1" + Hint;
+        QTest::newRow("a gateway without its port")
+            << QStringList{"--com1", "tcp://10.0.0.5"} << 2 << ""
+            << "ardelvane: --com1 tcp://10.0.0.5: no port: write tcp://HOST:PORT" + Hint;
+        QTest::newRow("a gateway at no IPv4 address")
+            << QStringList{"--com2", "tcp://10.0.0.256:502"} << 2 << ""
+            << "ardelvane: --com2 tcp://10.0.0.256:502: 10.0.0.256 is not an IPv4 address: it "
+               "is four numbers of 0 to 255 between dots" +
+                   Hint;
         QTest::newRow("usage error after Qt's own option")
             << QStringList{"-platform", "xcb", "--nope"} << 2 << ""
             << "ardelvane: Unknown option 'nope'." + Hint;
+        QTest::newRow("capture without its file")
+            << QStringList{"--capture"} << 2 << ""
+            << "ardelvane: Missing value after '--capture'." + Hint;
+        QTest::newRow("capture with an empty name")
+            << QStringList{"--capture", ""} << 2 << ""
+            << "ardelvane: --capture needs the name of a file" + Hint;
         QTest::newRow("help") << QStringList{"--help"} << 0 << "--com1 <path>"
                               << "";
+        QTest::newRow("help on gateways") << QStringList{"--help"} << 0 << "tcp://HOST:PORT"
+                                          << "";
+        QTest::newRow("help names the capture") << QStringList{"--help"} << 0
+                                                << "--capture <file>" << "";
         QTest::newRow("version") << QStringList{"--version"} << 0 << "ardelvane 0.1"
                                  << "";
         QTest::newRow("version with Qt's own option")
@@ -566,16 +562,7 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
-    QCoreApplication App(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s PATH-OF-ARDELVANE [QtTest options]\n", argv[0]);
-        return 2;
-    }
-    ProgramPath = QString::fromLocal8Bit(argv[1]);
-    QStringList Arguments = App.arguments();
-    Arguments.removeAt(1);
-    EndToEndTest Test;
-    return QTest::qExec(&Test, Arguments);
+    return testing_support::RunProgramTests<EndToEndTest>(argc, argv);
 }
 
 #include "end_to_end_test.moc"

@@ -23,11 +23,11 @@
 #include <random>
 #include <thread>
 
+#include "logview/log_view.h"
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
 #include "sim/device_runner.h"
 #include "ui/fonts.h"
-#include "ui/log_view.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -115,13 +115,13 @@ QByteArray BytesOf(const QString& Text) {
     return Bytes;
 }
 
-QByteArray LoggedBytes(const ui::LogView* Log) {
+QByteArray LoggedBytes(const logview::LogView* Log) {
     return BytesOf(Log->toPlainText());
 }
 
 // Bytes can only go missing while the send step reopens the port, so each log line, written while
 // the port stayed open, must be an unbroken run of what the device sent.
-bool EveryLineIsAnUnbrokenRunOf(const ui::LogView* Log, const QByteArray& Sent) {
+bool EveryLineIsAnUnbrokenRunOf(const logview::LogView* Log, const QByteArray& Sent) {
     for (const QString& Line : Log->toPlainText().split('\n', Qt::SkipEmptyParts)) {
         if (!Sent.contains(BytesOf(Line))) {
             return false;

@@ -47,6 +47,90 @@
         <source>--demo puts the simulated device on Com1; drop --com1</source>
         <translation>--demo 把模拟设备放在 Com1 上；请去掉 --com1</translation>
     </message>
+    <message>
+        <source>Keep polling when the port is lost: no box, every tick tries the port again (on by itself with --record).</source>
+        <translation>串口丢失时继续轮询：不弹出对话框，每次定时都重新尝试串口（与 --record 一起时自动打开）。</translation>
+    </message>
+    <message>
+        <source>Without a window: one exchange, printed on standard output.</source>
+        <translation>无窗口：一次交换，结果打印到标准输出。</translation>
+    </message>
+    <message>
+        <source>Without a window: poll this many times (0: until stopped).</source>
+        <translation>无窗口：轮询这么多次（0：直到停止）。</translation>
+    </message>
+    <message>
+        <source>count</source>
+        <translation>次数</translation>
+    </message>
+    <message>
+        <source>Without a window: the device to poll (a path or a link); default: the device of the port --use-com names.</source>
+        <translation>无窗口：要轮询的设备（路径或链接）；默认为 --use-com 所指串口的设备。</translation>
+    </message>
+    <message>
+        <source>Without a window: poll Com1 or Com2 (default 1).</source>
+        <translation>无窗口：轮询 Com1 或 Com2（默认 1）。</translation>
+    </message>
+    <message>
+        <source>Without a window: the speed (default 4800).</source>
+        <translation>无窗口：波特率（默认 4800）。</translation>
+    </message>
+    <message>
+        <source>Without a window: the slave address, 1 to 255 (default 1).</source>
+        <translation>无窗口：从站地址，1 到 255（默认 1）。</translation>
+    </message>
+    <message>
+        <source>address</source>
+        <translation>地址</translation>
+    </message>
+    <message>
+        <source>Without a window: milliseconds between requests (default 500).</source>
+        <translation>无窗口：请求之间的毫秒数（默认 500）。</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>毫秒</translation>
+    </message>
+    <message>
+        <source>Without a window: print JSON Lines instead of text.</source>
+        <translation>无窗口：以 JSON Lines 代替文本输出。</translation>
+    </message>
+    <message>
+        <source>--%1 goes with --once or --poll</source>
+        <translation>--%1 须与 --once 或 --poll 一起使用</translation>
+    </message>
+    <message>
+        <source>--once and --poll exclude each other</source>
+        <translation>--once 与 --poll 不能同时使用</translation>
+    </message>
+    <message>
+        <source>--demo needs the window; drop --once or --poll</source>
+        <translation>--demo 需要窗口；请去掉 --once 或 --poll</translation>
+    </message>
+    <message>
+        <source>--poll takes a count of 0 or more, not %1</source>
+        <translation>--poll 需要 0 或更大的次数，而不是 %1</translation>
+    </message>
+    <message>
+        <source>--port needs a device</source>
+        <translation>--port 需要一个设备</translation>
+    </message>
+    <message>
+        <source>--use-com takes 1 or 2, not %1</source>
+        <translation>--use-com 只能是 1 或 2，而不是 %1</translation>
+    </message>
+    <message>
+        <source>--baud takes 4800 or 9600, not %1</source>
+        <translation>--baud 只能是 4800 或 9600，而不是 %1</translation>
+    </message>
+    <message>
+        <source>--address takes a number from 1 to 255, not %1</source>
+        <translation>--address 需要 1 到 255 的数，而不是 %1</translation>
+    </message>
+    <message>
+        <source>--interval takes milliseconds, 1 or more, not %1</source>
+        <translation>--interval 需要 1 或更大的毫秒数，而不是 %1</translation>
+    </message>
 </context>
 <context>
     <name>DisplayCheck</name>
@@ -231,6 +315,26 @@
         <source>gateway target device failed to respond</source>
         <translation>网关目标设备无响应</translation>
     </message>
+    <message>
+        <source>No reply before the next request</source>
+        <translation>下一个请求发出前无应答</translation>
+    </message>
+    <message>
+        <source>OK, may answer an earlier request</source>
+        <translation>正常，可能是对上一个请求的应答</translation>
+    </message>
+    <message>
+        <source>Port not opened: %1</source>
+        <translation>串口未能打开：%1</translation>
+    </message>
+    <message>
+        <source>Echo only: the adapter returns what it sends; no reply</source>
+        <translation>只有回显：转换器把发送的内容送回；无应答</translation>
+    </message>
+    <message>
+        <source>%1 (echo removed)</source>
+        <translation>%1（已去除回显）</translation>
+    </message>
 </context>
 <context>
     <name>ui::AppWindow</name>
@@ -253,6 +357,14 @@
     <message>
         <source>&amp;Help</source>
         <translation>帮助(&amp;H)</translation>
+    </message>
+    <message>
+        <source>&amp;Keep polling when the port is lost</source>
+        <translation>串口丢失时继续轮询(&amp;K)</translation>
+    </message>
+    <message>
+        <source>For a run left alone: a pulled adapter shows no box and stops nothing; every tick tries the port again by its name.</source>
+        <translation>用于无人值守运行：拔出转换器时不弹出对话框，也不停止任何操作；每次定时都按名称重新尝试串口。</translation>
     </message>
 </context>
 <context>
@@ -308,6 +420,50 @@ CRC 错误：%4
     <message>
         <source>Reset statistics</source>
         <translation>重置统计</translation>
+    </message>
+    <message>
+        <source>Port lost at %1: %2; trying again at every tick</source>
+        <translation>串口于 %1 丢失：%2；每次定时都会重试</translation>
+    </message>
+    <message>
+        <source>No port since %1: %2; trying again at every tick</source>
+        <translation>自 %1 起无串口：%2；每次定时都会重试</translation>
+    </message>
+    <message>
+        <source>Readings are from a read that begins with the adapter&apos;s echo</source>
+        <translation>读数来自以转换器回显开头的一次读取</translation>
+    </message>
+    <message>
+        <source>Readings are from bytes that came with no request</source>
+        <translation>读数来自没有请求时收到的字节</translation>
+    </message>
+    <message>
+        <source>Readings are from a reply with a CRC error</source>
+        <translation>读数来自一个 CRC 错误的应答</translation>
+    </message>
+    <message>
+        <source>Readings are from a reply that was not good: %1</source>
+        <translation>读数来自一个不正确的应答：%1</translation>
+    </message>
+    <message>
+        <source>Port outages: %1, %2 s in all, the longest %3 s</source>
+        <translation>串口中断：%1 次，共 %2 秒，最长 %3 秒</translation>
+    </message>
+    <message>
+        <source>The device answers slower than the poll interval: a reply may answer the request before it, so it is given no response time. Single sends (命令发送) time it.</source>
+        <translation>设备应答比轮询间隔慢：一个应答可能属于前一个请求，因此不给出响应时间。单次发送（命令发送）可以测出它。</translation>
+    </message>
+    <message>
+        <source>The adapter hands back every request it sends (echo) before the reply, which was judged behind it: turn on the adapter&apos;s echo suppression, or check its automatic send/receive direction setting.</source>
+        <translation>转换器在应答前把发送的每个请求送回（回显），应答已在回显之后判断：请打开转换器的回显抑制，或检查其自动收发方向设置。</translation>
+    </message>
+    <message>
+        <source>The reply came in %1 pieces, the longest pause %2 ms: a USB adapter&apos;s latency timer</source>
+        <translation>应答分 %1 段到达，最长间隔 %2 毫秒：USB 转换器的延迟定时器所致</translation>
+    </message>
+    <message>
+        <source>%1; on Linux %2</source>
+        <translation>%1；在 Linux 上见 %2</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -10,36 +11,69 @@
 #include <QStyle>
 #include <QWindow>
 
-#include "link/exchange_observer.h"
-#include "screen/screen_fit.h"
+#include "link/poller.h"
+#include "serial/serial_port.h"
+#include "traffic/traffic_actions.h"
+#include "traffic/traffic_log.h"
+#include "ui/file_dialogs.h"
 #include "ui/link_status.h"
 #include "ui/main_window.h"
+#include "ui/message_door.h"
+#include "ui/port_menu.h"
 #include "ui/record_keeper.h"
+#include "ui/scan_dialog.h"
+#include "ui/screen_fit.h"
 
 namespace ui {
 
 AppWindow::AppWindow(QWidget* Parent)
     : QMainWindow(Parent),
+      Messages(new MessageDoor(this, this)),
       FormWidget(new MainWindow(this)),
-      LinkObserver(new exchange::ExchangeObserver(FormWidget->MSComm1, this)),
-      StatusLine(new LinkStatus(LinkObserver, FormWidget, this)),
-      Keeping(new RecordKeeper(this, FormWidget)) {
+      StatusLine(new LinkStatus(FormWidget, this)),
+      Keeping(new RecordKeeper(this, FormWidget)),
+      LineTraffic(new traffic::TrafficLog({}, this)),
+      // A capture that fails does so while an exchange ends: its message is posted.
+      TrafficItems(
+          new traffic::TrafficActions(LineTraffic, this,
+                                      [this](QWidget*, const QString& Title, const QString& Text) {
+                                          Messages->Post(Title, Text);
+                                      })),
+      PortChoice(new PortMenu(this, FormWidget)) {
+    FormWidget->SetMessageDoor(Messages);
+    TrafficItems->SetSaveChooser(ChooseTrafficSaveInDialog);
+    StatusLine->SetRecordingFile(
+        [this] { return Keeping->IsRecording() ? Keeping->RecordingFile() : QString(); });
+    connect(Exchange(), &exchange::Poller::LineActivity, LineTraffic, &traffic::TrafficLog::Add);
+    connect(Exchange(), &exchange::Poller::Finished, LineTraffic, &traffic::TrafficLog::Finished);
     setWindowTitle(FormWidget->windowTitle());
     setWindowIcon(FormWidget->windowIcon());
     // The form keeps the client area it was drawn with; the window grows by the bars alone, and
     // the form's top left stays where it was placed.
     const QRect Drawn = FormWidget->geometry();
     setCentralWidget(FormWidget);
-    connect(FormWidget, &MainWindow::RequestWritten, LinkObserver,
-            &exchange::ExchangeObserver::RequestWritten);
-    connect(FormWidget, &MainWindow::RequestNotWritten, LinkObserver,
-            &exchange::ExchangeObserver::RequestNotWritten);
-    connect(FormWidget, &MainWindow::InputRead, LinkObserver,
-            &exchange::ExchangeObserver::InputRead);
-    connect(LinkObserver, &exchange::ExchangeObserver::Finished, Keeping,
-            &RecordKeeper::ExchangeFinished);
+    connect(Exchange(), &exchange::Poller::Finished, Keeping, &RecordKeeper::ExchangeFinished);
     statusBar()->addWidget(StatusLine, 1);
+    statusBar()->addWidget(PortChoice->RefusalLabel(), 1);
+    PortChoice->ShowRefusalsInsteadOf(StatusLine);
     statusBar()->setSizeGripEnabled(false);
+    // The form's box for a port it could not open follows the refusal at once: the reason and
+    // the remedy go behind it and stand in the status line's place, and no other box takes them.
+    connect(FormWidget->MSComm1, &serial::SerialPort::OpenRefused, this,
+            [this](const QString& Text) { PendingRefusal = Text; });
+    Messages->SetDetailSource([this](const QString&) {
+        const serial::SerialPort* Port = FormWidget->MSComm1;
+        const QString Details = !Port->PortOpen() && Port->OpenFailureText() == PendingRefusal
+                                    ? PendingRefusal
+                                    : QString();
+        PendingRefusal.clear();
+        if (!Details.isEmpty()) {
+            // Polling has stopped for the box; while it goes on past a missing port, the status
+            // line's own warning gives the reason at every tick.
+            PortChoice->ShowRefusal(Details);
+        }
+        return Details;
+    });
     CreateMenus();
     const int Above = menuBar()->sizeHint().height();
     const int Below = statusBar()->sizeHint().height();
@@ -48,9 +82,21 @@ AppWindow::AppWindow(QWidget* Parent)
 
 AppWindow::~AppWindow() = default;
 
+exchange::Poller* AppWindow::Exchange() const {
+    return FormWidget->Exchange();
+}
+
 void AppWindow::CreateMenus() {
     QMenu* File = menuBar()->addMenu(tr("&File"));
     Keeping->AddToFileMenu(File);
+    TrafficItems->AddToFileMenu(File);
+    KeepPolling = File->addAction(tr("&Keep polling when the port is lost"));
+    KeepPolling->setCheckable(true);
+    KeepPolling->setToolTip(
+        tr("For a run left alone: a pulled adapter shows no box and stops "
+           "nothing; every tick tries the port again by its name."));
+    connect(KeepPolling, &QAction::toggled, FormWidget, &MainWindow::SetKeepPollingWhenLost);
+    File->addSeparator();
     QAction* QuitAction = File->addAction(tr("&Quit"));
     QuitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QuitAction->setMenuRole(QAction::QuitRole);
@@ -58,9 +104,22 @@ void AppWindow::CreateMenus() {
 
     QMenu* View = menuBar()->addMenu(tr("&View"));
     Keeping->AddToViewMenu(View);
-    View->addAction(tr("Reset statistics"), LinkObserver,
-                    &exchange::ExchangeObserver::ResetStatistics);
+    TrafficItems->AddToViewMenu(View);
+    View->addAction(tr("Reset statistics"), Exchange(), &exchange::Poller::ResetStatistics);
+    menuBar()->addMenu(PortChoice->Menu());
+    QMenu* Tools = menuBar()->addMenu(tr("&Tools"));
+    Tools->addAction(tr("&Find device…"), this, &AppWindow::FindDevice);
     Keeping->AddToHelpMenu(menuBar()->addMenu(tr("&Help")));
+    // What Com1 and Com2 are, in the room the menus leave.
+    PortChoice->SetMappingWidth(FormWidget->width() - menuBar()->sizeHint().width());
+    menuBar()->setCornerWidget(PortChoice->MappingLabel(), Qt::TopRightCorner);
+}
+
+ScanDialog* AppWindow::FindDevice() {
+    auto* Dialog = new ScanDialog(FormWidget, this);
+    Dialog->setAttribute(Qt::WA_DeleteOnClose);
+    Dialog->open();
+    return Dialog;
 }
 
 void AppWindow::Quit() {
@@ -116,7 +175,7 @@ void AppWindow::KeepOnScreen(const QRect& Client) {
     if (Screen == nullptr) {
         Screen = screen();
     }
-    const QRect Fitted = screen::FitRect(Outer, Screen->availableGeometry());
+    const QRect Fitted = FitRect(Outer, Screen->availableGeometry());
     const QRect Placed = Client.translated(Fitted.topLeft() - Outer.topLeft());
     if (Placed != geometry()) {
         setGeometry(Placed);

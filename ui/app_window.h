@@ -7,15 +7,24 @@
 #include <QMainWindow>
 #include <QMargins>
 
+class QAction;
+
 namespace exchange {
-class ExchangeObserver;
+class Poller;
+}
+namespace traffic {
+class TrafficActions;
+class TrafficLog;
 }
 
 namespace ui {
 
 class LinkStatus;
 class MainWindow;
+class MessageDoor;
+class PortMenu;
 class RecordKeeper;
+class ScanDialog;
 
 class AppWindow : public QMainWindow {
     Q_OBJECT
@@ -25,13 +34,27 @@ public:
     ~AppWindow() override;
 
     MainWindow* Form() const { return FormWidget; }
-    exchange::ExchangeObserver* Observer() const { return LinkObserver; }
+    exchange::Poller* Exchange() const;
+    // The program's one door for messages, handed to the form and to what grows around it.
+    MessageDoor* Door() const { return Messages; }
     LinkStatus* Status() const { return StatusLine; }
     // The recording, the trend chart, the saved log and the About box.
     RecordKeeper* Keeper() const { return Keeping; }
 
     // The orderly end: the port released, then the program ends as the exit button ends it.
     void Quit();
+
+    // Every byte each way on the line, for View > Traffic, Save traffic… and a capture.
+    traffic::TrafficLog* Traffic() const { return LineTraffic; }
+    traffic::TrafficActions* TrafficMenu() const { return TrafficItems; }
+
+    // File > Keep polling when the port is lost (checkable).
+    QAction* KeepPollingAction() const { return KeepPolling; }
+
+    // The Port menu, what Com1 and Com2 are, and why a port was refused.
+    PortMenu* Ports() const { return PortChoice; }
+    // Tools > Find device…: the dialog, opened.
+    ScanDialog* FindDevice();
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -41,14 +64,19 @@ protected:
 private:
     void CreateMenus();
     // Moves the window, frame and all, into the available area of its screen when it is not
-    // wholly inside it (screen/screen_fit.h).
+    // wholly inside it (ui/screen_fit.h).
     void KeepOnScreen(const QRect& Client);
     QMargins FrameMargins() const;
 
+    MessageDoor* Messages;
     MainWindow* FormWidget;
-    exchange::ExchangeObserver* LinkObserver;
     LinkStatus* StatusLine;
     RecordKeeper* Keeping;
+    QAction* KeepPolling = nullptr;
+    traffic::TrafficLog* LineTraffic;
+    traffic::TrafficActions* TrafficItems;
+    PortMenu* PortChoice;
+    QString PendingRefusal;  // the reason of the last failed opening, for the box that follows
     // The frame the last placement reckoned with: an estimate until the window manager has
     // framed the window, then the frame it drew.
     QMargins PlacedWithFrame;

@@ -47,6 +47,15 @@ QRect TwipsToPixels(const QRect& Twips, int Dpi) {
             TwipsToPixels(Twips.width(), Dpi), TwipsToPixels(Twips.height(), Dpi)};
 }
 
+QRect DesignedPlace(const QString& Name) {
+    for (const ControlPlace& Place : Places) {
+        if (Name == QLatin1String(Place.Name)) {
+            return QRect(Place.Left, Place.Top, Place.Width, Place.Height);
+        }
+    }
+    return QRect();
+}
+
 void ApplyControlLayout(QWidget* Window, int Dpi) {
     for (const ControlPlace& Place : Places) {
         auto* Control = Window->findChild<QWidget*>(QString::fromLatin1(Place.Name));

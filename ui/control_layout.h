@@ -18,6 +18,11 @@ inline constexpr int WindowTop = 3180;
 inline constexpr int WindowWidth = 7665;
 inline constexpr int WindowHeight = 5130;
 
+// Where the layout table puts the control of that object name, in twips (option buttons within
+// their frame), as it was drawn: a label sized to its text has the size it was drawn with there.
+// An empty rectangle for a name the table does not hold.
+QRect DesignedPlace(const QString& Name);
+
 // Places every child of `Window` named in the layout table (by object name) at its position and
 // size. Labels that the table sizes to their text are resized to it, right-aligned ones keeping
 // their right edge.

@@ -7,10 +7,10 @@ namespace ui {
 void RegisterFontSubstitutes() {
     QFont::insertSubstitutions(
         QString::fromUtf16(WindowFontFamily),
-        {QStringLiteral("SimSun"), QStringLiteral("NSimSun"), QStringLiteral("AR PL UMing CN"),
-         QStringLiteral("AR PL SungtiL GB"), QStringLiteral("Noto Serif CJK SC"),
-         QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei"),
-         QStringLiteral("Droid Sans Fallback")});
+        {QStringLiteral("Inconsolata"), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
+         QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL SungtiL GB"),
+         QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
+         QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Droid Sans Fallback")});
 }
 
 QFont WindowFont() {

@@ -7,8 +7,18 @@ namespace ui {
 // The window's font family; the captions are Simplified Chinese and were drawn for it.
 inline constexpr char16_t WindowFontFamily[] = u"宋体";
 
-// Maps the family to the Song-style faces that a Linux desktop has (Debian's fonts-arphic-uming,
-// Noto CJK, WenQuanYi), so that the Chinese captions never come out as boxes.
+// Maps the family to the faces that a Linux desktop has, where no face answers to it: Windows
+// has SimSun under this name and never looks further.
+// - The Song-style faces (Debian's fonts-arphic-uming, Noto CJK, WenQuanYi), so that the Chinese
+//   captions never come out as boxes.
+// - Before them Inconsolata (Debian's fonts-inconsolata), for the Latin captions and boxes. The
+//   Latin of AR PL UMing draws "l", "1" and "I" alike, so that "ComSelect" reads "ComSe1ect".
+//   Inconsolata tells the three apart and, as the Song faces do, gives every Latin character half
+//   of the em, 8 pixels at 12 points and 96 dpi, the width the captions were drawn for: "Max" is
+//   24 pixels in a 24-pixel box. A proportional sans would not fit (DejaVu Sans takes 33 pixels
+//   for "Max"), and most draw "l" and "I" alike as well.
+// Qt draws each character from the first face of the list that has it, so the Chinese characters,
+// which Inconsolata lacks, still come from the Song faces, in the order they are listed.
 void RegisterFontSubstitutes();
 
 QFont WindowFont();

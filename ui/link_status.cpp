@@ -7,10 +7,11 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QResizeEvent>
+#include <QTime>
 #include <QTimer>
 #include <QToolTip>
 
-#include "link/exchange_observer.h"
+#include "link/poller.h"
 #include "ui/main_window.h"
 
 namespace ui {
@@ -18,13 +19,16 @@ namespace {
 
 Q_LOGGING_CATEGORY(StatusLine, "ardelvane.status", QtWarningMsg)
 
+int TextWidth(const QLabel* Label) {
+    return Label->fontMetrics().horizontalAdvance(Label->text());
+}
+
 }  // namespace
 
-LinkStatus::LinkStatus(exchange::ExchangeObserver* LinkObserver, MainWindow* OperatorForm,
-                       QWidget* Parent)
+LinkStatus::LinkStatus(MainWindow* OperatorForm, QWidget* Parent)
     : QWidget(Parent),
-      Observer(LinkObserver),
       Form(OperatorForm),
+      Observer(OperatorForm->Exchange()),
       Verdict(new QLabel(this)),
       Stale(new QLabel(this)),
       Counts(new QLabel(this)),
@@ -46,8 +50,7 @@ LinkStatus::LinkStatus(exchange::ExchangeObserver* LinkObserver, MainWindow* Ope
     AgeTicker.setInterval(1000);
     connect(&AgeTicker, &QTimer::timeout, this,
             [this] { RefreshStale(QDateTime::currentMSecsSinceEpoch()); });
-    connect(Observer, &exchange::ExchangeObserver::StatisticsChanged, this,
-            &LinkStatus::RefreshNow);
+    connect(Observer, &exchange::Poller::StatisticsChanged, this, &LinkStatus::RefreshNow);
     // While polling, every tick is a moment to look at the readings' age, also when the tick sends
     // nothing (an address the check refuses) and so ends no exchange.
     // The counts change only when an exchange ends; between, only the age can.
@@ -78,42 +81,48 @@ void LinkStatus::RefreshCounts() {
     const std::optional<exchange::ExchangeOutcome>& Last = Observer->LastOutcome();
 
     Verdict->setText(Last ? exchange::TranslatedVerdictWords(*Last) : QString());
-    Counts->setText(tr("Sent %1 · OK %2 · Errors %3 · No reply %4")
-                        .arg(Statistics.Requests)
-                        .arg(Statistics.Good)
-                        .arg(Statistics.Errors())
-                        .arg(Statistics.NoReply));
+    Counts->setText(CountsWords(Statistics));
     if (Statistics.MinMs && Statistics.MaxMs && Statistics.MeanMs()) {
-        Times->setText(tr("min %1 / mean %2 / max %3 ms")
-                           .arg(exchange::FormatMilliseconds(*Statistics.MinMs),
-                                exchange::FormatMilliseconds(*Statistics.MeanMs()),
-                                exchange::FormatMilliseconds(*Statistics.MaxMs)));
+        Times->setText(TimesWords(*Statistics.MinMs, *Statistics.MeanMs(), *Statistics.MaxMs));
     } else {
         Times->clear();
     }
+    FitTexts();
 }
 
+// The warning speaks of the readings on show: the read that filled the boxes, whatever the
+// counts have been reset to since.
 void LinkStatus::RefreshStale(qint64 NowMs) {
-    const modbus::LinkStatistics& Statistics = Observer->Statistics();
     const std::optional<exchange::ExchangeOutcome>& Last = Observer->LastOutcome();
+    const std::optional<exchange::ShownReadings>& Readings = Observer->Readings();
     QString StaleWarning;
     const bool Polling = Form->Timer1->isActive();
     qint64 AgeMs = 0;
-    if (Statistics.LastGoodAtMs) {
-        AgeMs = NowMs - *Statistics.LastGoodAtMs;
+    const exchange::Outages& Down = Observer->PortOutages();
+    if (Down.SinceMs && Polling) {
+        const QString Since = QLocale().toString(
+            QDateTime::fromMSecsSinceEpoch(*Down.SinceMs).time(), QStringLiteral("HH:mm:ss"));
+        StaleWarning = (Down.Lost ? tr("Port lost at %1: %2; trying again at every tick")
+                                  : tr("No port since %1: %2; trying again at every tick"))
+                           .arg(Since, Down.Reason);
+    } else if (Readings && Readings->ReadHadEcho) {
+        StaleWarning = tr("Readings are from a read that begins with the adapter's echo");
+    } else if (Readings && !Readings->IsGood()) {
+        StaleWarning = !Readings->From ? tr("Readings are from bytes that came with no request")
+                       : Readings->From->End == modbus::ExchangeEnd::Judged &&
+                               Readings->From->Check.Verdict == modbus::ReplyVerdict::BadCRC
+                           ? tr("Readings are from a reply with a CRC error")
+                           : tr("Readings are from a reply that was not good: %1")
+                                 .arg(exchange::TranslatedVerdictWords(*Readings->From));
+    } else if (Readings) {
+        AgeMs = NowMs - Readings->AtMs;
         const bool LastFailed = Last && !Last->IsGood();
         if (LastFailed || (Polling && AgeMs > StaleAfterMs)) {
-            const qint64 Seconds = std::max<qint64>(0, AgeMs / 1000);
-            const QString Age = Seconds < 120    ? tr("%1 s").arg(Seconds)
-                                : Seconds < 7200 ? tr("%1 min").arg(Seconds / 60)
-                                                 : tr("%1 h").arg(Seconds / 3600);
-            const QDateTime GoodAt = QDateTime::fromMSecsSinceEpoch(*Statistics.LastGoodAtMs);
-            StaleWarning =
-                tr("Readings are from %1 (%2 ago)")
-                    .arg(QLocale().toString(GoodAt.time(), QStringLiteral("HH:mm:ss")), Age);
+            StaleWarning = StaleWords(QDateTime::fromMSecsSinceEpoch(Readings->AtMs).time(),
+                                      std::max<qint64>(0, AgeMs / 1000));
         }
     }
-    if (!StaleWarning.isEmpty() && !Polling) {
+    if (!StaleWarning.isEmpty() && !Polling && Readings && Readings->IsGood()) {
         // The age is shown in seconds for two minutes, then in minutes: an idle window need not
         // wake every second to say so.
         const int Interval = AgeMs < 120'000 ? 1000 : 60'000;
@@ -125,8 +134,52 @@ void LinkStatus::RefreshStale(qint64 NowMs) {
     }
     if (StaleWarning != Stale->text()) {
         Stale->setText(StaleWarning);
+        FitTexts();
         qCDebug(StatusLine).noquote() << StaleText();
     }
+}
+
+QString LinkStatus::CountsWords(const modbus::LinkStatistics& Statistics) {
+    return tr("Sent %1 · OK %2 · Errors %3 · No reply %4")
+        .arg(Statistics.Requests)
+        .arg(Statistics.Good)
+        .arg(Statistics.Errors())
+        .arg(Statistics.NoReply);
+}
+
+QString LinkStatus::TimesWords(double MinMs, double MeanMs, double MaxMs) {
+    return tr("min %1 / mean %2 / max %3 ms")
+        .arg(exchange::FormatMilliseconds(MinMs), exchange::FormatMilliseconds(MeanMs),
+             exchange::FormatMilliseconds(MaxMs));
+}
+
+QString LinkStatus::StaleWords(QTime GoodAt, qint64 AgeSeconds) {
+    const QString Age = AgeSeconds < 120    ? tr("%1 s").arg(AgeSeconds)
+                        : AgeSeconds < 7200 ? tr("%1 min").arg(AgeSeconds / 60)
+                                            : tr("%1 h").arg(AgeSeconds / 3600);
+    return tr("Readings are from %1 (%2 ago)")
+        .arg(QLocale().toString(GoodAt, QStringLiteral("HH:mm:ss")), Age);
+}
+
+// The right column's texts have a widest usual form: the age of good readings is at most 119 of
+// its unit but in hours (9999 h is more than a year), and a response time has three digits, since
+// the first byte of a reply comes within the second an exchange waits for it. Each row keeps that
+// width for its right label while its left label's text leaves the room, and gives the left label
+// the rest: the age ticking on or the times changing move nothing, and in Chinese the verdicts
+// and a day's counts fit beside them. A text that no longer fits its label (a warning of another
+// kind, counts that gained a digit) has its rows placed again, the right label first: it is the
+// warning in red, and the times.
+int LinkStatus::WidestStaleText() const {
+    const QFontMetrics Metrics(Stale->font());
+    int Widest = 0;
+    for (const qint64 Age : {qint64{119}, qint64{119 * 60}, qint64{9999} * 3600}) {
+        Widest = std::max(Widest, Metrics.horizontalAdvance(StaleWords(QTime(23, 59, 59), Age)));
+    }
+    return Widest;
+}
+
+int LinkStatus::WidestTimesText() const {
+    return QFontMetrics(Times->font()).horizontalAdvance(TimesWords(999, 999, 999));
 }
 
 // Placed by hand rather than by a layout: a label in a layout asks for a new layout of the whole
@@ -144,21 +197,30 @@ QSize LinkStatus::minimumSizeHint() const {
     return sizeHint();
 }
 
+void LinkStatus::FitTexts() {
+    for (const QLabel* Label : {Verdict, Stale, Counts, Times}) {
+        if (TextWidth(Label) > Label->width()) {
+            PlaceLabels();
+            return;
+        }
+    }
+}
+
 void LinkStatus::PlaceLabels() {
     const int Row = RowHeight();
     const int Top = std::max(0, (height() - 2 * Row) / 2);
     const int Inner = std::max(0, width() - 2 * SideMargin - ColumnGap);
-    const int LeftWidth = (Inner + 1) / 2;
-    const int RightWidth = Inner - LeftWidth;
-    const int RightX = SideMargin + LeftWidth + ColumnGap;
-    const auto Place = [Row](QLabel* Label, int X, int Y, int Width) {
-        Label->setFixedSize(Width, Row);
-        Label->move(X, Y);
+    const auto PlaceRow = [&](QLabel* Left, QLabel* Right, int RightUsually, int Y) {
+        const int RightWidth = std::clamp(
+            std::max(TextWidth(Right), std::min(RightUsually, Inner - TextWidth(Left))), 0, Inner);
+        const int LeftWidth = Inner - RightWidth;
+        Left->setFixedSize(LeftWidth, Row);
+        Left->move(SideMargin, Y);
+        Right->setFixedSize(RightWidth, Row);
+        Right->move(SideMargin + LeftWidth + ColumnGap, Y);
     };
-    Place(Verdict, SideMargin, Top, LeftWidth);
-    Place(Stale, RightX, Top, RightWidth);
-    Place(Counts, SideMargin, Top + Row, LeftWidth);
-    Place(Times, RightX, Top + Row, RightWidth);
+    PlaceRow(Verdict, Stale, WidestStaleText(), Top);
+    PlaceRow(Counts, Times, WidestTimesText(), Top + Row);
 }
 
 void LinkStatus::resizeEvent(QResizeEvent* Event) {
@@ -168,7 +230,8 @@ void LinkStatus::resizeEvent(QResizeEvent* Event) {
 
 void LinkStatus::changeEvent(QEvent* Event) {
     QWidget::changeEvent(Event);
-    if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange) {
+    if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange ||
+        Event->type() == QEvent::LanguageChange) {
         updateGeometry();
         PlaceLabels();
     }
@@ -179,17 +242,58 @@ QString LinkStatus::CountsByKind() const {
     return tr("Requests written: %1\nGood replies: %2\nNo reply: %3\nCRC errors: %4\n"
               "Exceptions: %5\nFrom another address: %6\nWrong function: %7\n"
               "Wrong byte count: %8\nToo short: %9\nPort lost: %10\nNot written: %11")
-        .arg(Statistics.Requests)
-        .arg(Statistics.Good)
-        .arg(Statistics.NoReply)
-        .arg(Statistics.BadCRC)
-        .arg(Statistics.Exceptions)
-        .arg(Statistics.WrongAddress)
-        .arg(Statistics.WrongFunction)
-        .arg(Statistics.WrongByteCount)
-        .arg(Statistics.TooShort)
-        .arg(Statistics.PortLost)
-        .arg(Statistics.NotWritten);
+               .arg(Statistics.Requests)
+               .arg(Statistics.Good)
+               .arg(Statistics.NoReply)
+               .arg(Statistics.BadCRC)
+               .arg(Statistics.Exceptions)
+               .arg(Statistics.WrongAddress)
+               .arg(Statistics.WrongFunction)
+               .arg(Statistics.WrongByteCount)
+               .arg(Statistics.TooShort)
+               .arg(Statistics.PortLost)
+               .arg(Statistics.NotWritten) +
+           Notes();
+}
+
+// What the last exchange and the port's outages tell beyond the counts, with the likely cause.
+QString LinkStatus::Notes() const {
+    QStringList Lines;
+    if (const QString File = RecordingFile ? RecordingFile() : QString(); !File.isEmpty()) {
+        Lines << tr("Recording to %1").arg(File);
+    }
+    const exchange::Outages& Down = Observer->PortOutages();
+    if (Down.Count > 0) {
+        const qint64 NowMs = QDateTime::currentMSecsSinceEpoch();
+        const auto Seconds = [](qint64 Ms) { return QString::number(Ms / 1000.0, 'f', 1); };
+        Lines << tr("Port outages: %1, %2 s in all, the longest %3 s")
+                     .arg(Down.Count)
+                     .arg(Seconds(Down.TotalMs + Down.OngoingMs(NowMs)),
+                          Seconds(std::max(Down.LongestMs, Down.OngoingMs(NowMs))));
+    }
+    const std::optional<exchange::ExchangeOutcome>& Last = Observer->LastOutcome();
+    if (Last && Last->Uncertain) {
+        Lines << tr(
+            "The device answers slower than the poll interval: a reply may answer the "
+            "request before it, so it is given no response time. Single sends (命令发送) "
+            "time it.");
+    }
+    if (Last && Last->Echo) {
+        Lines << tr(
+            "The adapter hands back every request it sends (echo) before the reply, which "
+            "was judged behind it: turn on the adapter's echo suppression, or check its "
+            "automatic send/receive direction setting.");
+    }
+    if (const std::optional<double> Gap =
+            Last ? exchange::LongestPieceGapMs(*Last) : std::nullopt) {
+        const QString Timer = exchange::LatencyTimerFile(Last->PortPath);
+        const QString Pieces = tr("The reply came in %1 pieces, the longest pause %2 ms: a USB "
+                                  "adapter's latency timer")
+                                   .arg(Last->Pieces.size())
+                                   .arg(exchange::FormatMilliseconds(*Gap));
+        Lines << (Timer.isEmpty() ? Pieces : tr("%1; on Linux %2").arg(Pieces, Timer));
+    }
+    return Lines.isEmpty() ? QString() : QLatin1String("\n\n") + Lines.join(QLatin1Char('\n'));
 }
 
 // Built when asked for, not after every exchange: it is read far less often than it changes.
@@ -216,7 +320,7 @@ QString LinkStatus::StaleText() const {
 
 void LinkStatus::contextMenuEvent(QContextMenuEvent* Event) {
     QMenu Menu(this);
-    Menu.addAction(tr("Reset statistics"), Observer, &exchange::ExchangeObserver::ResetStatistics);
+    Menu.addAction(tr("Reset statistics"), Observer, &exchange::Poller::ResetStatistics);
     Menu.exec(Event->globalPos());
 }
 

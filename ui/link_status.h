@@ -3,28 +3,33 @@
 // The status line below the form: what the device answered last, the link's counts and response
 // times, and a warning in red when the readings on the form are no longer fresh.
 
+#include <QTime>
 #include <QTimer>
 #include <QWidget>
+
+#include <functional>
+
+#include "modbus/link_statistics.h"
 
 class QLabel;
 
 namespace exchange {
-class ExchangeObserver;
+class Poller;
 }
 
 namespace ui {
 
 class MainWindow;
 
-// Readings older than this while polling are marked as stale, as are readings of any age while
-// the last exchange failed.
+// Readings of a good reply older than this while polling are marked as stale, as are readings of
+// any age while the last exchange failed; readings from a reply that was not good always are.
 inline constexpr int StaleAfterMs = 2000;
 
 class LinkStatus : public QWidget {
     Q_OBJECT
 
 public:
-    LinkStatus(exchange::ExchangeObserver* Observer, MainWindow* Form, QWidget* Parent = nullptr);
+    explicit LinkStatus(MainWindow* Form, QWidget* Parent = nullptr);
 
     QString VerdictText() const;
     QString CountsText() const;
@@ -32,8 +37,18 @@ public:
     QString StaleText() const;     // empty while the readings are fresh
     QString CountsByKind() const;  // the tooltip: every count by kind
 
+    // The file a recording writes to now (a rotation moves it on), named in the tooltip; empty
+    // while nothing is recorded.
+    void SetRecordingFile(std::function<QString()> Current) { RecordingFile = std::move(Current); }
+
     // Brings every text up to date; the clock is passed in so that tests can say when "now" is.
     void Refresh(const QDateTime& Now);
+
+    // The texts of the counts, the response times of good replies, and the warning that the
+    // readings are from a good reply at GoodAt, AgeSeconds ago; in the operator's language.
+    static QString CountsWords(const modbus::LinkStatistics& Statistics);
+    static QString TimesWords(double MinMs, double MeanMs, double MaxMs);
+    static QString StaleWords(QTime GoodAt, qint64 AgeSeconds);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -50,17 +65,22 @@ private:
     void RefreshAt(qint64 NowMs);
     void RefreshStale(qint64 NowMs);
     int RowHeight() const;
+    int WidestStaleText() const;
+    int WidestTimesText() const;
+    void FitTexts();
     void PlaceLabels();
+    QString Notes() const;
 
     static constexpr int SideMargin = 2;
     static constexpr int ColumnGap = 6;
 
-    exchange::ExchangeObserver* Observer;
     MainWindow* Form;
+    exchange::Poller* Observer;
     QLabel* Verdict;
     QLabel* Stale;
     QLabel* Counts;
     QLabel* Times;
+    std::function<QString()> RecordingFile;
     // Runs only while the stale warning shows with polling off, to keep its "ago" current.
     QTimer AgeTicker;
 };

@@ -7,19 +7,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QTimer>
 
+#include "link/poller.h"
+#include "logview/log_view.h"
 #include "modbus/slave_address.h"
 #include "serial/serial_port.h"
 #include "ui/control_layout.h"
 #include "ui/diagnostics.h"
 #include "ui/fonts.h"
 #include "ui/frame_coalescer.h"
-#include "ui/log_view.h"
+#include "ui/named_label_accessible.h"
 
 // The icons live in this static library; without this call a program that links it would not
 // find them.
@@ -35,7 +35,6 @@ const QString TimerStartCaption = QStringLiteral("定时器启动");
 const QString TimerStopCaption = QStringLiteral("定时器停止");
 
 constexpr int PollingIntervalMs = 500;
-constexpr int RepliesRaiseEventAt = 15;
 
 // Colours are written as RGB values with red in the low byte: 255 is red.
 constexpr unsigned ActiveFlagColor = 255;
@@ -126,12 +125,8 @@ void ReportToStandardError(const QString& Text) {
 
 }  // namespace
 
-void ShowMessageBox(QWidget* Parent, const QString& Title, const QString& Text) {
-    QMessageBox Box(QMessageBox::NoIcon, Title, Text, QMessageBox::Ok, Parent);
-    Box.exec();
-}
-
-MainWindow::MainWindow(QWidget* Parent) : QWidget(Parent) {
+MainWindow::MainWindow(QWidget* Parent)
+    : QWidget(Parent), Link(new exchange::Poller(this)), Messages(new MessageDoor(this, this)) {
     setWindowTitle(WindowCaption);
     InitIconResources();
     QIcon Icon;
@@ -149,6 +144,22 @@ MainWindow::MainWindow(QWidget* Parent) : QWidget(Parent) {
     Text1->setFocus();
 
     EndProgram = [] { QCoreApplication::exit(0); };
+    SetMessageDoor(Messages);
+}
+
+void MainWindow::SetMessageDoor(MessageDoor* Door) {
+    if (Messages != nullptr) {
+        disconnect(Messages, &MessageDoor::Closed, this, nullptr);
+    }
+    Messages = Door;
+    // The ticks that fell due while a box was open were dropped, but the next one may be due at
+    // once: with a bad address the operator would close one box into the next and never reach
+    // the stop button. A whole interval from the close gives them time to act.
+    connect(Messages, &MessageDoor::Closed, this, [this] {
+        if (Timer1->isActive()) {
+            Timer1->start();
+        }
+    });
 }
 
 MainWindow::~MainWindow() {
@@ -186,7 +197,7 @@ void MainWindow::CreateControls() {
     Label3 = NewLabel("Label3", QStringLiteral("0"));
     Label5 = NewLabel("Label5", QStringLiteral("接收数据："));
 
-    Text1 = Named(new LogView(this), "Text1");
+    Text1 = Named(new logview::LogView(this), "Text1");
     // The send step's new line waits for the reply's text, for a frame at most, so that an
     // exchange reaches the screen in one repaint.
     auto* Frames = new FrameCoalescer(this);
@@ -210,20 +221,39 @@ void MainWindow::CreateControls() {
     Label15 = NewLabel("Label15", QStringLiteral("风机"), Right);
     TextFJ = NewBox("TextFJ");
 
+    // A screen reader names each box by the caption beside it. The counters and the log have no
+    // caption of their own: they are named in new texts, and the counters still tell their counts.
+    for (const auto& [Caption, Box] : {std::pair<QLabel*, QWidget*>{Label1, Text2},
+                                       {Label5, Text1},
+                                       {Label8, TextA},
+                                       {Label9, TextB},
+                                       {Label10, TextC},
+                                       {Label11, TextMax},
+                                       {Label12, TextTZ},
+                                       {Label13, TextGZ},
+                                       {Label14, TextCW},
+                                       {Label15, TextFJ}}) {
+        Caption->setBuddy(Box);
+    }
+    NameLabel(Label2, tr("Timer ticks"));
+    NameLabel(Label3, tr("Replies received"));
+    Text1->setAccessibleName(tr("Receive log"));
+
     Command3 = Named(new QPushButton(QStringLiteral("命令发送"), this), "Command3");
     Command2 = Named(new QPushButton(TimerStartCaption, this), "Command2");
     Command1 = Named(new QPushButton(QStringLiteral("程序结束"), this), "Command1");
 
     Timer1 = Named(new QTimer(this), "Timer1");
     Timer1->setInterval(PollingIntervalMs);
-    MSComm1 = Named(new serial::SerialPort(this), "MSComm1");
+    MSComm1 = Link->Port();
+    MSComm1->setObjectName(QStringLiteral("MSComm1"));
 
     connect(Command3, &QPushButton::clicked, this, &MainWindow::Command3Click);
     connect(Command2, &QPushButton::clicked, this, &MainWindow::Command2Click);
     connect(Command1, &QPushButton::clicked, this, &MainWindow::Command1Click);
     connect(Text2, &QLineEdit::textChanged, this, &MainWindow::Text2Change);
     connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1Timer);
-    connect(MSComm1, &serial::SerialPort::OnComm, this, &MainWindow::MSComm1OnComm);
+    connect(Link, &exchange::Poller::ReceiveEvent, this, &MainWindow::MSComm1OnComm);
 }
 
 void MainWindow::SetTabOrder() {
@@ -242,22 +272,22 @@ void MainWindow::SendStatusRequest() {
         Text1->StartLine();
     }
 
-    if (MSComm1->PortOpen()) {
-        MSComm1->SetPortOpen(false);
-    }
-    MSComm1->SetCommPort(Option1->isChecked() ? 1 : 2);
-    MSComm1->SetSettings(Option3->isChecked() ? QStringLiteral("4800,n,8,1")
-                                              : QStringLiteral("9600,n,8,1"));
-    if (!MSComm1->SetPortOpen(true)) {
+    if (!Link->Prepare(Option1->isChecked() ? 1 : 2, Option3->isChecked()
+                                                         ? QStringLiteral("4800,n,8,1")
+                                                         : QStringLiteral("9600,n,8,1"))) {
         ReportToStandardError(MSComm1->OpenFailureText());
+        if (KeepPolling && InTick) {
+            const modbus::AddressCheck Address = CheckAddress(Text2);
+            Link->ReportNotOpened(Address.Result == modbus::AddressCheck::Verdict::Valid
+                                      ? Address.Address
+                                      : 0);
+            return;
+        }
         // Otherwise a pulled adapter would greet the technician with this box every 500 ms.
         StopPolling();
         ShowMessage(QStringLiteral("发现硬件故障，请检查对应的串口存在！"));
         return;
     }
-    MSComm1->SetRThreshold(RepliesRaiseEventAt);
-    MSComm1->Input();  // whatever came before this request is not its reply
-    MSComm1->SetInputMode(serial::comInputModeBinary);
 
     const modbus::AddressCheck Address = CheckAddress(Text2);
     if (Address.Result != modbus::AddressCheck::Verdict::Valid) {
@@ -265,11 +295,10 @@ void MainWindow::SendStatusRequest() {
         return;
     }
     const modbus::RequestFrame Frame = modbus::BuildStatusRequest(Address.Address, CRC);
-    if (!MSComm1->Output(QByteArray(reinterpret_cast<const char*>(Frame.data()), Frame.size()))) {
+    if (!Link->Send(Address.Address, Frame)) {
         ReportToStandardError(QStringLiteral("COM%1: the request could not be written to %2: %3")
                                   .arg(MSComm1->CommPort())
                                   .arg(MSComm1->Device(), MSComm1->OutputError()));
-        emit RequestNotWritten(Address.Address);
         return;
     }
     emit RequestWritten(Address.Address);
@@ -294,12 +323,15 @@ void MainWindow::StopPolling() {
 }
 
 void MainWindow::Timer1Timer() {
-    // A tick that falls due while a message is open is dropped: queued, it would fire a burst of
-    // requests (and perhaps boxes) the moment the operator clicks OK.
-    if (MessageOpen) {
+    // A tick that falls due while any message is open, or waits to open, is dropped: queued, it
+    // would fire a burst of requests (and perhaps boxes) the moment the operator clicks OK, and
+    // a send under an open box could meet another box inside it.
+    if (Messages->IsOpen() || Messages->HasWaiting()) {
         return;
     }
+    InTick = true;
     SendStatusRequest();
+    InTick = false;
     CountUp(Label2);
 }
 
@@ -319,11 +351,10 @@ void MainWindow::Text2Change() {
     Text2->setFocus();
 }
 
-void MainWindow::MSComm1OnComm() {
-    if (MSComm1->CommEvent() != serial::comEvReceive) {
-        return;
-    }
-    ShowReceivedBytes(MSComm1->Input());
+// The poller raises the receive event only for received data, with what the event read; other
+// events of the port are the exchange's business.
+void MainWindow::MSComm1OnComm(const QByteArray& Input) {
+    ShowReceivedBytes(Input);
 }
 
 void MainWindow::ShowReceivedBytes(const QByteArray& Input) {
@@ -354,20 +385,7 @@ void MainWindow::ShowReply(const modbus::StatusReply& Reply) {
 }
 
 void MainWindow::ShowMessage(const QString& Text) {
-    // One box at a time: a second one would stack over the first and pile up with every tick.
-    if (MessageOpen) {
-        ReportToStandardError(QStringLiteral("not shown, a message is already open: %1").arg(Text));
-        return;
-    }
-    MessageOpen = true;
-    const auto Closed = qScopeGuard([this] { MessageOpen = false; });
-    Present(this, WindowCaption, Text);
-    // The ticks that fell due while the box was open were dropped, but the next one may be due
-    // at once: with a bad address the operator would close one box into the next and never reach
-    // the stop button. A whole interval from the close gives them time to act.
-    if (Timer1->isActive()) {
-        Timer1->start();
-    }
+    Messages->Show(WindowCaption, Text);
 }
 
 void MainWindow::ReleasePort() {

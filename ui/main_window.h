@@ -9,6 +9,7 @@
 
 #include "modbus/crc_register.h"
 #include "modbus/status_messages.h"
+#include "ui/message_door.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -18,20 +19,19 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 
+namespace exchange {
+class Poller;
+}
+
+namespace logview {
+class LogView;
+}
+
 namespace serial {
 class SerialPort;
 }
 
 namespace ui {
-
-class LogView;
-
-// Shows one modal message; returns when the operator has closed it.
-using MessagePresenter =
-    std::function<void(QWidget* Parent, const QString& Title, const QString& Text)>;
-
-// The modal box the operator sees: one OK button, no icon.
-void ShowMessageBox(QWidget* Parent, const QString& Title, const QString& Text);
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -40,9 +40,23 @@ public:
     explicit MainWindow(QWidget* Parent = nullptr);
     ~MainWindow() override;
 
+    // The program's one door for messages; until one is handed over the form has its own.
+    void SetMessageDoor(MessageDoor* Door);
+    MessageDoor* Door() const { return Messages; }
     // Tests replace the modal box and the end of the process.
-    void SetMessagePresenter(MessagePresenter Presenter) { Present = std::move(Presenter); }
+    void SetMessagePresenter(MessagePresenter Presenter) {
+        Messages->SetPresenter(std::move(Presenter));
+    }
     void SetProgramEnd(std::function<void()> End) { EndProgram = std::move(End); }
+
+    // The exchange with the device: the port work, the receive event and the judging.
+    exchange::Poller* Exchange() const { return Link; }
+
+    // For a run left alone: a tick that finds no port shows no box and stops nothing; the
+    // exchange reports it, and the next tick opens the port again by its name. A send by the
+    // button still shows the box: someone is there to read it.
+    void SetKeepPollingWhenLost(bool Keep) { KeepPolling = Keep; }
+    bool KeepsPollingWhenLost() const { return KeepPolling; }
 
     void SendStatusRequest();
     // What the receive event does with the bytes of one read: count, log, decode, show.
@@ -60,7 +74,7 @@ public:
     QLabel* Label2;
     QLabel* Label3;
     QLabel* Label5;
-    LogView* Text1;
+    logview::LogView* Text1;
     QLabel* Label8;
     QLineEdit* TextA;
     QLabel* Label9;
@@ -87,10 +101,8 @@ public:
     modbus::CRCRegister CRC;
 
 signals:
-    // What observers of the line need of each exchange: the request has gone out to `Address`
-    // (or the port refused it), and what one receive event read.
+    // The request has gone out to `Address`; what one receive event read has been shown.
     void RequestWritten(quint8 Address);
-    void RequestNotWritten(quint8 Address);
     void InputRead(const QByteArray& Bytes);
 
 protected:
@@ -106,16 +118,18 @@ private:
     void Command1Click();
     void Text2Change();
     void Timer1Timer();
-    void MSComm1OnComm();
+    void MSComm1OnComm(const QByteArray& Input);
 
     void ShowReply(const modbus::StatusReply& Reply);
     void ShowMessage(const QString& Text);
     void StopPolling();
     void ReleasePort();
 
-    MessagePresenter Present = ShowMessageBox;
+    exchange::Poller* Link;
+    MessageDoor* Messages;
     std::function<void()> EndProgram;
-    bool MessageOpen = false;
+    bool KeepPolling = false;
+    bool InTick = false;
 };
 
 }  // namespace ui

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "logview/log_view.h"
 #include "modbus/reply_check.h"
 #include "modbus/status_messages.h"
 #include "serial/pseudo_terminal.h"
@@ -29,7 +30,6 @@
 #include "tests/support/modbus_slave.h"
 #include "ui/fonts.h"
 #include "ui/frame_coalescer.h"
-#include "ui/log_view.h"
 #include "ui/main_window.h"
 
 using testing_support::EventCounter;
@@ -240,7 +240,7 @@ private slots:
         QString Shown;
         if (auto* Box = qobject_cast<QGroupBox*>(Control)) {
             Shown = Box->title();
-        } else if (auto* Edit = qobject_cast<ui::LogView*>(Control)) {
+        } else if (auto* Edit = qobject_cast<logview::LogView*>(Control)) {
             Shown = Edit->toPlainText();
         } else {
             Shown = Control->property("text").toString();
@@ -358,38 +358,19 @@ private slots:
         QCOMPARE(Window->Text1->toPlainText(), "\n" + LogText(Answer));
     }
 
+    // One row for each way the form treats an address; the protocol core's own table holds the
+    // values (rounding, ranges, what counts as a number).
     void addressTexts_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("changeMessage");  // empty: the change passes silently
         QTest::addColumn<int>("sentTo");             // 0: the send step refuses
-        QTest::newRow("1") << "1"
-                           << "" << 1;
-        QTest::newRow("255") << "255"
-                             << "" << 255;
         QTest::newRow("blanks around 7") << " 7 "
                                          << "" << 7;
-        QTest::newRow("blanks around 12") << "  12  "
-                                          << "" << 12;
-        QTest::newRow("1.5") << "1.5"
-                             << "" << 2;
-        QTest::newRow("2.5") << "2.5"
-                             << "" << 2;
-        QTest::newRow("254.5") << "254.5"
-                               << "" << 254;
-        QTest::newRow("255.4") << "255.4"
-                               << "" << 255;
-        QTest::newRow("0") << "0" << OutOfRange << 0;
-        QTest::newRow("-1") << "-1" << OutOfRange << 0;
-        QTest::newRow("-3") << "-3" << OutOfRange << 0;
-        QTest::newRow("0.3") << "0.3" << OutOfRange << 0;
-        QTest::newRow("0.4") << "0.4" << OutOfRange << 0;
-        QTest::newRow("0.5") << "0.5" << OutOfRange << 0;
-        QTest::newRow("255.5") << "255.5" << OutOfRange << 0;
-        QTest::newRow("256") << "256" << OutOfRange << 0;
-        QTest::newRow("40000") << "40000" << OutOfRange << 0;
+        QTest::newRow("rounded half to even") << "2.5"
+                                              << "" << 2;
+        QTest::newRow("out of range") << "255.5" << OutOfRange << 0;
         QTest::newRow("letters") << "abc" << NotANumber << 0;
         QTest::newRow("empty") << "" << NotANumber << 0;
-        QTest::newRow("hexadecimal") << "0x10" << NotANumber << 0;
     }
 
     void addressTexts() {
@@ -551,6 +532,8 @@ private slots:
         QCOMPARE(Window->TextTZ->text(), QString("跳闸"));
     }
 
+    // Every box in both of its states, and the boxes apart from each other; the core's table
+    // holds the status bytes.
     void statusBoxes_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("trip");
@@ -558,10 +541,6 @@ private slots:
         QTest::addColumn<bool>("overTemp");
         QTest::addColumn<bool>("fan");
         QTest::newRow("0") << 0 << false << false << false << false;
-        QTest::newRow("64") << 64 << true << false << false << false;
-        QTest::newRow("16") << 16 << false << true << false << false;
-        QTest::newRow("4") << 4 << false << false << true << false;
-        QTest::newRow("3") << 3 << false << false << false << true;
         QTest::newRow("63") << 63 << false << true << true << true;
         QTest::newRow("255") << 255 << true << true << true << true;
     }
@@ -839,29 +818,6 @@ private slots:
         QVERIFY(!Window->MSComm1->PortOpen());
     }
 
-    void logFollowsOnlyAtTheBottom() {
-        ui::LogView* Log = Window->Text1;
-        for (int Line = 0; Line < 300; ++Line) {
-            Log->StartLine();
-            Log->AppendBytes(Reply(0));
-        }
-        QScrollBar* Bar = Log->verticalScrollBar();
-        QCOMPARE(Bar->value(), Bar->maximum());
-        QVERIFY(Bar->maximum() > 0);
-
-        Bar->setValue(10);  // the operator scrolls up to read
-        Log->StartLine();
-        Log->AppendBytes(ToBytes({1, 2, 3}));
-        QCOMPARE(Bar->value(), 10);
-
-        Bar->setValue(Bar->maximum());
-        const int Before = Bar->maximum();
-        Log->StartLine();
-        QCOMPARE(Bar->maximum(), Before + 1);
-        QCOMPARE(Bar->value(), Bar->maximum());
-        QVERIFY(Log->toPlainText().endsWith("1 2 3 \n"));
-    }
-
     void anExchangeReachesTheScreenInOneRepaint() {
         const int Flash = QGuiApplication::styleHints()->cursorFlashTime();
         const auto Restore =
@@ -893,33 +849,6 @@ private slots:
         QTRY_VERIFY(!Frames->Holding());
         QTRY_COMPARE(Paints.Count, 2);
         QCOMPARE(Window->Text1->toPlainText(), "\n" + LogText(Reply(85)) + "\n");
-    }
-
-    void floodedLinesAreBrokenBetweenValues() {
-        ui::LogView* Log = Window->Text1;
-        QByteArray Flood;
-        for (int Index = 0; Index < 20000; ++Index) {
-            Flood.append(static_cast<char>(Index % 251));
-        }
-        // Once in one piece, once in pieces that straddle the line limit.
-        Log->AppendBytes(Flood);
-        Log->StartLine();
-        for (qsizetype Start = 0; Start < Flood.size(); Start += 997) {
-            Log->AppendBytes(Flood.mid(Start, 997));
-        }
-        Log->StartLine();
-        Log->AppendText(QString(10000, 'x'));  // no blank anywhere
-
-        const QStringList Lines = Log->toPlainText().split('\n');
-        for (const QString& Line : Lines) {
-            QVERIFY(Line.size() <= ui::MaxLogLineLength);
-        }
-        QVERIFY(Lines.size() > 2 * LogText(Flood).size() / ui::MaxLogLineLength);
-        QCOMPARE(Lines.join(QString()), LogText(Flood) + LogText(Flood) + QString(10000, 'x'));
-        // Breaks fall between values: every broken line of bytes ends with a blank.
-        for (const QString& Line : Lines) {
-            QVERIFY(Line.isEmpty() || Line.endsWith(' ') || Line.startsWith('x'));
-        }
     }
 };
 

@@ -3,15 +3,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
-#include <QFileDialog>
 #include <QLoggingCategory>
 #include <QMenu>
-#include "ui/log_view.h"
 #include <QSaveFile>
-#include <QScopeGuard>
 
 #include "chart/trend_chart.h"
 #include "link/exchange_outcome.h"
+#include "logview/log_view.h"
+#include "recorder/file_access.h"
+#include "recorder/outcome_row.h"
+#include "recorder/recording_texts.h"
 
 Q_LOGGING_CATEGORY(KeeperLog, "ardelvane.keeper")
 
@@ -21,62 +22,15 @@ namespace {
 const QString MessageCaption = QStringLiteral("Ardelvane");
 
 chart::Sample SampleOf(const QDateTime& At, const modbus::StatusReply& Reply) {
-    std::uint8_t Flags = 0;
-    Flags |= Reply.Trip ? chart::TripBit : 0;
-    Flags |= Reply.Fault ? chart::FaultBit : 0;
-    Flags |= Reply.OverTemp ? chart::OverTempBit : 0;
-    Flags |= Reply.FanRunning ? chart::FanBit : 0;
     return chart::Sample{At.toMSecsSinceEpoch(),
                          {Reply.PhaseA, Reply.PhaseB, Reply.PhaseC, Reply.MaxReading},
-                         Flags};
-}
-
-// A recording writes the verdict in English whatever the operator's language, and without the
-// response time, which has a column of its own.
-recorder::Row RowOf(const exchange::ExchangeOutcome& Outcome) {
-    return recorder::Row{Outcome.FinishedAt,
-                         Outcome.PortPath,
-                         Outcome.Baud,
-                         Outcome.Address,
-                         exchange::VerdictWords(Outcome, /*WithResponseTime=*/false),
-                         Outcome.ResponseMs,
-                         Outcome.Reply};
+                         modbus::PackFlags(Reply)};
 }
 
 // A disk that fills takes part of a write without a word; the next write says why. Unbuffered,
 // so that the reason is the system's and not Qt's "Unknown error" from a late flush.
-bool WriteWhole(QFileDevice& File, const QByteArray& Bytes) {
-    qint64 Done = 0;
-    while (Done < Bytes.size()) {
-        const qint64 Written = File.write(Bytes.constData() + Done, Bytes.size() - Done);
-        if (Written <= 0) {
-            return false;
-        }
-        Done += Written;
-    }
-    return true;
-}
 
 }  // namespace
-
-QString ChoosePathInDialog(QWidget* Parent, PathPurpose Purpose) {
-    switch (Purpose) {
-        case PathPurpose::SaveLog:
-            return QFileDialog::getSaveFileName(
-                Parent, RecordKeeper::tr("Save log"), {},
-                RecordKeeper::tr("Text files (*.txt);;All files (*)"));
-        case PathPurpose::Record:
-            // An existing recording is appended to, never replaced: no question of overwriting.
-            return QFileDialog::getSaveFileName(
-                Parent, RecordKeeper::tr("Record readings"), {},
-                RecordKeeper::tr("CSV files (*.csv);;All files (*)"), nullptr,
-                QFileDialog::DontConfirmOverwrite);
-        case PathPurpose::ExportImage:
-            return QFileDialog::getSaveFileName(Parent, RecordKeeper::tr("Export chart image"), {},
-                                                RecordKeeper::tr("PNG images (*.png)"));
-    }
-    return {};
-}
 
 RecordKeeper::RecordKeeper(QWidget* Window, MainWindow* Form)
     : QObject(Window), Window(Window), Form(Form) {
@@ -95,7 +49,11 @@ RecordKeeper::RecordKeeper(QWidget* Window, MainWindow* Form)
         if (Path.isEmpty()) {
             return;
         }
-        const QString Refused = StartRecording(Path);
+        const std::optional<recorder::Rotation> Rotate = ChooseRotation(this->Window, Path);
+        if (!Rotate) {
+            return;
+        }
+        const QString Refused = StartRecording(Path, *Rotate);
         if (!Refused.isEmpty()) {
             qCWarning(KeeperLog, "%s", qUtf8Printable(Refused));
             ShowMessage(Refused);
@@ -146,19 +104,24 @@ void RecordKeeper::RecordingChanged() {
     StopRecordingAction->setVisible(File.IsOpen());
 }
 
-QString RecordKeeper::StartRecording(const QString& Path) {
-    const std::optional<recorder::Failure> Failed = File.Open(Path);
+QString RecordKeeper::StartRecording(const QString& Path, recorder::Rotation Rotate) {
+    const std::optional<recorder::Failure> Failed = File.Open(Path, Rotate);
     RecordingChanged();
     if (!Failed) {
-        qCInfo(KeeperLog, "recording to %s", qUtf8Printable(Path));
+        qCInfo(KeeperLog, "recording to %s", qUtf8Printable(File.CurrentPath()));
         return {};
     }
     if (Failed->What == recorder::Failure::Kind::NotARecording) {
         return tr("%1 is not a recording of this tool: its first line is not the header this "
                   "tool writes. Nothing was written to it; choose another file.")
-            .arg(Path);
+            .arg(Failed->File);
     }
-    return tr("Recording cannot start: %1 cannot be written (%2).").arg(Path, Failed->Reason);
+    if (Failed->What == recorder::Failure::Kind::NotARegularFile ||
+        Failed->What == recorder::Failure::Kind::HeldByAnother) {
+        return recorder::DescribeRefusal(*Failed);
+    }
+    return tr("Recording cannot start: %1 cannot be written (%2).")
+        .arg(Failed->File, Failed->Reason);
 }
 
 void RecordKeeper::StopRecording() {
@@ -171,7 +134,7 @@ void RecordKeeper::StopRecording() {
 void RecordKeeper::ExchangeFinished(const exchange::ExchangeOutcome& Outcome) {
     AddSample(Outcome.FinishedAt, Outcome.Reply);
     if (File.IsOpen()) {
-        Write(RowOf(Outcome));
+        Write(recorder::RowOf(Outcome));
     }
 }
 
@@ -193,22 +156,29 @@ void RecordKeeper::AddSample(const QDateTime& At, const std::optional<modbus::St
 }
 
 void RecordKeeper::Write(const recorder::Row& Exchange) {
-    const QString Path = File.Path();
     const std::optional<recorder::Failure> Failed = File.Append(Exchange);
+    for (const recorder::Notice& Told : File.TakeNotices()) {
+        qCInfo(KeeperLog, "%s", qUtf8Printable(recorder::DescribeNotice(Told)));
+        if (Told.What == recorder::Notice::Kind::CutShort) {
+            Form->Door()->Post(MessageCaption, recorder::DescribeNotice(Told),
+                               QStringLiteral("recording mended"));
+        }
+    }
     if (!Failed) {
         return;
     }
+    const QString Path = Failed->File;
     // The recording is closed before the box opens: exchanges that finish while it is open
     // find nothing to write to and bring no second box.
     RecordingChanged();
     qCWarning(KeeperLog, "recording to %s stopped: %s", qUtf8Printable(Path),
               qUtf8Printable(Failed->Reason));
     if (Failed->What == recorder::Failure::Kind::FileGone) {
-        ShowMessage(tr("Recording stopped: %1 was deleted, or its folder removed. Polling goes "
+        PostMessage(tr("Recording stopped: %1 was deleted, or its folder removed. Polling goes "
                        "on; choose File > Record readings… to record again.")
                         .arg(Path));
     } else {
-        ShowMessage(tr("Recording stopped: %1 could not be written (%2). Every row before is in "
+        PostMessage(tr("Recording stopped: %1 could not be written (%2). Every row before is in "
                        "the file; polling goes on.")
                         .arg(Path, Failed->Reason));
     }
@@ -219,7 +189,11 @@ bool RecordKeeper::SaveLog(const QString& Path) {
     // file as it was.
     QSaveFile Saved(Path);
     const QByteArray Text = Form->Text1->toPlainText().toUtf8();
-    if (Saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && WriteWhole(Saved, Text) &&
+    if (const std::optional<QString> Refused = recorder::RefusalToWrite(Path)) {
+        ShowMessage(tr("The log could not be saved to %1 (%2).").arg(Path, *Refused));
+        return false;
+    }
+    if (Saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && recorder::WriteAll(Saved, Text) &&
         Saved.commit()) {
         return true;
     }
@@ -255,9 +229,11 @@ bool RecordKeeper::ExportChartImage(const QString& Path) {
     Encoded.open(QIODevice::WriteOnly);
     QSaveFile Saved(Path);
     QString Reason;
-    if (!TrendChart()->Image().save(&Encoded, "PNG")) {
+    if (const std::optional<QString> Refused = recorder::RefusalToWrite(Path)) {
+        Reason = *Refused;
+    } else if (!TrendChart()->Image().save(&Encoded, "PNG")) {
         Reason = tr("the image could not be encoded");
-    } else if (Saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && WriteWhole(Saved, Png) &&
+    } else if (Saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && recorder::WriteAll(Saved, Png) &&
                Saved.commit()) {
         return true;
     } else {
@@ -271,8 +247,8 @@ bool RecordKeeper::ExportChartImage(const QString& Path) {
 }
 
 void RecordKeeper::ShowAbout() {
-    ShowMessage(tr("About Ardelvane"),
-                tr("Ardelvane %1\n\nPolls one Modbus RTU device on a serial line for its status "
+    Form->Door()->Show(tr("About Ardelvane"),
+                       tr("Ardelvane %1\n\nPolls one Modbus RTU device on a serial line for its status "
                    "and four readings.\n\nBuilt with Qt %2, running on Qt %3.\nLicence: "
                    "GPL-3.0-or-later.")
                     .arg(QStringLiteral(ARDELVANE_VERSION), QStringLiteral(QT_VERSION_STR),
@@ -280,18 +256,11 @@ void RecordKeeper::ShowAbout() {
 }
 
 void RecordKeeper::ShowMessage(const QString& Text) {
-    ShowMessage(MessageCaption, Text);
+    Form->Door()->Show(MessageCaption, Text);
 }
 
-void RecordKeeper::ShowMessage(const QString& Title, const QString& Text) {
-    // One box at a time, as the form keeps it: exchanges go on finishing while it is open.
-    if (MessageOpen) {
-        qCWarning(KeeperLog, "not shown, a message is already open: %s", qUtf8Printable(Text));
-        return;
-    }
-    MessageOpen = true;
-    const auto Closed = qScopeGuard([this] { MessageOpen = false; });
-    Present(Window, Title, Text);
+void RecordKeeper::PostMessage(const QString& Text) {
+    Form->Door()->Post(MessageCaption, Text, QStringLiteral("recording"));
 }
 
 }  // namespace ui

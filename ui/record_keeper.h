@@ -12,6 +12,7 @@
 
 #include "chart/sample_store.h"
 #include "recorder/recording.h"
+#include "ui/file_dialogs.h"
 #include "ui/main_window.h"
 
 class QAction;
@@ -27,11 +28,6 @@ struct ExchangeOutcome;
 
 namespace ui {
 
-// Asks the operator for a file to write; returns an empty path when they cancel.
-enum class PathPurpose { SaveLog, Record, ExportImage };
-using PathChooser = std::function<QString(QWidget* Parent, PathPurpose Purpose)>;
-QString ChoosePathInDialog(QWidget* Parent, PathPurpose Purpose);
-
 class RecordKeeper : public QObject {
     Q_OBJECT
 
@@ -43,15 +39,20 @@ public:
     void AddToViewMenu(QMenu* View);
     void AddToHelpMenu(QMenu* Help);
 
-    // Tests replace the modal box and the file dialog.
-    void SetMessagePresenter(MessagePresenter Presenter) { Present = std::move(Presenter); }
+    // Tests replace the modal box (of the program's one door) and the file dialog.
+    void SetMessagePresenter(MessagePresenter Presenter) {
+        Form->Door()->SetPresenter(std::move(Presenter));
+    }
     void SetPathChooser(PathChooser Chooser) { Choose = std::move(Chooser); }
+    void SetRotationChooser(RotationChooser Chooser) { ChooseRotation = std::move(Chooser); }
 
     // Starts recording to `Path`. Returns why it was refused (nothing written), or an empty text.
-    QString StartRecording(const QString& Path);
+    QString StartRecording(const QString& Path, recorder::Rotation Rotate = {});
     void StopRecording();
     bool IsRecording() const { return File.IsOpen(); }
     QString RecordingPath() const { return File.Path(); }
+    // The file rows go to now: under a rotation, the current one of the series.
+    QString RecordingFile() const { return File.CurrentPath(); }
 
     // Each tells the operator why when it fails, and returns whether it succeeded.
     bool SaveLog(const QString& Path);
@@ -75,8 +76,10 @@ public:
     void ExchangeFinished(const exchange::ExchangeOutcome& Outcome);
 
 private:
+    // Through the program's door: a failure found while an exchange ends is posted, so that no
+    // box opens inside the exchange's callback.
     void ShowMessage(const QString& Text);
-    void ShowMessage(const QString& Title, const QString& Text);
+    void PostMessage(const QString& Text);
     void ShowAbout();
     void RecordingChanged();
     chart::TrendChart* TrendChart();
@@ -85,12 +88,11 @@ private:
 
     QWidget* Window;
     MainWindow* Form;
-    MessagePresenter Present = ShowMessageBox;
     PathChooser Choose = ChoosePathInDialog;
+    RotationChooser ChooseRotation = ChooseRotationInDialog;
     recorder::Recording File;
     chart::SampleStore Store;
     std::unique_ptr<chart::TrendChart> TrendWindow;
-    bool MessageOpen = false;
 };
 
 }  // namespace ui

@@ -8,24 +8,29 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
-#include "ui/log_view.h"
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include "logview/log_view.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include "chart/trend_chart.h"
-#include "link/exchange_observer.h"
+#include "link/poller.h"
 #include "recorder/csv_row.h"
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
 #include "tests/support/csv_reader.h"
 #include "tests/support/modbus_slave.h"
 #include "ui/app_window.h"
+#include "ui/link_status.h"
 #include "ui/main_window.h"
 #include "ui/record_keeper.h"
 
@@ -84,6 +89,8 @@ private:
     std::vector<Message> Messages;
     QString NextPath;
     std::vector<PathPurpose> Asked;
+    std::optional<recorder::Rotation> NextRotation;
+    QStringList AskedRotationFor;
     QTemporaryDir Folder;
 
     QString PathOf(const QString& Name) const { return Folder.filePath(Name); }
@@ -101,6 +108,12 @@ private slots:
             Asked.push_back(Purpose);
             return NextPath;
         });
+        NextRotation = recorder::Rotation{};
+        AskedRotationFor.clear();
+        Keeper->SetRotationChooser([this](QWidget*, const QString& Path) {
+            AskedRotationFor << Path;
+            return NextRotation;
+        });
         Window->show();
         QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
     }
@@ -108,14 +121,16 @@ private slots:
 
     void menusAboveAnUnchangedForm() {
         const QList<QAction*> Menus = Window->menuBar()->actions();
-        QCOMPARE(Menus.size(), 3);
+        QCOMPARE(Menus.size(), 5);  // the Port and Tools menus between View and Help
         QCOMPARE(Menus[0]->text(), QStringLiteral("&File"));
         QCOMPARE(ActionTexts(Menus[0]->menu()),
                  (QStringList{"&Save log…", "&Record readings…", "S&top recording",
-                              "&Export chart image…", "&Quit"}));
+                              "&Export chart image…", "Save &traffic…",
+                              "&Keep polling when the port is lost",
+                              "&Quit"}));
         QCOMPARE(Menus[1]->text(), QStringLiteral("&View"));
         QVERIFY(ActionTexts(Menus[1]->menu()).contains(QStringLiteral("&Trend chart")));
-        QCOMPARE(ActionTexts(Menus[2]->menu()), QStringList{"&About Ardelvane"});
+        QCOMPARE(ActionTexts(Menus[4]->menu()), QStringList{"&About Ardelvane"});
         QCOMPARE(Keeper->SaveLogAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
         QCOMPARE(Keeper->TrendChartAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
         QVERIFY(Keeper->RecordAction->isVisible());
@@ -139,7 +154,6 @@ private slots:
     // read appended.
     QString FillLog(const std::vector<QByteArray>& Reads) {
         Window->Form()->MSComm1->Ports().Map(1, PathOf(QStringLiteral("no-such-port")));
-        Window->Form()->SetMessagePresenter([](QWidget*, const QString&, const QString&) {});
         QString Expected;
         for (const QByteArray& Read : Reads) {
             QTest::mouseClick(Window->Form()->Command3, Qt::LeftButton);
@@ -149,6 +163,9 @@ private slots:
                 Expected += QString::number(std::uint8_t(Byte)) + u' ';
             }
         }
+        // The form's own boxes (no such port) came through the same door; they are not the
+        // keeper's messages.
+        Messages.clear();
         return Expected;
     }
 
@@ -196,9 +213,9 @@ private slots:
         QVERIFY(!Saved);
         QCOMPARE(After, QByteArray("the old log\n"));
         QCOMPARE(Left, QStringList{"log.txt"});  // no temporary file left behind
-        QCOMPARE(Messages.size(), std::size_t(2));
-        QVERIFY2(Messages[1].Text.contains(QStringLiteral("No space left on device")),
-                 qPrintable(Messages[1].Text));
+        QCOMPARE(Messages.size(), std::size_t(1));  // the first was taken before FillLog
+        QVERIFY2(Messages[0].Text.contains(QStringLiteral("No space left on device")),
+                 qPrintable(Messages[0].Text));
     }
 
     void recordsFromTheMenuUntilStopped() {
@@ -254,6 +271,10 @@ private slots:
         for (int Second = 1; Second < 5; ++Second) {
             Keeper->Keep(Exchange(Second, 100 + Second));
         }
+        // Found while an exchange ends, the message is posted, not shown inside it.
+        QVERIFY(Messages.empty());
+        QTRY_COMPARE(Messages.size(), std::size_t(1));
+        QTest::qWait(50);
         QCOMPARE(Messages.size(), std::size_t(1));
         QVERIFY2(Messages[0].Text.startsWith(QStringLiteral("Recording stopped: ")) &&
                      Messages[0].Text.contains(QStringLiteral("deleted")),
@@ -294,7 +315,7 @@ private slots:
         const QString Path = PathOf(QStringLiteral("slave.csv"));
         QVERIFY(Keeper->StartRecording(Path).isEmpty());
         std::size_t Finished = 0;
-        connect(Window->Observer(), &exchange::ExchangeObserver::Finished, this,
+        connect(Window->Exchange(), &exchange::Poller::Finished, this,
                 [&Finished] { ++Finished; });
         const auto Send = [&] {
             const std::size_t Before = Finished;
@@ -352,6 +373,21 @@ private slots:
         QCOMPARE(Keeper->Samples().Back().Raw[2], std::uint16_t(65535));
     }
 
+    // The status line's tooltip names the file a rotating recording writes to now.
+    void theTooltipNamesTheFileRecordedTo() {
+        QVERIFY(!Window->Status()->CountsByKind().contains("Recording to"));
+        const QString Path = PathOf(QStringLiteral("hours.csv"));
+        QVERIFY(Keeper->StartRecording(Path, recorder::Rotation{recorder::Rotation::Every::Hour})
+                    .isEmpty());
+        const QString Current = Keeper->RecordingFile();
+        QVERIFY2(QRegularExpression(R"(/hours-\d{4}-\d\d-\d\dT\d\d\.csv$)").match(Current).hasMatch(),
+                 qPrintable(Current));
+        QVERIFY2(Window->Status()->CountsByKind().contains("Recording to " + Current),
+                 qPrintable(Window->Status()->CountsByKind()));
+        Keeper->StopRecording();
+        QVERIFY(!Window->Status()->CountsByKind().contains("Recording to"));
+    }
+
     void exportsTheChartAsPng() {
         for (int Second = 0; Second < 30; ++Second) {
             Keeper->Keep(Exchange(Second, std::uint16_t(400 + Second)));
@@ -369,6 +405,138 @@ private slots:
         QCOMPARE(Messages.size(), std::size_t(1));
         QVERIFY2(Messages[0].Text.contains(QStringLiteral("No such file or directory")),
                  qPrintable(Messages[0].Text));
+    }
+
+    // Recording, the saved log and the chart image go to regular files only: a FIFO, a device or
+    // a directory is refused with a message, and nothing blocks or reaches it.
+    void onlyRegularFilesAreWritten_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("a FIFO") << "fifo"
+                                << "a pipe (FIFO)";
+        QTest::newRow("null") << "null"
+                              << "a device (a terminal, a serial port or the like)";
+        QTest::newRow("full") << "full"
+                              << "a device (a terminal, a serial port or the like)";
+        QTest::newRow("a pseudo-terminal") << "pty"
+                                           << "a device (a terminal, a serial port or the like)";
+        QTest::newRow("a directory") << "directory"
+                                     << "a directory";
+    }
+
+    void onlyRegularFilesAreWritten() {
+        QFETCH(QString, kind);
+        QFETCH(QString, words);
+        serial::PseudoTerminal Line;
+        QString Path = kind;
+        if (kind == "fifo") {
+            Path = PathOf(QStringLiteral("fifo"));
+            QFile::remove(Path);
+            QCOMPARE(::mkfifo(QFile::encodeName(Path).constData(), 0600), 0);
+        } else if (kind == "null" || kind == "full") {
+            // Copies of /dev/null and /dev/full, never the system's own: a save that went wrong
+            // would put a regular file in their place.
+            Path = PathOf(kind);
+            QFile::remove(Path);
+            if (::mknod(QFile::encodeName(Path).constData(), S_IFCHR | 0666,
+                        makedev(1, kind == "null" ? 3 : 7)) != 0) {
+                QSKIP("no device node can be made here");
+            }
+        } else if (kind == "pty") {
+            Path = Line.DevicePath();
+        } else if (kind == "directory") {
+            Path = Folder.path();
+        }
+        FillLog({QByteArray("\x01\x02", 2)});
+        NextPath = Path;
+        Keeper->RecordAction->trigger();
+        QVERIFY(!Keeper->IsRecording());
+        Keeper->SaveLogAction->trigger();
+        Keeper->ExportChartAction->trigger();
+        QCOMPARE(Messages.size(), std::size_t(3));
+        QCOMPARE(Messages[0].Text, QStringLiteral("Recording cannot start: %1 is %2, not a regular "
+                                                  "file. A recording is written to a regular "
+                                                  "file only; choose another.")
+                                       .arg(Path, words));
+        QCOMPARE(Messages[1].Text,
+                 QStringLiteral("The log could not be saved to %1 (it is %2, not a regular file).")
+                     .arg(Path, words));
+        QCOMPARE(Messages[2].Text, QStringLiteral("The chart image could not be saved to %1 (it is "
+                                                  "%2, not a regular file).")
+                                       .arg(Path, words));
+        QVERIFY(AskedRotationFor == QStringList{Path});
+        QCOMPARE(Line.UnreadByProgram(), 0);
+    }
+
+    // Com1 in one window and Com2 in another, both told to record to one file: the second is
+    // refused, so that the two never cut each other's rows.
+    void aSecondWindowCannotRecordTheSameFile() {
+        const QString Path = PathOf(QStringLiteral("both.csv"));
+        QFile::remove(Path);
+        QVERIFY(Keeper->StartRecording(Path).isEmpty());
+        AppWindow Other;
+        QCOMPARE(Other.Keeper()->StartRecording(Path),
+                 QStringLiteral("Recording cannot start: %1 is being recorded already, by this "
+                                "program.")
+                     .arg(Path));
+        QVERIFY(!Other.Keeper()->IsRecording());
+        Keeper->StopRecording();
+        QVERIFY(Other.Keeper()->StartRecording(Path).isEmpty());
+    }
+
+    // Someone empties the recording (": > file"): the next row brings the header back, one
+    // message says so, and recording goes on.
+    void aFileEmptiedUnderTheRecordingGetsItsHeaderBackWithOneMessage() {
+        const QString Path = PathOf(QStringLiteral("emptied.csv"));
+        QFile::remove(Path);
+        QVERIFY(Keeper->StartRecording(Path).isEmpty());
+        Keeper->Keep(Exchange(0, 100));
+        Keeper->Keep(Exchange(1, 101));
+        QCOMPARE(::truncate(QFile::encodeName(Path).constData(), 0), 0);
+        for (int Second = 2; Second < 5; ++Second) {
+            Keeper->Keep(Exchange(Second, 100 + Second));
+        }
+        QVERIFY(Keeper->IsRecording());
+        // Found while an exchange ends, the message is posted, not shown inside it.
+        QVERIFY(Messages.empty());
+        QTRY_COMPARE(Messages.size(), std::size_t(1));
+        QTest::qWait(50);
+        QCOMPARE(Messages.size(), std::size_t(1));
+        QCOMPARE(Messages[0].Text,
+                 QStringLiteral("%1 was emptied or cut short by another program while it was "
+                                "being recorded. The header was written again before the next "
+                                "row; recording goes on.")
+                     .arg(Path));
+        QString Error;
+        const std::optional<QList<QStringList>> Rows = testing_support::ReadCsv(Path, &Error);
+        QVERIFY2(Rows, qPrintable(Error));
+        QCOMPARE(Rows->size(), 4);
+        QCOMPARE(Rows->at(0), recorder::ColumnNames());
+        QCOMPARE(Rows->at(1)[7], QStringLiteral("10.2"));
+    }
+
+    // Record readings… asks, after the file, whether it goes on in new files; by day, the rows
+    // go to the file of the day. Cancelled there, nothing is recorded.
+    void recordsInFilesByDayFromTheMenu() {
+        NextPath = PathOf(QStringLiteral("heat-run.csv"));
+        NextRotation = std::nullopt;
+        Keeper->RecordAction->trigger();
+        QVERIFY(AskedRotationFor == QStringList{NextPath});
+        QVERIFY(!Keeper->IsRecording());
+        QVERIFY(!QFile::exists(NextPath));
+
+        NextRotation = recorder::Rotation{recorder::Rotation::Every::Day, 0};
+        Keeper->RecordAction->trigger();
+        QVERIFY(Keeper->IsRecording());
+        const QString Today = PathOf(
+            QStringLiteral("heat-run-%1.csv").arg(QDate::currentDate().toString("yyyy-MM-dd")));
+        QCOMPARE(Keeper->RecordingPath(), NextPath);
+        QCOMPARE(Keeper->RecordingFile(), Today);
+        Keeper->Keep(Exchange(0, 100));
+        Keeper->StopRecording();
+        QVERIFY(!QFile::exists(NextPath));
+        QCOMPARE(ReadAll(Today).count("\r\n"), 2);
+        QVERIFY(Messages.empty());
     }
 };
 

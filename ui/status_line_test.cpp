@@ -9,11 +9,17 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
 #include <QTranslator>
+
+#include <unistd.h>
 
 #include <memory>
 
-#include "link/exchange_observer.h"
+#include "link/poller.h"
 #include "modbus/reply_check.h"
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
@@ -23,6 +29,7 @@
 #include "ui/app_window.h"
 #include "ui/link_status.h"
 #include "ui/main_window.h"
+#include "ui/record_keeper.h"
 #include "ui/translations.h"
 
 using testing_support::EventCounter;
@@ -41,6 +48,34 @@ QByteArray WithBadCRC(QByteArray Frame) {
     return Frame;
 }
 
+// A device played by hand on the event loop: it answers request n (from 1) after the delay the
+// table gives, or not at all for a negative one.
+class PlayedDevice : public QObject {
+public:
+    PlayedDevice(int Fd, std::function<int(int)> DelayFor) : Fd(Fd), DelayFor(std::move(DelayFor)) {
+        connect(&Readable, &QSocketNotifier::activated, this, [this] {
+            char Bytes[64];
+            const ssize_t Got = ::read(this->Fd, Bytes, sizeof Bytes);
+            for (ssize_t Index = 0; Index < Got; ++Index) {
+                if (++Pending == 8) {  // one whole request
+                    Pending = 0;
+                    const int Delay = this->DelayFor(++Requests);
+                    if (Delay >= 0) {
+                        QTimer::singleShot(Delay, this, [this] { WriteToProgram(this->Fd, GoodReply); });
+                    }
+                }
+            }
+        });
+    }
+
+private:
+    int Fd;
+    std::function<int(int)> DelayFor;
+    QSocketNotifier Readable{Fd, QSocketNotifier::Read};
+    int Pending = 0;
+    int Requests = 0;
+};
+
 }  // namespace
 
 class StatusLineTest : public QObject {
@@ -53,9 +88,9 @@ private:
 
     ui::MainWindow* Form() { return Window->Form(); }
     ui::LinkStatus* Status() { return Window->Status(); }
-    const modbus::LinkStatistics& Counts() { return Window->Observer()->Statistics(); }
+    const modbus::LinkStatistics& Counts() { return Window->Exchange()->Statistics(); }
     QString VerdictWithoutTime() {
-        const auto& Last = Window->Observer()->LastOutcome();
+        const auto& Last = Window->Exchange()->LastOutcome();
         return Last ? exchange::VerdictWords(*Last, false) : QString();
     }
     void Send() { QTest::mouseClick(Form()->Command3, Qt::LeftButton); }
@@ -91,7 +126,7 @@ private slots:
         ModbusSlave Slave(Cable->MasterFd(), 1, {85, 234, 235, 236, 236});
         Send();
         QTRY_COMPARE(Form()->Label3->text(), QString("1"));
-        QTRY_VERIFY(!Window->Observer()->ExchangeOpen());
+        QTRY_VERIFY(!Window->Exchange()->ExchangeOpen());
         QCOMPARE(VerdictWithoutTime(), QString("OK"));
         QVERIFY2(QRegularExpression("^OK, [0-9.]+ ms$").match(Status()->VerdictText()).hasMatch(),
                  qPrintable(Status()->VerdictText()));
@@ -100,7 +135,7 @@ private slots:
         QCOMPARE(Status()->StaleText(), QString());
         QVERIFY2(Status()->CountsByKind().contains("Good replies: 1\nNo reply: 0"),
                  qPrintable(Status()->CountsByKind()));
-        const auto& Outcome = *Window->Observer()->LastOutcome();
+        const auto& Outcome = *Window->Exchange()->LastOutcome();
         QCOMPARE(Outcome.Address, std::uint8_t(1));
         QCOMPARE(Outcome.Baud, 4800);
         QCOMPARE(Outcome.PortPath, Cable->DevicePath());
@@ -161,7 +196,7 @@ private slots:
     void anotherSlaveIdGivesNoReplyAfterTheTimeout() {
         ModbusSlave Slave(Cable->MasterFd(), 2, {85, 234, 235, 236, 236});
         Send();
-        QVERIFY(Window->Observer()->ExchangeOpen());
+        QVERIFY(Window->Exchange()->ExchangeOpen());
         QTRY_COMPARE_WITH_TIMEOUT(Status()->VerdictText(), QString("No reply"), 5000);
         QCOMPARE(Counts().NoReply, 1u);
         QCOMPARE(Status()->CountsText(), QString("Sent 1 · OK 0 · Errors 0 · No reply 1"));
@@ -181,6 +216,15 @@ private slots:
         QTest::newRow("too short") << GoodReply.left(7) << "Too short: 7 bytes" << 0;
         QTest::newRow("exception")
             << ToBytes(modbus::WithCRC({1, 0x83, 6})) << "Exception 06: server device busy" << 0;
+        QTest::newRow("exception 08")
+            << ToBytes(modbus::WithCRC({1, 0x83, 8})) << "Exception 08: memory parity error" << 0;
+        QTest::newRow("exception to another function")
+            << ToBytes(modbus::WithCRC({1, 0x84, 2})) << "Wrong function 0x84" << 0;
+        QByteArray OtherFunction = GoodReply;
+        OtherFunction[1] = 4;
+        OtherFunction = ToBytes(modbus::WithCRC(
+            std::vector<std::uint8_t>(OtherFunction.begin(), OtherFunction.begin() + 13)));
+        QTest::newRow("another function") << OtherFunction << "Wrong function 0x04" << 1;
     }
 
     void handPlayedReplies() {
@@ -191,7 +235,7 @@ private slots:
         Send();
         QCOMPARE(ReadFromProgram(Cable->MasterFd(), 8), Request);
         QVERIFY(WriteToProgram(Cable->MasterFd(), reply));
-        QTRY_VERIFY(!Window->Observer()->ExchangeOpen());
+        QTRY_VERIFY(!Window->Exchange()->ExchangeOpen());
         QCOMPARE(VerdictWithoutTime(), verdict);
         QCOMPARE(Form()->Label3->text(), QString::number(events));
         // What the form did not read is still waiting for it: the observer only looked.
@@ -207,7 +251,7 @@ private slots:
         QVERIFY(WriteToProgram(Cable->MasterFd(), GoodReply.left(8)));
         QTest::qWait(20);  // longer than the 3.5 characters at 4800 baud, as FTDI's 16 ms are
         QVERIFY(WriteToProgram(Cable->MasterFd(), GoodReply.mid(8)));
-        QTRY_VERIFY(!Window->Observer()->ExchangeOpen());
+        QTRY_VERIFY(!Window->Exchange()->ExchangeOpen());
         QCOMPARE(VerdictWithoutTime(), QString("OK"));
         QCOMPARE(Form()->Label3->text(), QString("1"));
     }
@@ -232,7 +276,9 @@ private slots:
         const QString Reading = Form()->TextA->text();
 
         Slave.reset();  // the device goes quiet
-        QTRY_COMPARE_WITH_TIMEOUT(Status()->VerdictText(), QString("No reply"), 5000);
+        // Polled every 500 ms, an exchange waiting for a reply is ended by the next request.
+        QTRY_COMPARE_WITH_TIMEOUT(Status()->VerdictText(),
+                                  QString("No reply before the next request"), 5000);
         QVERIFY2(QRegularExpression(R"(^Readings are from \d\d:\d\d:\d\d \(\d+ s ago\)$)")
                      .match(Status()->StaleText())
                      .hasMatch(),
@@ -263,7 +309,7 @@ private slots:
 
     void vanishedPortIsSaid() {
         Send();
-        QVERIFY(Window->Observer()->ExchangeOpen());
+        QVERIFY(Window->Exchange()->ExchangeOpen());
         Cable->CloseMaster();
         QTRY_COMPARE(Status()->VerdictText(), QString("Port lost"));
         QCOMPARE(Counts().PortLost, 1u);
@@ -288,11 +334,164 @@ private slots:
         QCOMPARE(Status()->TimesText(), QString());
     }
 
+    // Reset in the middle of a run: the counts start again with the exchange in flight among
+    // them, so that they always add up; the verdict goes with them; the readings keep their age.
+    void resetKeepsTheReadingsAgeAndTheSum() {
+        auto Slave = std::make_unique<ModbusSlave>(
+            Cable->MasterFd(), 1, std::array<std::uint16_t, 5>{85, 234, 235, 236, 236});
+        Send();
+        QTRY_VERIFY(Counts().Good == 1);
+        Slave.reset();  // the device goes quiet
+        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(Counts().NoReply >= 2, 5000);
+        QTRY_VERIFY(Window->Exchange()->ExchangeOpen());
+        Window->Exchange()->ResetStatistics();
+        QCOMPARE(Status()->VerdictText(), QString());
+        QCOMPARE(Counts().Requests, 1u);  // the one in flight
+        QTRY_VERIFY_WITH_TIMEOUT(Counts().NoReply >= 3, 5000);
+        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!Window->Exchange()->ExchangeOpen(), 3000);
+        QCOMPARE(Counts().Requests, Counts().Good + Counts().Errors() + Counts().NoReply);
+        QCOMPARE(Status()->CountsText(), QStringLiteral("Sent %1 · OK 0 · Errors 0 · No reply %1")
+                                             .arg(Counts().Requests));
+        // The boxes still show the good reply from before the reset, and the line says how old.
+        QCOMPARE(Form()->TextA->text(), QString("23.4"));
+        QVERIFY2(QRegularExpression(R"(^Readings are from \d\d:\d\d:\d\d \(\d+ s ago\)$)")
+                     .match(Status()->StaleText())
+                     .hasMatch(),
+                 qPrintable(Status()->StaleText()));
+    }
+
+    // Boxes filled from a reply that was not good are not passed off as old good readings.
+    void readingsFromABadReplySaySo_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("warning");
+        // Phase A reads 25.6 in both, where the good reply says 23.4.
+        QTest::newRow("bad CRC")
+            << WithBadCRC(ToBytes(modbus::WithCRC({1, 3, 10, 0, 85, 1, 0, 0, 235, 0, 236, 0, 236})))
+            << "Readings are from a reply with a CRC error";
+        QTest::newRow("another address")
+            << ToBytes(modbus::WithCRC({7, 3, 10, 0, 85, 1, 0, 0, 235, 0, 236, 0, 236}))
+            << "Readings are from a reply that was not good: Reply from address 7";
+    }
+
+    void readingsFromABadReplySaySo() {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, warning);
+        const auto Answer = [this](const QByteArray& Bytes) {
+            Send();
+            QCOMPARE(ReadFromProgram(Cable->MasterFd(), 8).size(), 8);
+            QVERIFY(WriteToProgram(Cable->MasterFd(), Bytes));
+            QTRY_VERIFY(!Window->Exchange()->ExchangeOpen());
+        };
+        Answer(GoodReply);
+        QCOMPARE(Form()->TextA->text(), QString("23.4"));
+        QCOMPARE(Status()->StaleText(), QString());
+        Answer(reply);
+        QCOMPARE(Form()->TextA->text(), QString("25.6"));  // what the form decodes, as always
+        QCOMPARE(Status()->StaleText(), warning);
+        Answer(GoodReply);
+        QCOMPARE(Status()->StaleText(), QString());
+    }
+
+    // Polled every 500 ms, a device that answers in 800 ms answers each request after the next
+    // one went out. Its replies are good but not timed as quick answers to that next one.
+    void aDeviceSlowerThanThePollIsNotTimedAsAQuickOne() {
+        PlayedDevice Device(Cable->MasterFd(), [](int) { return 800; });
+        std::vector<exchange::ExchangeOutcome> Outcomes;
+        connect(Window->Exchange(), &exchange::Poller::Finished, this,
+                [&Outcomes](const exchange::ExchangeOutcome& Outcome) { Outcomes.push_back(Outcome); });
+        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(Counts().Good >= 4, 10000);
+        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QCOMPARE(Outcomes.front().End, modbus::ExchangeEnd::CutShort);
+        QCOMPARE(exchange::VerdictWords(Outcomes.front()), QString("No reply before the next request"));
+        for (std::size_t Index = 1; Index < Outcomes.size(); ++Index) {
+            const exchange::ExchangeOutcome& Outcome = Outcomes[Index];
+            if (Outcome.IsGood()) {
+                QVERIFY2(Outcome.Uncertain && !Outcome.ResponseMs, qPrintable(QString::number(Index)));
+                QCOMPARE(exchange::VerdictWords(Outcome), QString("OK, may answer an earlier request"));
+            }
+        }
+        QCOMPARE(Counts().Timed, 0u);
+        QCOMPARE(Status()->TimesText(), QString());
+        QVERIFY2(Status()->CountsByKind().contains("slower than the poll interval"),
+                 qPrintable(Status()->CountsByKind()));
+    }
+
+    // A quick device that misses one request is timed again at once: a reply to the missed
+    // request would have taken far longer than the device ever does.
+    void aQuickDeviceThatMissedOneIsTimedAgain() {
+        PlayedDevice Device(Cable->MasterFd(), [](int Request) { return Request == 3 ? -1 : 5; });
+        std::vector<exchange::ExchangeOutcome> Outcomes;
+        connect(Window->Exchange(), &exchange::Poller::Finished, this,
+                [&Outcomes](const exchange::ExchangeOutcome& Outcome) { Outcomes.push_back(Outcome); });
+        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(Outcomes.size() >= 5, 10000);
+        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QVERIFY(Outcomes[0].IsGood() && Outcomes[1].IsGood());
+        QCOMPARE(Outcomes[2].End, modbus::ExchangeEnd::CutShort);
+        for (std::size_t Index : {3u, 4u}) {
+            QVERIFY(Outcomes[Index].IsGood());
+            QVERIFY2(!Outcomes[Index].Uncertain && Outcomes[Index].ResponseMs,
+                     qPrintable(QString::number(Index)));
+        }
+    }
+
+    // The recording fails while polling and the device vanishes while its box is open. The box
+    // opens from the event loop, not inside the exchange: the port is still read under it (bytes
+    // that come raise the receive event), no request goes out under it, and the form's box for
+    // the vanished device waits until the first is closed. Never two boxes at once.
+    void oneBoxAtATimeWhileTheRecordingFailsAndTheDeviceGoes() {
+        PlayedDevice Device(Cable->MasterFd(), [](int) { return 5; });
+        QTemporaryDir Folder;
+        const QString Path = Folder.filePath("run.csv");
+        QVERIFY(Window->Keeper()->StartRecording(Path).isEmpty());
+        int Depth = 0;
+        int Deepest = 0;
+        QStringList Shown;
+        QString ReceivedUnderTheBox;
+        std::uint64_t RequestsUnderTheBox = 0;
+        Form()->SetMessagePresenter([&](QWidget*, const QString&, const QString& Text) {
+            Deepest = std::max(Deepest, ++Depth);
+            Shown << Text;
+            const QString EventsBefore = Form()->Label3->text();
+            const std::uint64_t RequestsBefore = Counts().Requests;
+            QEventLoop Box;  // as QMessageBox::exec spins one
+            if (Shown.size() == 1) {
+                QTimer::singleShot(100, [this] { WriteToProgram(Cable->MasterFd(), GoodReply); });
+                QTimer::singleShot(400, [this] { Cable->CloseMaster(); });
+            }
+            QTimer::singleShot(1200, &Box, &QEventLoop::quit);
+            Box.exec();
+            if (Shown.size() == 1) {
+                ReceivedUnderTheBox = QString::number(Form()->Label3->text().toInt() -
+                                                      EventsBefore.toInt());
+                RequestsUnderTheBox = Counts().Requests - RequestsBefore;
+            }
+            --Depth;
+        });
+        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTRY_VERIFY(Counts().Good >= 2);
+        QVERIFY(QFile::remove(Path));
+        QTRY_VERIFY_WITH_TIMEOUT(Shown.size() == 2, 10000);
+        QTest::qWait(1500);
+        QCOMPARE(Shown.size(), 2);
+        QVERIFY2(Shown[0].startsWith("Recording stopped: "), qPrintable(Shown[0]));
+        QCOMPARE(Shown[1], QStringLiteral("发现硬件故障，请检查对应的串口存在！"));
+        QCOMPARE(Deepest, 1);
+        QCOMPARE(ReceivedUnderTheBox, QString("1"));
+        QCOMPARE(RequestsUnderTheBox, 0u);
+        QCOMPARE(Form()->Command2->text(), QStringLiteral("定时器启动"));  // polling stopped
+    }
+
+    // The line's 3.5 characters where they are longer than the driver's floor, the floor where not.
     void silenceThatEndsAReplyAtEachSpeed() {
-        QCOMPARE(exchange::FrameGapMs(4800), 8);    // 7.3 ms
-        QCOMPARE(exchange::FrameGapMs(9600), 4);    // 3.6 ms
-        QCOMPARE(exchange::FrameGapMs(115200), 2);  // fixed at 1.75 ms above 19200 baud
-        QCOMPARE(exchange::FrameGapMs(0), exchange::ResponseTimeoutMs);
+        QCOMPARE(exchange::ReplySilenceMs(300), 117);  // 116.7 ms
+        QCOMPARE(exchange::ReplySilenceMs(600), 59);   // 58.3 ms
+        QCOMPARE(exchange::ReplySilenceMs(1200), exchange::ReplySilenceFloorMs);  // 29.2 ms
+        QCOMPARE(exchange::ReplySilenceMs(9600), exchange::ReplySilenceFloorMs);
+        QCOMPARE(exchange::ReplySilenceMs(0), exchange::ReplySilenceFloorMs);
     }
 
     void chineseDesktopGetsChineseStatusTexts() {

@@ -1,0 +1,214 @@
+#include "app/headless_poll.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "app/termination_signals.h"
+#include "link/poller.h"
+#include "modbus/crc_register.h"
+#include "recorder/outcome_row.h"
+#include "recorder/recording.h"
+#include "recorder/recording_texts.h"
+#include "serial/serial_port.h"
+#include "traffic/traffic_log.h"
+
+namespace app {
+namespace {
+
+void Print(std::FILE* Stream, const QString& Line) {
+    std::fputs(qUtf8Printable(Line + QLatin1Char('\n')), Stream);
+    std::fflush(Stream);  // a script reading the pipe sees each exchange as it ends
+}
+
+QString Reading(std::uint16_t Raw) {
+    return QString::fromStdString(modbus::FormatReading(Raw, "."));
+}
+
+QString TextLine(const exchange::ExchangeOutcome& Outcome) {
+    QString Line = recorder::IsoTimeWithOffset(Outcome.FinishedAt) + QLatin1Char(' ') +
+                   exchange::TranslatedVerdictWords(Outcome);
+    if (const auto& Reply = Outcome.Reply) {
+        Line += QStringLiteral(" A %1 B %2 C %3 Max %4 trip %5 fault %6 over-temperature %7 fan %8")
+                    .arg(Reading(Reply->PhaseA), Reading(Reply->PhaseB), Reading(Reply->PhaseC),
+                         Reading(Reply->MaxReading))
+                    .arg(int(Reply->Trip))
+                    .arg(int(Reply->Fault))
+                    .arg(int(Reply->OverTemp))
+                    .arg(int(Reply->FanRunning));
+    }
+    return Line;
+}
+
+// The recording's columns, with JSON's own types: numbers, booleans, null where a recording has
+// an empty field.
+QString JsonLine(const exchange::ExchangeOutcome& Outcome) {
+    QJsonObject Object{
+        {QStringLiteral("time"), recorder::IsoTimeWithOffset(Outcome.FinishedAt)},
+        {QStringLiteral("port"), Outcome.PortPath},
+        {QStringLiteral("baud"), Outcome.Baud},
+        {QStringLiteral("address"), Outcome.Address},
+        {QStringLiteral("ok"), Outcome.IsGood()},
+        {QStringLiteral("verdict"), exchange::VerdictWords(Outcome, false)},
+        {QStringLiteral("response_ms"),
+         Outcome.ResponseMs ? QJsonValue(*Outcome.ResponseMs) : QJsonValue()},
+    };
+    const auto& Reply = Outcome.Reply;
+    const auto Tenths = [&Reply](std::uint16_t modbus::StatusReply::*Field) {
+        return Reply ? QJsonValue((*Reply).*Field / 10.0) : QJsonValue();
+    };
+    const auto Flag = [&Reply](bool modbus::StatusReply::*Field) {
+        return Reply ? QJsonValue((*Reply).*Field) : QJsonValue();
+    };
+    Object.insert(QStringLiteral("status"), Reply ? QJsonValue(Reply->StatusByte) : QJsonValue());
+    Object.insert(QStringLiteral("a"), Tenths(&modbus::StatusReply::PhaseA));
+    Object.insert(QStringLiteral("b"), Tenths(&modbus::StatusReply::PhaseB));
+    Object.insert(QStringLiteral("c"), Tenths(&modbus::StatusReply::PhaseC));
+    Object.insert(QStringLiteral("max"), Tenths(&modbus::StatusReply::MaxReading));
+    Object.insert(QStringLiteral("trip"), Flag(&modbus::StatusReply::Trip));
+    Object.insert(QStringLiteral("fault"), Flag(&modbus::StatusReply::Fault));
+    Object.insert(QStringLiteral("over_temperature"), Flag(&modbus::StatusReply::OverTemp));
+    Object.insert(QStringLiteral("fan"), Flag(&modbus::StatusReply::FanRunning));
+    return QString::fromUtf8(QJsonDocument(Object).toJson(QJsonDocument::Compact));
+}
+
+class HeadlessPoll : public QObject {
+public:
+    explicit HeadlessPoll(const Choices& Chosen) : Chosen(Chosen) {
+        if (!Chosen.Port.isEmpty()) {
+            Link.Port()->Ports().Map(Chosen.UseCom, Chosen.Port);
+        } else if (const QString& Mapped = Chosen.UseCom == 1 ? Chosen.Com1 : Chosen.Com2;
+                   !Mapped.isEmpty()) {
+            Link.Port()->Ports().Map(Chosen.UseCom, Mapped);
+        }
+        Ticks.setInterval(Chosen.IntervalMs);
+        connect(&Ticks, &QTimer::timeout, this, &HeadlessPoll::Tick);
+        connect(&Link, &exchange::Poller::Finished, this, &HeadlessPoll::Finished);
+        // The capture is written as the window writes it: whole exchanges, flushed.
+        connect(&Link, &exchange::Poller::LineActivity, &Traffic, &traffic::TrafficLog::Add);
+        connect(&Link, &exchange::Poller::Finished, &Traffic, &traffic::TrafficLog::Finished);
+        connect(&Traffic, &traffic::TrafficLog::CaptureFailed, this, [this](const QString& Why) {
+            Print(stderr, QStringLiteral("ardelvane: %1").arg(Why));
+            Status = NotDone;
+        });
+        connect(&Signals, &TerminationSignals::EndRequested, this, [this] {
+            Stopping = true;
+            Ticks.stop();
+            EndWhenIdle();
+        });
+    }
+
+    int Run() {
+        if (Chosen.Capture) {
+            const QString Refused = Traffic.StartCapture(*Chosen.Capture);
+            if (!Refused.isEmpty()) {
+                Print(stderr, QStringLiteral("ardelvane: %1").arg(Refused));
+                return NotDone;
+            }
+        }
+        if (Chosen.Record) {
+            if (const std::optional<recorder::Failure> Failed =
+                    File.Open(*Chosen.Record, Chosen.Rotate)) {
+                Print(stderr,
+                      QStringLiteral("ardelvane: %1").arg(recorder::DescribeRefusal(*Failed)));
+                return NotDone;
+            }
+        }
+        Tick();
+        if (Status == PortNotOpened) {
+            return Status;
+        }
+        if (!Stopping) {
+            Ticks.start();
+        }
+        if (Link.ExchangeOpen() || Ticks.isActive()) {
+            QCoreApplication::exec();
+        }
+        Traffic.Flush();
+        return Status;
+    }
+
+private:
+    void Tick() {
+        if (Chosen.Exchanges.value_or(0) > 0 && Sent >= *Chosen.Exchanges) {
+            Ticks.stop();
+            EndWhenIdle();
+            return;
+        }
+        const QString Settings =
+            Chosen.Baud == 9600 ? QStringLiteral("9600,n,8,1") : QStringLiteral("4800,n,8,1");
+        if (!Link.Prepare(Chosen.UseCom, Settings)) {
+            if (Chosen.Unattended) {
+                // Left alone, the run goes on: the tick is an exchange of its own, and the next
+                // one opens the port again by its name.
+                ++Sent;
+                Link.ReportNotOpened(Chosen.Address);
+                return;
+            }
+            Print(stderr, QStringLiteral("ardelvane: %1").arg(Link.Port()->OpenFailureText()));
+            Status = PortNotOpened;
+            Ticks.stop();
+            QCoreApplication::exit(Status);
+            return;
+        }
+        ++Sent;
+        Link.Send(Chosen.Address, modbus::BuildStatusRequest(Chosen.Address, CRC));
+        if (Chosen.Exchanges.value_or(0) > 0 && Sent >= *Chosen.Exchanges) {
+            Ticks.stop();
+        }
+    }
+
+    void Finished(const exchange::ExchangeOutcome& Outcome) {
+        Print(stdout, Chosen.Json ? JsonLine(Outcome) : TextLine(Outcome));
+        if (!Outcome.IsGood() && Status == Done) {
+            Status = NotDone;
+        }
+        if (File.IsOpen()) {
+            const std::optional<recorder::Failure> Failed = File.Append(recorder::RowOf(Outcome));
+            for (const recorder::Notice& Told : File.TakeNotices()) {
+                Print(stderr, QStringLiteral("ardelvane: %1").arg(recorder::DescribeNotice(Told)));
+            }
+            if (Failed) {
+                Print(stderr, QStringLiteral("ardelvane: recording to %1 stopped: %2")
+                                  .arg(Failed->File, Failed->Reason));
+                Status = NotDone;
+            }
+        }
+        EndWhenIdle();
+    }
+
+    // The exchange in flight is let finish: its outcome is printed and recorded, then the port
+    // is released as the program ends.
+    void EndWhenIdle() {
+        if (Link.ExchangeOpen() || (Ticks.isActive() && !Stopping)) {
+            return;
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [this] { QCoreApplication::exit(Status); },
+            Qt::QueuedConnection);
+    }
+
+    const Choices& Chosen;
+    exchange::Poller Link;
+    modbus::CRCRegister CRC;
+    recorder::Recording File;
+    // For a capture: a run without a window shows no traffic, so it keeps only the last few.
+    traffic::TrafficLog Traffic{traffic::Limits{16, 1u << 16}};
+    TerminationSignals Signals;
+    QTimer Ticks;
+    int Sent = 0;
+    int Status = Done;
+    bool Stopping = false;
+};
+
+}  // namespace
+
+int PollWithoutWindow(const Choices& Chosen) {
+    HeadlessPoll Run(Chosen);
+    return Run.Run();
+}
+
+}  // namespace app

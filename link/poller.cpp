@@ -1,0 +1,309 @@
+#include "link/poller.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <chrono>
+#include <span>
+
+#include "modbus/line_timing.h"
+#include "modbus/reply_check.h"
+#include "modbus/reply_length.h"
+#include "serial/serial_port.h"
+
+namespace exchange {
+namespace {
+
+std::int64_t WallClockUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::span<const std::uint8_t> AsBytes(const QByteArray& Bytes) {
+    return {reinterpret_cast<const std::uint8_t*>(Bytes.constData()),
+            static_cast<std::size_t>(Bytes.size())};
+}
+
+// How far a response time may stray from the longest measured before it is no longer the same
+// device's turnaround: a driver's scheduling and a USB adapter's latency timer, with room.
+constexpr double TurnaroundSlackMs = 50;
+
+}  // namespace
+
+int ReplySilenceMs(int Baud, int FloorMs) {
+    const auto Gap = Baud > 0 ? std::chrono::ceil<std::chrono::milliseconds>(
+                                    modbus::FrameSilence(static_cast<std::uint32_t>(Baud)))
+                                    .count()
+                              : 0;
+    return std::max(static_cast<int>(Gap), FloorMs);
+}
+
+Poller::Poller(QObject* Parent) : QObject(Parent), SerialPort(new serial::SerialPort(this)) {
+    Timer.setSingleShot(true);
+    // The silence gap is a few milliseconds; a coarse timer may be 5 % late, which is harmless,
+    // but it must not be rounded to a whole 50 ms as a very coarse one would be.
+    Timer.setTimerType(Qt::PreciseTimer);
+    Clock.start();
+    connect(&Timer, &QTimer::timeout, this,
+            [this] { EndOpenExchange(modbus::ExchangeEnd::NoReply); });
+    connect(SerialPort, &serial::SerialPort::BytesArrived, this, &Poller::BytesArrived);
+    connect(SerialPort, &serial::SerialPort::OnComm, this, &Poller::PortEvent);
+    connect(SerialPort, &serial::SerialPort::AboutToClose, this, &Poller::AboutToClose);
+}
+
+Poller::~Poller() {
+    // The port goes with its parent; an exchange it would end then has nobody to tell.
+    disconnect(SerialPort, nullptr, this, nullptr);
+}
+
+bool Poller::Prepare(int PortNumber, const QString& Settings) {
+    if (SerialPort->PortOpen()) {
+        ClosingForNextSend = true;  // an exchange still waiting ends: the next one begins
+        SerialPort->SetPortOpen(false);
+        ClosingForNextSend = false;
+    }
+    EndOpenExchange(modbus::ExchangeEnd::CutShort);  // one the port's loss did not end
+    SerialPort->SetCommPort(PortNumber);
+    SerialPort->SetSettings(Settings);
+    if (!SerialPort->SetPortOpen(true)) {
+        Down.Reason = SerialPort->OpenFailureText();
+        PortDown(/*Lost=*/false);
+        return false;
+    }
+    PortUp();
+    Reported = 0;  // every opening starts with an empty buffer
+    SerialPort->SetRThreshold(ReceiveThreshold);
+    // Whatever came before this request is not its reply; the traffic still saw it arrive.
+    ReportArrivals(SerialPort->Input());
+    Reported = 0;
+    SerialPort->SetInputMode(serial::comInputModeBinary);
+    return true;
+}
+
+void Poller::ReportNotOpened(std::uint8_t To) {
+    EndOpenExchange(modbus::ExchangeEnd::CutShort);
+    Address = To;
+    PortPath = SerialPort->Device();
+    Baud = SerialPort->SettingsInForce().Baud;
+    Now = State::AwaitingReply;
+    Finish(modbus::ExchangeEnd::NotOpened, {}, std::nullopt);
+}
+
+void Poller::PortDown(bool Lost) {
+    if (!Down.SinceMs) {
+        Down.SinceMs = QDateTime::currentMSecsSinceEpoch();
+        Down.Lost = Lost;
+        ++Down.Count;
+    }
+}
+
+void Poller::PortUp() {
+    if (Down.SinceMs) {
+        const qint64 LastedMs = Down.OngoingMs(QDateTime::currentMSecsSinceEpoch());
+        Down.TotalMs += LastedMs;
+        Down.LongestMs = std::max(Down.LongestMs, LastedMs);
+        Down.SinceMs.reset();
+    }
+}
+
+bool Poller::Send(std::uint8_t To, const modbus::RequestFrame& Frame) {
+    // On a port left open since the last request the earlier exchange ends here.
+    EndOpenExchange(modbus::ExchangeEnd::CutShort);
+    Address = To;
+    PortPath = SerialPort->Device();
+    Baud = SerialPort->SettingsInForce().Baud;
+    Pieces.clear();
+    Received.clear();
+    const QByteArray Bytes(reinterpret_cast<const char*>(Frame.data()),
+                           static_cast<qsizetype>(Frame.size()));
+    Request = Bytes;
+    if (!SerialPort->Output(Bytes)) {
+        Now = State::AwaitingReply;
+        Finish(modbus::ExchangeEnd::NotWritten, {}, std::nullopt);
+        return false;
+    }
+    WrittenAtNs = Clock.nsecsElapsed();
+    Now = State::AwaitingReply;
+    Counts.CountRequest();
+    Timer.start(ResponseTimeoutMs);
+    emit LineActivity(
+        LineEvent{LineEvent::Direction::Request, Bytes, WrittenAtNs, WallClockUs()});
+    return true;
+}
+
+void Poller::ResetStatistics() {
+    Counts = {};
+    if (ExchangeOpen()) {
+        Counts.CountRequest();  // its end will be counted among the new counts
+    }
+    Last.reset();
+    emit StatisticsChanged();
+}
+
+void Poller::ReportArrivals(const QByteArray& Waiting) {
+    if (Waiting.size() <= Reported) {
+        return;
+    }
+    const qint64 AtNs = Clock.nsecsElapsed();
+    if (Now != State::Idle) {
+        const qint64 SinceNs = Now == State::AwaitingReply ? WrittenAtNs : LastArrivalNs;
+        Pieces.append(ReplyPiece{static_cast<int>(Reported),
+                                 static_cast<double>(AtNs - SinceNs) / 1e6});
+        if (Now == State::AwaitingReply) {
+            FirstArrivalNs = AtNs;
+        }
+        Now = State::Receiving;
+        LastArrivalNs = AtNs;
+        Received += Waiting.mid(Reported);
+        Timer.start(ReplyComplete() ? 0 : ReplySilenceMs(Baud, SerialPort->ReplySilenceFloorMs()));
+    }
+    emit LineActivity(
+        LineEvent{LineEvent::Direction::Reply, Waiting.mid(Reported), AtNs, WallClockUs()});
+    Reported = Waiting.size();
+}
+
+void Poller::BytesArrived() {
+    if (SerialPort->InBufferCount() > Reported) {
+        ReportArrivals(SerialPort->Peek());
+    }
+}
+
+void Poller::PortEvent() {
+    if (SerialPort->CommEvent() == serial::comEvPortLost) {
+        // A device lost between exchanges is told by the next opening; only an exchange it cut
+        // short is one that failed.
+        PortDown(/*Lost=*/true);
+        if (ExchangeOpen()) {
+            Finish(modbus::ExchangeEnd::PortLost, {}, std::nullopt);
+        }
+        return;
+    }
+    if (SerialPort->CommEvent() != serial::comEvReceive) {
+        return;
+    }
+    const QByteArray Input = SerialPort->Input();
+    ReportArrivals(Input);
+    Reported = 0;
+    emit ReceiveEvent(Input);
+    const bool FillsBoxes = modbus::DecodeStatusReply(AsBytes(Input)).has_value();
+    // Behind an echo the reply may still be coming: the read the form took held the echo and
+    // the reply's first bytes only. The exchange then ends at the line's silence.
+    const bool Echoed = StartsWithEcho();
+    const bool WholeBehindEcho =
+        Received.size() - Request.size() >= static_cast<qsizetype>(modbus::StatusReplyLength);
+    if (ExchangeOpen() && !Received.isEmpty() && (!Echoed || WholeBehindEcho)) {
+        Finish(modbus::ExchangeEnd::Judged, Received,
+               MillisecondsSinceWritten(Clock.nsecsElapsed()), FillsBoxes);
+    } else if (FillsBoxes) {
+        Shown = ShownReadings{QDateTime::currentMSecsSinceEpoch(), std::nullopt, Echoed};
+        if (ExchangeOpen() && Echoed) {
+            EchoedReadingsPending = true;  // the exchange judged later tells where they came from
+        }
+        emit StatisticsChanged();
+    }
+}
+
+// A reply that tells its length is whole once that many bytes are in, whatever pauses a gateway
+// or a driver put between them. It is judged from the event loop's next turn, so that a receive
+// event raised by the same bytes reads them first.
+bool Poller::ReplyComplete() const {
+    const QByteArray Reply = StartsWithEcho() ? Received.mid(Request.size()) : Received;
+    const std::optional<std::size_t> Told = modbus::ExpectedReplyLength(AsBytes(Reply), Address);
+    return Told && static_cast<std::size_t>(Reply.size()) >= *Told;
+}
+
+bool Poller::StartsWithEcho() const {
+    return !Request.isEmpty() && Received.size() >= Request.size() &&
+           Received.startsWith(Request);
+}
+
+void Poller::AboutToClose() {
+    EndOpenExchange(ClosingForNextSend ? modbus::ExchangeEnd::CutShort
+                                       : modbus::ExchangeEnd::NoReply);
+}
+
+// What came so far is the reply; nothing at all is no reply, for the reason given.
+void Poller::EndOpenExchange(modbus::ExchangeEnd Silent) {
+    if (Now == State::Receiving) {
+        Finish(modbus::ExchangeEnd::Judged, Received, MillisecondsSinceWritten(LastArrivalNs));
+    } else if (Now == State::AwaitingReply) {
+        Finish(Silent, {}, std::nullopt);
+    }
+}
+
+double Poller::MillisecondsSinceWritten(qint64 AtNs) const {
+    return static_cast<double>(AtNs - WrittenAtNs) / 1e6;
+}
+
+// A device slower than the poll interval answers each request after the next one went out, and
+// its reply then looks like a quick answer to that next one. Nothing in the bytes tells them
+// apart: the reply is called uncertain while an earlier request is young enough to be answered,
+// unless the device's measured turnaround fits this reply and not that one.
+bool Poller::MayAnswerEarlier(qint64 ArrivalNs) const {
+    if (!UnansweredWrittenAtNs) {
+        return false;
+    }
+    const double EarlierMs = static_cast<double>(ArrivalNs - *UnansweredWrittenAtNs) / 1e6;
+    if (EarlierMs >= ResponseTimeoutMs) {
+        return false;
+    }
+    if (LongestCertainMs) {
+        const double Limit = *LongestCertainMs + TurnaroundSlackMs;
+        if (MillisecondsSinceWritten(ArrivalNs) <= Limit && EarlierMs > Limit) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Poller::Finish(modbus::ExchangeEnd End, const QByteArray& Bytes,
+                    std::optional<double> ResponseMs, bool FillsBoxes) {
+    Timer.stop();
+    const bool Written =
+        End != modbus::ExchangeEnd::NotWritten && End != modbus::ExchangeEnd::NotOpened;
+
+    ExchangeOutcome Outcome;
+    const qint64 FinishedAtMs = QDateTime::currentMSecsSinceEpoch();
+    Outcome.FinishedAt = QDateTime::fromMSecsSinceEpoch(FinishedAtMs);
+    Outcome.PortPath = PortPath.isEmpty() ? SerialPort->Device() : PortPath;
+    Outcome.Baud = Baud;
+    Outcome.Address = Address;
+    Outcome.End = End;
+    if (End == modbus::ExchangeEnd::NotOpened) {
+        Outcome.PortProblem = Down.Reason;
+    }
+    if (End == modbus::ExchangeEnd::Judged) {
+        Outcome.Echo = StartsWithEcho();
+        const QByteArray Reply = Outcome.Echo ? Bytes.mid(Request.size()) : Bytes;
+        Outcome.Check = modbus::CheckStatusReply(AsBytes(Reply), Address);
+        Outcome.Uncertain = MayAnswerEarlier(FirstArrivalNs);
+        if (!Outcome.Uncertain) {
+            Outcome.ResponseMs = ResponseMs;
+        }
+        if (Outcome.Check.IsGood()) {
+            Outcome.Reply = modbus::DecodeStatusReply(AsBytes(Reply));
+        }
+        Outcome.Pieces = Pieces;
+    }
+    Now = State::Idle;
+
+    if (Written) {
+        const bool LeftUnanswered = End == modbus::ExchangeEnd::CutShort || Outcome.Uncertain;
+        UnansweredWrittenAtNs =
+            LeftUnanswered ? std::optional<qint64>(WrittenAtNs) : std::nullopt;
+    }
+    if (Outcome.IsGood() && Outcome.ResponseMs) {
+        LongestCertainMs = std::max(LongestCertainMs.value_or(0), *Outcome.ResponseMs);
+    }
+    Counts.Count(End, Outcome.Check, Outcome.ResponseMs, FinishedAtMs);
+    Last = Outcome;
+    if (FillsBoxes || EchoedReadingsPending) {
+        Shown = ShownReadings{FinishedAtMs, Outcome, Outcome.Echo};
+        EchoedReadingsPending = false;
+    }
+    emit Finished(Outcome);
+    emit StatisticsChanged();
+}
+
+}  // namespace exchange

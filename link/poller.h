@@ -1,0 +1,160 @@
+#pragma once
+
+// The one owner of each exchange with the device, below the window and without widgets: it does
+// the port work of a send (close, settings, open, threshold, discard, binary mode, write), raises
+// the receive event at the threshold as the serial control does and hands over what that event
+// read, and judges every exchange by the line's own rules. The window shows what it reports; a
+// run without a display drives it the same way.
+//
+// An exchange starts when a request has been written and ends when the receive event reads the
+// reply, when the line falls silent after bytes came, after the response timeout with nothing
+// received, when the next request's send closes the port, or when the port vanishes.
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <optional>
+
+#include "link/exchange_outcome.h"
+#include "link/line_event.h"
+#include "modbus/link_statistics.h"
+#include "modbus/status_messages.h"
+#include "serial/line.h"
+
+namespace serial {
+class SerialPort;
+}
+
+namespace exchange {
+
+// A device that has said nothing for this long after a request is taken as not answering.
+inline constexpr int ResponseTimeoutMs = 1000;
+
+// A whole reply of the status request raises the receive event.
+inline constexpr int ReceiveThreshold = static_cast<int>(modbus::StatusReplyLength);
+
+// What the master waits after the last bytes before it judges a reply that the receive event has
+// not read: never less than the line's floor (serial::Line::ReplySilenceFloorMs). The program sees
+// a wire through a driver, not a UART: a USB adapter hands bytes over in pieces up to 16 ms apart
+// (FTDI's latency timer), and a reply judged at the first such pause would be called too short;
+// a network gateway packs bytes into segments as it likes, and waits longer.
+inline constexpr int ReplySilenceFloorMs = serial::WireReplySilenceFloorMs;
+
+// Modbus RTU ends a frame after 3.5 character times of silence (7.3 ms at 4800 baud, 3.6 ms at
+// 9600), rounded up to whole milliseconds and never below the floor.
+int ReplySilenceMs(int Baud, int FloorMs = ReplySilenceFloorMs);
+
+// Where the readings on show came from: the read that filled the boxes, when, and how the
+// exchange it ended was judged. It outlives a reset of the counts.
+struct ShownReadings {
+    qint64 AtMs = 0;  // wall clock, milliseconds since the epoch
+    // The exchange the read belonged to; none for bytes that came with no request pending.
+    std::optional<ExchangeOutcome> From;
+    // The read began with the request the adapter echoed: the form decoded the echo, not the
+    // reply the exchange judged behind it.
+    bool ReadHadEcho = false;
+
+    bool IsGood() const { return From && From->IsGood() && !ReadHadEcho; }
+};
+
+// Times the port could not be had: from a failed opening or the port's loss until it opened
+// again. Wall clock, milliseconds.
+struct Outages {
+    std::uint64_t Count = 0;
+    qint64 TotalMs = 0;
+    qint64 LongestMs = 0;
+    std::optional<qint64> SinceMs;  // the outage going on now
+    bool Lost = false;              // it began with the port's loss, not a failed opening
+    QString Reason;                 // the last failed opening's words
+
+    qint64 OngoingMs(qint64 NowMs) const { return SinceMs ? NowMs - *SinceMs : 0; }
+};
+
+class Poller : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Poller(QObject* Parent = nullptr);
+    ~Poller() override;
+
+    // The serial control the form knows as MSComm1.
+    serial::SerialPort* Port() const { return SerialPort; }
+
+    // The send step's port work before the address is checked: close the port if it is open,
+    // choose port and settings, open, set the receive threshold, throw away what waits, binary
+    // input. False when the port cannot be opened; the port's OpenFailureText() says why.
+    bool Prepare(int PortNumber, const QString& Settings);
+    // A failed opening that polling carries on past is an exchange of its own, with the reason:
+    // the recording gets its row and the counts go on.
+    void ReportNotOpened(std::uint8_t Address);
+    // Writes the request the core built for `Address`; the exchange starts. False when the port
+    // refused it (the exchange is then over at once, as not written).
+    bool Send(std::uint8_t Address, const modbus::RequestFrame& Frame);
+
+    const modbus::LinkStatistics& Statistics() const { return Counts; }
+    // Starts the counts again. The verdict goes with them; the readings keep their age, and an
+    // exchange in flight counts its request among the new counts.
+    void ResetStatistics();
+    bool ExchangeOpen() const { return Now != State::Idle; }
+    const std::optional<ExchangeOutcome>& LastOutcome() const { return Last; }
+    const std::optional<ShownReadings>& Readings() const { return Shown; }
+    const exchange::Outages& PortOutages() const { return Down; }
+
+signals:
+    // The receive event: the bytes one read took from the port once the threshold was reached.
+    void ReceiveEvent(const QByteArray& Input);
+    // Every request written and every batch of bytes that arrived, with their times.
+    void LineActivity(const exchange::LineEvent& Event);
+    void Finished(const exchange::ExchangeOutcome& Outcome);
+    void StatisticsChanged();
+
+private:
+    enum class State { Idle, AwaitingReply, Receiving };
+
+    void BytesArrived();
+    void PortEvent();
+    void AboutToClose();
+    void EndOpenExchange(modbus::ExchangeEnd Silent);
+    void Finish(modbus::ExchangeEnd End, const QByteArray& Bytes, std::optional<double> ResponseMs,
+                bool FillsBoxes = false);
+    void ReportArrivals(const QByteArray& Waiting);
+    bool MayAnswerEarlier(qint64 ArrivalNs) const;
+    bool StartsWithEcho() const;
+    bool ReplyComplete() const;
+    void PortDown(bool Lost);
+    void PortUp();
+    double MillisecondsSinceWritten(qint64 AtNs) const;
+
+    serial::SerialPort* SerialPort;
+    // One timer serves the whole exchange: first the response timeout, then the silence gap.
+    QTimer Timer;
+    QElapsedTimer Clock;
+    State Now = State::Idle;
+    bool ClosingForNextSend = false;
+    bool EchoedReadingsPending = false;
+    std::uint8_t Address = 0;
+    QString PortPath;
+    int Baud = 0;  // the line's speed when the request went out
+    qint64 WrittenAtNs = 0;
+    qint64 FirstArrivalNs = 0;
+    qint64 LastArrivalNs = 0;
+    // Bytes of the port's buffer already reported as arrived: the buffer is only peeked until the
+    // receive event or the next send takes it.
+    qsizetype Reported = 0;
+    QList<ReplyPiece> Pieces;
+    QByteArray Request;   // as written, to know its echo
+    QByteArray Received;  // every byte that arrived since the request
+    // The request before the one in flight may still be answered: it went out at this time and
+    // had no reply of its own (cut short by the next send), or its reply was itself uncertain.
+    std::optional<qint64> UnansweredWrittenAtNs;
+    // The longest response time measured without doubt: a device's turnaround hardly changes, so
+    // a reply that fits it, while a reply to the earlier request would not, is this one's.
+    std::optional<double> LongestCertainMs;
+    modbus::LinkStatistics Counts;
+    std::optional<ExchangeOutcome> Last;
+    std::optional<ShownReadings> Shown;
+    exchange::Outages Down;
+};
+
+}  // namespace exchange

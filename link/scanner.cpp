@@ -1,0 +1,319 @@
+#include "link/scanner.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "link/exchange_outcome.h"
+#include "modbus/line_timing.h"
+#include "serial/serial_port.h"
+
+namespace exchange {
+namespace {
+
+using std::chrono::nanoseconds;
+
+int CeilMs(nanoseconds Duration) {
+    return static_cast<int>((Duration.count() + 999'999) / 1'000'000);
+}
+
+// Bytes that end a try at once: an exception reply, or the length of a status reply, with a good
+// CRC either way. Anything else waits for the line to fall silent.
+bool WholeFrame(const QByteArray& Bytes) {
+    const std::span<const std::uint8_t> View(reinterpret_cast<const std::uint8_t*>(Bytes.data()),
+                                             static_cast<std::size_t>(Bytes.size()));
+    if (View.size() >= modbus::ExceptionReplyLength && (View[1] & modbus::ExceptionFlag) != 0 &&
+        modbus::HasValidCRC(View.first(modbus::ExceptionReplyLength))) {
+        return true;
+    }
+    return View.size() >= modbus::StatusReplyLength &&
+           modbus::HasValidCRC(View.first(modbus::StatusReplyLength));
+}
+
+QString Readings(const modbus::StatusReply& Reply) {
+    const auto Reading = [](std::uint16_t Raw) {
+        return QString::fromStdString(modbus::FormatReading(Raw, "."));
+    };
+    return Scanner::tr("A %1 · B %2 · C %3 · Max %4")
+        .arg(Reading(Reply.PhaseA), Reading(Reply.PhaseB), Reading(Reply.PhaseC),
+             Reading(Reply.MaxReading));
+}
+
+}  // namespace
+
+QString FindingWords(const ScanFinding& Finding) {
+    switch (Finding.What) {
+        case ScanFinding::Kind::Garbled:
+            return Scanner::tr("something answers at %1, garbled: another speed or parity?")
+                .arg(SettingName(Finding.Try.Baud, Finding.Try.Parity));
+        case ScanFinding::Kind::OtherAddress:
+            return Scanner::tr(
+                       "a reply from address %1 to a request for %2: a late reply, or a "
+                       "device that answers more than its own address")
+                .arg(Finding.Address)
+                .arg(Finding.Try.Address);
+        case ScanFinding::Kind::Reply:
+            break;
+    }
+    ExchangeOutcome Outcome;
+    Outcome.End = modbus::ExchangeEnd::Judged;
+    Outcome.Check = Finding.Check;
+    Outcome.ResponseMs = Finding.ResponseMs;
+    QString Words = TranslatedVerdictWords(Outcome);
+    if (Finding.Reply) {
+        Words += QStringLiteral(": ") + Readings(*Finding.Reply);
+    }
+    return Words;
+}
+
+QString FormNote(const ScanFinding& Finding) {
+    if (!Finding.IsDevice() || Finding.FormCanPoll()) {
+        return {};
+    }
+    return Scanner::tr(
+        "the form polls 4800 or 9600 baud, 8N1 only: the device's own setting must "
+        "change to one of those");
+}
+
+QString DurationWords(qint64 Ms) {
+    if (Ms < 10'000) {
+        return Scanner::tr("%1 s").arg(QString::number(double(Ms) / 1000, 'f', 1));
+    }
+    const qint64 Seconds = (Ms + 999) / 1000;
+    if (Seconds < 60) {
+        return Scanner::tr("%1 s").arg(Seconds);
+    }
+    if (Seconds < 3600) {
+        return Scanner::tr("%1 min %2 s").arg(Seconds / 60).arg(Seconds % 60);
+    }
+    return Scanner::tr("%1 h %2 min").arg(Seconds / 3600).arg(Seconds / 60 % 60);
+}
+
+Scanner::Scanner(serial::SerialPort& ScannedPort, QObject* Parent)
+    : QObject(Parent), Port(ScannedPort) {
+    Timer.setSingleShot(true);
+    // Coarse timers may fire 5 % late; at 115200 baud a whole try is a few milliseconds.
+    Timer.setTimerType(Qt::PreciseTimer);
+    connect(&Timer, &QTimer::timeout, this, &Scanner::TimerExpired);
+    connect(&Port, &serial::SerialPort::BytesArrived, this, &Scanner::BytesArrived);
+    connect(&Port, &serial::SerialPort::OnComm, this, &Scanner::PortEvent);
+}
+
+Scanner::~Scanner() {
+    if (Active) {
+        Timer.stop();
+        Port.SetPortOpen(false);
+    }
+}
+
+bool Scanner::Start(const ScanOptions& Options) {
+    if (Active) {
+        return false;
+    }
+    Chosen = Options;
+    Tries = PlanScan(Options);
+    LeftAfterMs.assign(Tries.size(), 0);
+    qint64 Left = 0;
+    for (std::size_t At = Tries.size(); At-- > 0;) {
+        LeftAfterMs[At] = Left;
+        Left += CeilMs(TryWait(Tries[At].Baud, Options.Patient));
+    }
+
+    Port.SetPortOpen(false);
+    Port.SetRThreshold(0);
+    SettingsInForce = Tries.empty() ? SettingsText(ScanTry{}) : SettingsText(Tries.front());
+    Port.SetSettings(SettingsInForce);
+    if (!Port.SetPortOpen(true)) {
+        return false;
+    }
+    Port.SetInputMode(serial::comInputModeBinary);
+    Active = true;
+    CancelAsked = false;
+    Index = 0;
+    Reported.clear();
+    Devices = 0;
+    FloorNs = 0;
+    Now = State::Pausing;
+    Clock.start();
+    // Begun from the event loop, so that whoever started it hears of the first try.
+    Timer.start(0);
+    return true;
+}
+
+void Scanner::Cancel() {
+    if (!Active) {
+        return;
+    }
+    CancelAsked = true;
+    if (Now == State::Pausing) {
+        Finish();
+    }
+}
+
+void Scanner::NextTry() {
+    if (CancelAsked || Index >= Tries.size()) {
+        Finish();
+        return;
+    }
+    const ScanTry Try = Tries[Index];
+    const QString Settings = SettingsText(Try);
+    if (Settings != SettingsInForce) {
+        Port.SetSettings(Settings);
+        SettingsInForce = Settings;
+    }
+    Port.Input();  // what came before this request is no answer to it
+    Received.clear();
+    const nanoseconds Wait = TryWait(Try.Baud, Chosen.Patient);
+    // In flight from here: a Cancel() on hearing of it lets it go out and be judged.
+    Now = State::AwaitingReply;
+    emit Trying(static_cast<int>(Index), static_cast<int>(Tries.size()), Try,
+                LeftAfterMs[Index] + CeilMs(Wait));
+    if (!Active) {
+        return;
+    }
+
+    const modbus::RequestFrame Frame = modbus::BuildStatusRequest(Try.Address, CRC);
+    if (!Port.Output(QByteArray(reinterpret_cast<const char*>(Frame.data()), Frame.size()))) {
+        if (Active) {
+            Finish(Port.OutputError());
+        }
+        return;
+    }
+    WrittenAtNs = Clock.nsecsElapsed();
+    WaitEndsNs = WrittenAtNs + Wait.count();
+    FloorNs += Wait.count();
+    Timer.start(CeilMs(Wait));
+}
+
+void Scanner::BytesArrived() {
+    if (Now != State::AwaitingReply && Now != State::Receiving) {
+        return;  // left for the next try to throw away
+    }
+    Received += Port.Input();
+    if (Received.isEmpty()) {
+        return;
+    }
+    LastArrivalNs = Clock.nsecsElapsed();
+    // A line that never falls silent is judged once a try's wait has passed twice over.
+    const bool Overlong = LastArrivalNs - WrittenAtNs > 2 * (WaitEndsNs - WrittenAtNs);
+    if (WholeFrame(Received) || Overlong) {
+        Timer.stop();
+        Judge();
+        return;
+    }
+    Now = State::Receiving;
+    // Never less than the line's floor: a USB adapter hands a reply over in pieces up to 16 ms
+    // apart, a gateway in segments as it likes, and a pause between two is not the end of it.
+    const nanoseconds Silence = std::max<nanoseconds>(
+        std::chrono::milliseconds(Port.ReplySilenceFloorMs()),
+        modbus::FrameSilence(static_cast<std::uint32_t>(Tries[Index].Baud), BitsPerScanCharacter));
+    Timer.start(CeilMs(Silence));
+}
+
+void Scanner::TimerExpired() {
+    switch (Now) {
+        case State::AwaitingReply:
+            ++Index;  // nothing came
+            NextTry();
+            break;
+        case State::Receiving:
+            Judge();
+            break;
+        case State::Pausing:
+            NextTry();
+            break;
+        case State::Idle:
+            break;
+    }
+}
+
+void Scanner::PortEvent() {
+    if (Active && Port.CommEvent() == serial::comEvPortLost) {
+        Finish(tr("Port lost"));
+    }
+}
+
+void Scanner::Judge() {
+    const ScanTry Try = Tries[Index];
+    const std::span<const std::uint8_t> View(
+        reinterpret_cast<const std::uint8_t*>(Received.constData()),
+        static_cast<std::size_t>(Received.size()));
+    ScanFinding Finding;
+    Finding.Try = Try;
+    Finding.Address = Try.Address;
+    Finding.ResponseMs = MillisecondsSinceWritten(LastArrivalNs);
+    Finding.Check = modbus::CheckStatusReply(View, Try.Address);
+    Finding.Bytes = Received;
+    switch (Finding.Check.Verdict) {
+        case modbus::ReplyVerdict::Good:
+        case modbus::ReplyVerdict::GoodWithExtra:
+            Finding.Reply = modbus::DecodeStatusReply(View);
+            break;
+        case modbus::ReplyVerdict::Exception:
+        case modbus::ReplyVerdict::WrongFunction:
+        case modbus::ReplyVerdict::WrongByteCount:
+            break;  // a whole frame from the address asked: a device, whatever it says
+        case modbus::ReplyVerdict::WrongAddress:
+            Finding.What = ScanFinding::Kind::OtherAddress;
+            Finding.Address = Finding.Check.Address;
+            break;
+        case modbus::ReplyVerdict::NothingReceived:
+        case modbus::ReplyVerdict::TooShort:
+        case modbus::ReplyVerdict::BadCRC:
+            Finding.What = ScanFinding::Kind::Garbled;
+            break;
+    }
+    Report(std::move(Finding));
+    ++Index;
+    if (!Active) {
+        return;
+    }
+    if (CancelAsked) {
+        Finish();
+        return;
+    }
+    // The line must be silent for 3.5 characters between two frames.
+    Now = State::Pausing;
+    Timer.start(
+        CeilMs(modbus::FrameSilence(static_cast<std::uint32_t>(Try.Baud), BitsPerScanCharacter)));
+}
+
+void Scanner::Report(ScanFinding Finding) {
+    const QString Setting =
+        QStringLiteral("%1/%2").arg(Finding.Try.Baud).arg(static_cast<int>(Finding.Try.Parity));
+    const QString Key = Finding.IsDevice()
+                            ? QStringLiteral("device %1 at %2").arg(Finding.Address).arg(Setting)
+                            : QStringLiteral("garbled at %1").arg(Setting);
+    if (Reported.contains(Key)) {
+        return;
+    }
+    Reported.insert(Key);
+    if (Finding.IsDevice()) {
+        ++Devices;
+    }
+    emit Found(Finding);
+}
+
+void Scanner::Finish(const QString& Failure) {
+    Timer.stop();
+    Now = State::Idle;
+    Active = false;
+    Port.SetPortOpen(false);
+    ScanSummary Summary;
+    Summary.TriesPlanned = static_cast<int>(Tries.size());
+    Summary.TriesMade = static_cast<int>(Index);
+    Summary.FloorMs = FloorNs / 1'000'000;
+    Summary.PlannedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            PlannedDuration(Tries, Chosen.Patient))
+                            .count();
+    Summary.ElapsedMs = Clock.elapsed();
+    Summary.DevicesFound = Devices;
+    Summary.Cancelled = CancelAsked && Index < Tries.size();
+    Summary.Failure = Failure;
+    emit Finished(Summary);
+}
+
+double Scanner::MillisecondsSinceWritten(qint64 AtNs) const {
+    return static_cast<double>(AtNs - WrittenAtNs) / 1e6;
+}
+
+}  // namespace exchange

@@ -1,0 +1,126 @@
+#pragma once
+
+// Looks for a device on one port whose address, speed or parity is not known: tries the plan of
+// link/scan_plan.h one request at a time, each with the status request the form sends, and says
+// what answered as it comes. It has the port to itself while it runs, and releases it when done
+// or stopped.
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+
+#include <optional>
+#include <vector>
+
+#include "link/scan_plan.h"
+#include "modbus/crc_register.h"
+#include "modbus/reply_check.h"
+#include "modbus/status_messages.h"
+
+namespace serial {
+class SerialPort;
+}
+
+namespace exchange {
+
+struct ScanFinding {
+    enum class Kind {
+        Reply,         // a frame from the address asked: a device, whatever it said
+        OtherAddress,  // a whole frame from another address: a late reply, or a device that
+                       // answers more than its own address
+        Garbled,       // bytes that make no frame: something answers, at another setting
+    };
+    Kind What = Kind::Reply;
+    ScanTry Try;               // the setting and the address asked
+    std::uint8_t Address = 0;  // the device's: the frame's own address
+    double ResponseMs = 0;     // from the written request to the read that completed it
+    modbus::ReplyCheck Check;  // as the address asked judges it
+    std::optional<modbus::StatusReply> Reply;  // for a good reply
+    QByteArray Bytes;
+
+    bool IsDevice() const { return What != Kind::Garbled; }
+    // A device the form can poll: found at 4800 or 9600 baud without parity.
+    bool FormCanPoll() const { return IsDevice() && exchange::FormCanPoll(Try.Baud, Try.Parity); }
+};
+
+// What the finding says, for a list or a line: "OK, 12 ms: A 23.4 B 23.5 C 23.6 Max 23.6",
+// "Exception 02: illegal data address", "something answers at 9600 8N1, garbled: another speed or
+// parity?", with a note where the form cannot poll it.
+QString FindingWords(const ScanFinding& Finding);
+// The note for a device the form cannot poll; empty for one it can.
+QString FormNote(const ScanFinding& Finding);
+
+// A duration as a scan reports it: "2 min 10 s", "12 s", "0.4 s".
+QString DurationWords(qint64 Ms);
+
+struct ScanSummary {
+    int TriesPlanned = 0;
+    int TriesMade = 0;
+    qint64 FloorMs = 0;    // what the tries made had to take at least: their waits, summed
+    qint64 PlannedMs = 0;  // the same for the whole plan
+    qint64 ElapsedMs = 0;
+    int DevicesFound = 0;
+    bool Cancelled = false;
+    QString Failure;  // the port failed under the scan (lost, or a write refused)
+};
+
+class Scanner : public QObject {
+    Q_OBJECT
+
+public:
+    // The port's mapping and port number say what is scanned; its settings are the scanner's
+    // while it runs.
+    explicit Scanner(serial::SerialPort& Port, QObject* Parent = nullptr);
+    ~Scanner() override;
+
+    // Opens the port and starts. False when the port cannot be opened: the port's
+    // OpenFailureText() says why, and nothing more happens.
+    bool Start(const ScanOptions& Options);
+    // Ends the scan once the try in flight is judged, and releases the port.
+    void Cancel();
+    bool Running() const { return Active; }
+
+    const std::vector<ScanTry>& Plan() const { return Tries; }
+
+signals:
+    // Before each try: its place in the plan and the most the rest can take.
+    void Trying(int Index, int Total, const exchange::ScanTry& Try, qint64 LeftMs);
+    void Found(const exchange::ScanFinding& Finding);
+    void Finished(const exchange::ScanSummary& Summary);
+
+private:
+    enum class State { Idle, AwaitingReply, Receiving, Pausing };
+
+    void NextTry();
+    void BytesArrived();
+    void PortEvent();
+    void TimerExpired();
+    void Judge();
+    void Report(ScanFinding Finding);
+    void Finish(const QString& Failure = {});
+    double MillisecondsSinceWritten(qint64 AtNs) const;
+
+    serial::SerialPort& Port;
+    QTimer Timer;
+    QElapsedTimer Clock;
+    modbus::CRCRegister CRC;
+    std::vector<ScanTry> Tries;
+    std::vector<qint64> LeftAfterMs;  // the waits of the tries after each, summed
+    ScanOptions Chosen;
+    std::size_t Index = 0;
+    State Now = State::Idle;
+    bool Active = false;
+    bool CancelAsked = false;
+    QString SettingsInForce;
+    QByteArray Received;
+    qint64 WrittenAtNs = 0;
+    qint64 LastArrivalNs = 0;
+    qint64 WaitEndsNs = 0;
+    QSet<QString> Reported;  // one finding per device and setting, one garble per setting
+    int Devices = 0;
+    qint64 FloorNs = 0;
+};
+
+}  // namespace exchange

@@ -1,0 +1,287 @@
+#include "logview/log_lines.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "modbus/status_messages.h"
+
+namespace logview {
+
+namespace {
+
+// The log text of bytes is the protocol library's; here it is only widened.
+void AppendLogText(std::u16string& Text, std::span<const std::uint8_t> Bytes) {
+    const std::string Narrow = modbus::FormatReplyLog(Bytes);
+    Text.append(Narrow.begin(), Narrow.end());
+}
+
+}  // namespace
+
+std::size_t ByteTextLength(std::uint8_t Byte) {
+    // Asked for every byte of a line on every append and every paint: worked out once.
+    static const std::array<std::uint8_t, 256> Lengths = [] {
+        std::array<std::uint8_t, 256> Table{};
+        for (unsigned Value = 0; Value < Table.size(); ++Value) {
+            const std::uint8_t One = static_cast<std::uint8_t>(Value);
+            Table[Value] = static_cast<std::uint8_t>(modbus::FormatReplyLog({&One, 1}).size());
+        }
+        return Table;
+    }();
+    return Lengths[Byte];
+}
+
+void AppendByteText(std::u16string& Text, std::uint8_t Byte) {
+    AppendLogText(Text, {&Byte, 1});
+}
+
+LogLines::LogLines() {
+    Lines.push_back(ByteLine(0, 0));
+}
+
+bool LogLines::IsByteLine(std::size_t Line) const {
+    return !IsText(Lines[Line]);
+}
+
+std::size_t LogLines::LineLength(std::size_t Line) const {
+    const std::uint64_t Word = Lines[Line];
+    if (IsText(Word)) {
+        return Texts[Start(Word)].size();
+    }
+    std::size_t Length = 0;
+    const auto First = Bytes.begin() + static_cast<std::ptrdiff_t>(Start(Word));
+    std::for_each(First, First + static_cast<std::ptrdiff_t>(Count(Word)),
+                  [&Length](std::uint8_t Byte) { Length += ByteTextLength(Byte); });
+    return Length;
+}
+
+std::u16string LogLines::LineText(std::size_t Line) const {
+    const std::uint64_t Word = Lines[Line];
+    if (IsText(Word)) {
+        return Texts[Start(Word)];
+    }
+    const auto First = Bytes.begin() + static_cast<std::ptrdiff_t>(Start(Word));
+    const std::vector<std::uint8_t> LineBytes(First,
+                                              First + static_cast<std::ptrdiff_t>(Count(Word)));
+    std::u16string Text;
+    AppendLogText(Text, LineBytes);
+    return Text;
+}
+
+std::uint64_t LogLines::NewTextLine(std::u16string Text) {
+    std::uint64_t Index;
+    if (FreeTexts.empty()) {
+        Index = Texts.size();
+        Texts.push_back(std::move(Text));
+    } else {
+        Index = FreeTexts.back();
+        FreeTexts.pop_back();
+        Texts[Index] = std::move(Text);
+    }
+    return Index | TextBit;
+}
+
+void LogLines::FreeLine(std::uint64_t Word) {
+    if (IsText(Word)) {
+        Texts[Start(Word)] = std::u16string();
+        FreeTexts.push_back(Start(Word));
+    }
+}
+
+std::u16string& LogLines::LastText() {
+    std::uint64_t& Word = Lines.back();
+    if (!IsText(Word)) {
+        Word = NewTextLine(LineText(Lines.size() - 1));
+    }
+    return Texts[Start(Word)];
+}
+
+void LogLines::AppendToLastText(std::u16string_view Text) {
+    if (Text.empty()) {
+        return;
+    }
+    LastText() += Text;
+    LastLength += Text.size();
+    Characters += Text.size();
+}
+
+void LogLines::AppendBytes(std::span<const std::uint8_t> NewBytes) {
+    for (const std::uint8_t Byte : NewBytes) {
+        const std::size_t Length = ByteTextLength(Byte);
+        if (LastLength > 0 && LastLength + Length > std::size_t(MaxLogLineLength)) {
+            StartLine();
+        }
+        std::uint64_t& Word = Lines.back();
+        if (IsText(Word)) {
+            std::u16string Value;
+            AppendByteText(Value, Byte);
+            AppendToLastText(Value);
+            continue;
+        }
+        if (Start(Word) + Count(Word) != Bytes.size()) {
+            // The lines after this one were edited away; its bytes move to the end to grow there.
+            const auto First = Bytes.begin() + static_cast<std::ptrdiff_t>(Start(Word));
+            const std::vector<std::uint8_t> Kept(First,
+                                                 First + static_cast<std::ptrdiff_t>(Count(Word)));
+            Word = ByteLine(Bytes.size(), Count(Word));
+            Bytes.insert(Bytes.end(), Kept.begin(), Kept.end());
+        }
+        Bytes.push_back(Byte);
+        Word = ByteLine(Start(Word), Count(Word) + 1);
+        LastLength += Length;
+        Characters += Length;
+    }
+}
+
+void LogLines::AppendText(std::u16string_view Text) {
+    for (;;) {
+        const std::size_t Break = Text.find(u'\n');
+        std::u16string_view Piece = Text.substr(0, Break);
+        std::size_t From = 0;
+        for (;;) {
+            const std::size_t Room =
+                LastLength < std::size_t(MaxLogLineLength) ? MaxLogLineLength - LastLength : 0;
+            if (Piece.size() - From <= Room) {
+                break;
+            }
+            // Break after the last whole value that fits. A full line is broken first; an empty
+            // one with no blank in reach is broken where it stands.
+            std::size_t Cut = From;
+            if (Room > 0) {
+                const std::size_t Blank = Piece.rfind(u' ', From + Room - 1);
+                if (Blank != std::u16string_view::npos && Blank >= From) {
+                    Cut = Blank + 1;
+                } else if (LastLength == 0) {
+                    Cut = From + Room;
+                }
+            }
+            AppendToLastText(Piece.substr(From, Cut - From));
+            StartLine();
+            From = Cut;
+        }
+        AppendToLastText(Piece.substr(From));
+        if (Break == std::u16string_view::npos) {
+            return;
+        }
+        StartLine();
+        Text.remove_prefix(Break + 1);
+    }
+}
+
+void LogLines::StartLine() {
+    Lines.push_back(ByteLine(Bytes.size(), 0));
+    LastLength = 0;
+    ++Characters;
+}
+
+void LogLines::Clear() {
+    Lines.clear();
+    Bytes.clear();
+    Texts.clear();
+    FreeTexts.clear();
+    Lines.push_back(ByteLine(0, 0));
+    Characters = 0;
+    LastLength = 0;
+}
+
+LogPosition LogLines::End() const {
+    return {Lines.size() - 1, LastLength};
+}
+
+LogPosition LogLines::Clamped(LogPosition Position) const {
+    if (Position.Line >= Lines.size()) {
+        return End();
+    }
+    Position.Column = std::min(Position.Column, LineLength(Position.Line));
+    return Position;
+}
+
+LogPosition LogLines::Replace(LogPosition From, LogPosition To, std::u16string_view Text) {
+    From = Clamped(From);
+    To = Clamped(To);
+    if (To < From) {
+        std::swap(From, To);
+    }
+    std::u16string Combined = LineText(From.Line).substr(0, From.Column);
+    Combined += Text;
+    const std::size_t Caret = Combined.size();
+    const std::u16string Last = LineText(To.Line);
+    Combined.append(Last, To.Column);
+
+    std::size_t Removed = To.Line - From.Line;
+    for (std::size_t Line = From.Line; Line <= To.Line; ++Line) {
+        Removed += Line == To.Line ? Last.size() : LineLength(Line);
+        FreeLine(Lines[Line]);
+    }
+    Characters = Characters - Removed + Combined.size();
+
+    std::vector<std::uint64_t> NewLines;
+    LogPosition CaretAt{From.Line, 0};
+    std::size_t PieceStart = 0;
+    for (;;) {
+        const std::size_t Break = Combined.find(u'\n', PieceStart);
+        if (Caret >= PieceStart && (Break == std::u16string::npos || Caret <= Break)) {
+            CaretAt = {From.Line + NewLines.size(), Caret - PieceStart};
+        }
+        NewLines.push_back(NewTextLine(Combined.substr(PieceStart, Break - PieceStart)));
+        if (Break == std::u16string::npos) {
+            break;
+        }
+        PieceStart = Break + 1;
+    }
+
+    const auto First = Lines.begin() + static_cast<std::ptrdiff_t>(From.Line);
+    const std::size_t Replaced = To.Line - From.Line + 1;
+    const std::size_t Kept = std::min(Replaced, NewLines.size());
+    std::copy_n(NewLines.begin(), Kept, First);
+    if (Replaced > Kept) {
+        Lines.erase(First + static_cast<std::ptrdiff_t>(Kept),
+                    First + static_cast<std::ptrdiff_t>(Replaced));
+    } else if (NewLines.size() > Kept) {
+        Lines.insert(First + static_cast<std::ptrdiff_t>(Kept),
+                     NewLines.begin() + static_cast<std::ptrdiff_t>(Kept), NewLines.end());
+    }
+    LastLength = LineLength(Lines.size() - 1);
+    return CaretAt;
+}
+
+std::u16string LogLines::Text(LogPosition From, LogPosition To) const {
+    From = Clamped(From);
+    To = Clamped(To);
+    if (To < From) {
+        std::swap(From, To);
+    }
+    std::u16string Result;
+    for (std::size_t Line = From.Line; Line <= To.Line; ++Line) {
+        const std::u16string Whole = LineText(Line);
+        const std::size_t Begin = Line == From.Line ? From.Column : 0;
+        const std::size_t Stop = Line == To.Line ? To.Column : Whole.size();
+        Result.append(Whole, Begin, Stop - Begin);
+        if (Line != To.Line) {
+            Result += u'\n';
+        }
+    }
+    return Result;
+}
+
+std::size_t LogLines::OffsetOf(LogPosition Position) const {
+    Position = Clamped(Position);
+    std::size_t Offset = Position.Column;
+    for (std::size_t Line = 0; Line < Position.Line; ++Line) {
+        Offset += LineLength(Line) + 1;
+    }
+    return Offset;
+}
+
+LogPosition LogLines::PositionAt(std::size_t Offset) const {
+    for (std::size_t Line = 0; Line < Lines.size(); ++Line) {
+        const std::size_t Length = LineLength(Line);
+        if (Offset <= Length) {
+            return {Line, Offset};
+        }
+        Offset -= Length + 1;
+    }
+    return End();
+}
+
+}  // namespace logview

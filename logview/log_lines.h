@@ -1,0 +1,99 @@
+#pragma once
+
+// The receive log's lines, kept compact enough to hold a month of polling. A line that came from
+// the serial line is kept as the bytes that were read and becomes the decimal text ("1 3 10 ")
+// only when it is painted or copied; a line the operator typed into or edited is kept as text.
+// No Qt here: the view draws, this only stores.
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace logview {
+
+// A device that floods the line without a pause would otherwise grow one line without end, and a
+// line is rendered whole each time it is painted. A line is broken after the last whole value that
+// fits in this many characters; a reply of even a hundred bytes takes a tenth of it.
+inline constexpr std::ptrdiff_t MaxLogLineLength = 4096;
+
+// A place in the log: a line and a character of its text (0 is before the first).
+struct LogPosition {
+    std::size_t Line = 0;
+    std::size_t Column = 0;
+    auto operator<=>(const LogPosition&) const = default;
+};
+
+class LogLines {
+public:
+    LogLines();
+
+    // An empty log holds one empty line, as an empty text box does.
+    std::size_t LineCount() const { return Lines.size(); }
+    bool IsByteLine(std::size_t Line) const;
+    std::size_t LineLength(std::size_t Line) const;
+    std::u16string LineText(std::size_t Line) const;
+    // Characters in the whole text, a line break counting as one.
+    std::size_t CharacterCount() const { return Characters; }
+
+    // The log's own additions, always at the end, each breaking the line where it would pass
+    // MaxLogLineLength: the decimal text of bytes read, and a new line before each request.
+    void AppendBytes(std::span<const std::uint8_t> Bytes);
+    void AppendText(std::u16string_view Text);
+    void StartLine();
+    void Clear();
+
+    // The operator's edit: the text between From and To (From <= To) becomes Text, whose '\n'
+    // starts new lines; the lines it touches become text lines. Returns the end of the new text.
+    LogPosition Replace(LogPosition From, LogPosition To, std::u16string_view Text);
+
+    LogPosition End() const;
+    LogPosition Clamped(LogPosition Position) const;
+    std::u16string Text(LogPosition From, LogPosition To) const;
+    std::u16string WholeText() const { return Text({}, End()); }
+
+    // Character offsets in the whole text, for accessibility clients.
+    std::size_t OffsetOf(LogPosition Position) const;
+    LogPosition PositionAt(std::size_t Offset) const;
+
+    // Bytes held for byte lines (lines edited away leave theirs until the log is cleared).
+    std::size_t StoredBytes() const { return Bytes.size(); }
+
+private:
+    // One word a line. Bit 63 marks a text line, whose bits 0-46 index Texts; a byte line keeps
+    // where its bytes start in Bytes (bits 0-46) and how many there are (bits 47-62). The line
+    // break keeps a byte line far below the 32767 bytes its count can hold.
+    static constexpr std::uint64_t TextBit = std::uint64_t{1} << 63;
+    static constexpr int CountShift = 47;
+    static constexpr std::uint64_t StartMask = (std::uint64_t{1} << CountShift) - 1;
+
+    static std::uint64_t ByteLine(std::uint64_t Start, std::uint64_t Count) {
+        return Start | (Count << CountShift);
+    }
+    static std::uint64_t Start(std::uint64_t Word) { return Word & StartMask; }
+    static std::uint64_t Count(std::uint64_t Word) { return (Word & ~TextBit) >> CountShift; }
+    static bool IsText(std::uint64_t Word) { return (Word & TextBit) != 0; }
+
+    std::uint64_t NewTextLine(std::u16string Text);
+    void FreeLine(std::uint64_t Word);
+    std::u16string& LastText();
+    void AppendToLastText(std::u16string_view Text);
+
+    std::deque<std::uint64_t> Lines;
+    std::deque<std::uint8_t> Bytes;
+    std::vector<std::u16string> Texts;
+    std::vector<std::uint64_t> FreeTexts;
+    std::size_t Characters = 0;
+    // The last line's length, kept so that an append need not render the line again.
+    std::size_t LastLength = 0;
+};
+
+// The log text of one byte (its decimal value and a blank), and how many characters it takes.
+std::size_t ByteTextLength(std::uint8_t Byte);
+void AppendByteText(std::u16string& Text, std::uint8_t Byte);
+
+}  // namespace logview

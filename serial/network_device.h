@@ -1,0 +1,51 @@
+#pragma once
+
+// A serial device server (an RS-485 to Ethernet gateway in its TCP server mode) passes the RTU
+// frames unchanged over one TCP connection. A port reaches one under a device name of the form
+// tcp://HOST:PORT, where HOST is a name, an IPv4 address or an IPv6 address in brackets.
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QString>
+
+#include <optional>
+
+namespace serial {
+
+struct NetworkDevice {
+    QString Host;          // as given, without the brackets of an IPv6 address
+    QHostAddress Address;  // null when Host is a name, to be looked up at each connection
+    quint16 Port = 0;
+
+    // The device name in its plain form: "tcp://10.0.0.5:4001", "tcp://[fe80::1]:502".
+    QString Name() const;
+};
+
+struct ParsedNetworkDevice {
+    std::optional<NetworkDevice> Device;
+    QString Error;  // why the name was refused, for a technician, when Device is empty
+};
+
+// Whether the device name is meant for a gateway (it starts with tcp://, in any case), so that a
+// malformed one is refused as such rather than looked for as a serial device.
+bool IsNetworkDevice(const QString& Name);
+
+// Accepts tcp://HOST:PORT with a port of 1 to 65535. HOST is a name of letters, digits and
+// hyphens in labels of up to 63 characters separated by dots; four numbers separated by dots are an
+// IPv4 address, read as decimal whatever their leading zeros; an IPv6 address must stand in
+// brackets, since its colons would run into the port's. Nothing may follow the port.
+ParsedNetworkDevice ParseNetworkDevice(const QString& Name);
+
+// What the window shows for a port: "Com1: tcp://10.0.0.5:4001", "Com2: /dev/ttyUSB0".
+QString DescribeDevice(int Port, const QString& Name);
+
+// For a gateway, that the line speed is the gateway's setting and not the window's; empty for
+// any other device.
+QString SpeedNote(const QString& Name);
+
+// The translated texts of this file.
+struct NetworkDeviceTexts {
+    Q_DECLARE_TR_FUNCTIONS(NetworkDevice)
+};
+
+}  // namespace serial

@@ -1,0 +1,101 @@
+#include "serial/refusal.h"
+
+#include <QCoreApplication>
+
+namespace serial {
+namespace {
+
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(serial::Refusal)
+};
+
+// Read and write for the group: joining it is what lets a user in. A device of group root is
+// given to no one by its group.
+bool GroupOpens(const DeviceAccess& Access) {
+    return (Access.Mode & 060) == 060 && Access.Group != QLatin1String("root");
+}
+
+QString Octal(unsigned Mode) {
+    return QString::number(Mode & 0777, 8);
+}
+
+}  // namespace
+
+QString PermissionDeniedText(const std::optional<DeviceAccess>& Access) {
+    if (!Access) {
+        return Texts::tr("Permission denied");
+    }
+    if (!GroupOpens(*Access)) {
+        return Texts::tr(
+                   "Permission denied: only its owner, %1, may open it (mode %2), and no "
+                   "group membership would help: open it as %1, or have its permissions "
+                   "changed")
+            .arg(Access->Owner, Octal(Access->Mode));
+    }
+    if (Access->SessionHasGroup) {
+        // In the group and still refused: an access list or a security module says no.
+        return Texts::tr(
+                   "Permission denied although this session is in the %1 group (mode %2, "
+                   "owner %3): the system refuses it by other means")
+            .arg(Access->Group, Octal(Access->Mode), Access->Owner);
+    }
+    if (Access->UserListedInGroup) {
+        return Texts::tr(
+                   "Permission denied: you are in the %1 group, but this session began "
+                   "before you joined it: log out and in again")
+            .arg(Access->Group);
+    }
+    return Texts::tr(
+               "Permission denied: add yourself to the %1 group (sudo adduser $USER %1) and "
+               "log in again")
+        .arg(Access->Group);
+}
+
+QString InUseText(const std::optional<LockHolder>& Holder) {
+    if (!Holder) {
+        return Texts::tr("In use by another program");
+    }
+    if (Holder->ThisProcess) {
+        return Texts::tr("In use by this program: another of its ports has it open");
+    }
+    if (Holder->Program.isEmpty()) {
+        return Texts::tr("In use by another program (PID %1)").arg(Holder->Pid);
+    }
+    return Texts::tr("In use by another program (PID %1, %2)")
+        .arg(Holder->Pid)
+        .arg(Holder->Program);
+}
+
+QString NoSuchDeviceText(bool NoHardware) {
+    if (NoHardware) {
+        return Texts::tr(
+            "No such device: an on-board port with no hardware behind it; choose "
+            "another port");
+    }
+    return Texts::tr("No such device: plug the adapter in, or choose another port");
+}
+
+QString AvailabilityWords(const PortAvailability& Port) {
+    switch (Port.State) {
+        case Availability::Free:
+            return {};
+        case Availability::Missing:
+            return Texts::tr("missing");
+        case Availability::Busy:
+            if (Port.Holder && !Port.Holder->Program.isEmpty()) {
+                return Texts::tr("in use (PID %1, %2)")
+                    .arg(Port.Holder->Pid)
+                    .arg(Port.Holder->Program);
+            }
+            return Port.Holder ? Texts::tr("in use (PID %1)").arg(Port.Holder->Pid)
+                               : Texts::tr("in use");
+        case Availability::Refused:
+            if (Port.Access && GroupOpens(*Port.Access) && !Port.Access->SessionHasGroup) {
+                return Texts::tr("no permission: join group %1").arg(Port.Access->Group);
+            }
+            return Texts::tr("no permission");
+    }
+    return {};
+}
+
+}  // namespace serial

@@ -1,0 +1,30 @@
+#pragma once
+
+// Why a port cannot be had, in the words a technician is shown: the reason and what to do about
+// it. The window's status line and its box, the command line's runs and standard error all say
+// these same words.
+
+#include <QString>
+
+#include <optional>
+
+#include "serial/device_node.h"
+
+namespace serial {
+
+// "Permission denied: add yourself to the dialout group (sudo adduser $USER dialout) and log in
+// again", naming the group that owns the device; where no group may open it, a remedy that does
+// not send the user to join one.
+QString PermissionDeniedText(const std::optional<DeviceAccess>& Access);
+
+// "In use by another program (PID 4711, minicom)", as far as the lock file tells.
+QString InUseText(const std::optional<LockHolder>& Holder);
+
+// "No such device: ..."; `NoHardware` for an on-board port with no UART behind it.
+QString NoSuchDeviceText(bool NoHardware);
+
+// A few words for a list of ports: "in use (PID 4711, minicom)", "no permission: join group
+// dialout"; empty for a port that looks free.
+QString AvailabilityWords(const PortAvailability& Port);
+
+}  // namespace serial

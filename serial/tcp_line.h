@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QAbstractSocket>
+#include <QTcpSocket>
+
+#include <algorithm>
+
+#include "serial/line.h"
+#include "serial/network_device.h"
+
+namespace serial {
+
+// A network gateway's serial line over one TCP connection, the RTU frames passing unchanged
+// (address, PDU, CRC; no MBAP header). A gateway takes one client at a time and reconnecting
+// twice a second churns it, so closing the line drops what is waiting and keeps the connection
+// up: the send step's close and reopen costs no reconnect. The connection ends when the line is
+// destroyed, when it is pointed at another device or told to Disconnect(), and when the gateway
+// or the network ends it; the next opening then connects again.
+class TcpLine : public Line {
+    Q_OBJECT
+
+public:
+    // Time for the name lookup and the connection together, unless set otherwise.
+    static constexpr int DefaultConnectTimeoutMs = 2000;
+    // A gateway packs what it reads from the wire into TCP segments as it likes (after a
+    // character timeout of its own, a packing length, or a fixed interval of 10 to 50 ms on
+    // common device servers), and the network adds its own delays: a pause on the connection
+    // means less than a pause on a wire.
+    static constexpr int NetworkReplySilenceFloorMs = 100;
+
+    explicit TcpLine(QObject* Parent = nullptr);
+    ~TcpLine() override;
+
+    // tcp://HOST:PORT. A different name ends the connection to the old one.
+    void SetDevice(const QString& Device);
+    QString Name() const override { return DeviceName; }
+    void SetConnectTimeoutMs(int Milliseconds) { ConnectTimeoutMs = std::max(Milliseconds, 1); }
+    int ConnectTimeout() const { return ConnectTimeoutMs; }
+
+    // Connects when no connection is up, waiting at most the connect timeout. The wait does not
+    // run the event loop: a timer or a click handled meanwhile would re-enter the send step that
+    // is opening the line.
+    LineOpening Open(const LineSettings& Settings) override;
+    void Close() override;
+    bool IsOpen() const override { return Opened; }
+    // The speed and framing of the wire are set on the gateway.
+    void Apply(const LineSettings&) override {}
+
+    qint64 BytesAvailable() const override { return Socket.bytesAvailable(); }
+    QByteArray Read() override { return Socket.readAll(); }
+    QByteArray Peek() override { return Socket.peek(Socket.bytesAvailable()); }
+    bool Write(const QByteArray& Bytes) override;
+    bool Flush() override;
+    QString WriteError() const override { return LastWriteError; }
+
+    int ReplySilenceFloorMs() const override { return NetworkReplySilenceFloorMs; }
+
+    // Whether a connection is up, open or not.
+    bool Connected() const { return Socket.state() == QAbstractSocket::ConnectedState; }
+    // Ends the connection, if any; the line is closed.
+    void Disconnect();
+
+private:
+    LineOpening Connect();
+    void DropWaiting();
+    void OnReadyRead();
+    void OnError(QAbstractSocket::SocketError Error);
+    void OnDisconnected();
+    void ReportLost(const QString& Reason);
+
+    QTcpSocket Socket;
+    QString DeviceName;
+    int ConnectTimeoutMs = DefaultConnectTimeoutMs;
+    bool Opened = false;
+    bool Connecting = false;
+    bool LostReported = false;
+    QString LastWriteError;
+};
+
+// How a failed connection is told: the kind of fault, and the reason in a technician's words.
+LineOpening ConnectionFailure(QAbstractSocket::SocketError Error, const QString& Reason);
+
+}  // namespace serial

@@ -1,0 +1,98 @@
+#include "traffic/traffic_actions.h"
+
+#include <QAction>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QSaveFile>
+
+#include "recorder/file_access.h"
+#include "recorder/recording_texts.h"
+#include "traffic/traffic_log.h"
+#include "traffic/traffic_model.h"
+#include "traffic/traffic_window.h"
+
+Q_LOGGING_CATEGORY(TrafficActionsLog, "ardelvane.traffic")
+
+namespace traffic {
+namespace {
+
+// Unbuffered, so that the reason of a failure is the system's and not a late flush's.
+
+}  // namespace
+
+TrafficActions::TrafficActions(TrafficLog* Source, QWidget* Window, MessagePresenter Presenter)
+    : QObject(Window), Log(Source), Main(Window), Present(std::move(Presenter)) {
+    ShowAction = new QAction(tr("T&raffic"), this);
+    ShowAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    connect(ShowAction, &QAction::triggered, this, &TrafficActions::ShowTraffic);
+
+    SaveAction = new QAction(tr("Save &traffic…"), this);
+    connect(SaveAction, &QAction::triggered, this, [this] {
+        const SaveChoice Choice = Choose(Shown && Shown->isVisible() ? Shown.get() : Main);
+        if (!Choice.Path.isEmpty()) {
+            SaveTraffic(Choice.Path, Choice.Format);
+        }
+    });
+
+    connect(Log, &TrafficLog::CaptureFailed, this, [this](const QString& Why) {
+        Present(Main, QStringLiteral("Ardelvane"), Why);
+    });
+}
+
+TrafficActions::~TrafficActions() = default;
+
+void TrafficActions::AddToViewMenu(QMenu* View) {
+    View->addAction(ShowAction);
+}
+
+void TrafficActions::AddToFileMenu(QMenu* File) {
+    File->addAction(SaveAction);
+}
+
+TrafficWindow* TrafficActions::ShowTraffic() {
+    if (!Shown) {
+        Shown = std::make_unique<TrafficWindow>(Log);
+        Shown->setWindowIcon(Main->windowIcon());
+        Shown->SetOpensNear(Main);
+        Shown->SetSaveAction(SaveAction);
+    }
+    Shown->show();
+    Shown->raise();
+    Shown->activateWindow();
+    return Shown.get();
+}
+
+bool TrafficActions::SaveTraffic(const QString& Path, SaveFormat Format) {
+    // Closed, the window shows nothing; what it would show when opened is all that is kept.
+    std::unique_ptr<TrafficModel> Whole;
+    const TrafficModel* Rows = nullptr;
+    if (Shown && Shown->isVisible()) {
+        Rows = Shown->Model();
+    } else {
+        Whole = std::make_unique<TrafficModel>(Log);
+        Rows = Whole.get();
+    }
+    QWidget* Over = Shown && Shown->isVisible() ? static_cast<QWidget*>(Shown.get()) : Main;
+    // A save file replaces what the path names: a device or a FIFO would be swapped for a file.
+    if (const std::optional<QString> Refused = recorder::RefusalToWrite(Path)) {
+        Present(Over, QStringLiteral("Ardelvane"),
+                tr("The traffic could not be saved to %1 (%2).").arg(Path, *Refused));
+        return false;
+    }
+    const QByteArray Bytes =
+        Format == SaveFormat::Capture ? Rows->ShownCapture() : Rows->ShownText().toUtf8();
+    QSaveFile Saved(Path);
+    if (Saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && recorder::WriteAll(Saved, Bytes) &&
+        Saved.commit()) {
+        return true;
+    }
+    const QString Reason = Saved.errorString();
+    Saved.cancelWriting();
+    qCWarning(TrafficActionsLog, "the traffic could not be saved to %s: %s", qUtf8Printable(Path),
+              qUtf8Printable(Reason));
+    Present(Over, QStringLiteral("Ardelvane"),
+            tr("The traffic could not be saved to %1 (%2).").arg(Path, Reason));
+    return false;
+}
+
+}  // namespace traffic

@@ -1,0 +1,97 @@
+#include "ui/network_device_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHostAddress>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace ui {
+
+NetworkDeviceDialog::NetworkDeviceDialog(int Port, const QString& Current, QWidget* Parent)
+    : QDialog(Parent) {
+    setWindowTitle(tr("Com%1: network device").arg(Port));
+
+    auto* About = new QLabel(
+        tr("A serial device server (RS-485 to Ethernet) in its TCP server mode, passing the "
+           "Modbus RTU frames unchanged. The line speed is set on the gateway."),
+        this);
+    About->setWordWrap(true);
+
+    HostField = new QLineEdit(this);
+    HostField->setObjectName(QStringLiteral("Host"));
+    HostField->setPlaceholderText(tr("10.0.0.5 or gateway.example"));
+    PortField = new QSpinBox(this);
+    PortField->setObjectName(QStringLiteral("Port"));
+    PortField->setRange(1, 65535);
+    PortField->setValue(SuggestedPort);
+    Problem = new QLabel(this);
+    Problem->setObjectName(QStringLiteral("Problem"));
+    Problem->setWordWrap(true);
+
+    auto* Fields = new QFormLayout;
+    Fields->addRow(tr("&Host:"), HostField);
+    Fields->addRow(tr("&Port:"), PortField);
+
+    Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* Layout = new QVBoxLayout(this);
+    Layout->addWidget(About);
+    Layout->addLayout(Fields);
+    Layout->addWidget(Problem);
+    Layout->addWidget(Buttons);
+
+    if (const serial::ParsedNetworkDevice Given = serial::ParseNetworkDevice(Current);
+        Given.Device) {
+        HostField->setText(Given.Device->Host);
+        PortField->setValue(Given.Device->Port);
+    }
+    connect(HostField, &QLineEdit::textChanged, this, &NetworkDeviceDialog::TakeWholeName);
+    connect(HostField, &QLineEdit::textChanged, this, &NetworkDeviceDialog::Revalidate);
+    connect(PortField, &QSpinBox::valueChanged, this, &NetworkDeviceDialog::Revalidate);
+    Revalidate();
+}
+
+serial::ParsedNetworkDevice NetworkDeviceDialog::Check(const QString& Host, int Port) {
+    QString Given = Host.trimmed();
+    if (Given.isEmpty()) {
+        return {std::nullopt, tr("Give the gateway's host name or address.")};
+    }
+    // An IPv6 address is typed as it is written anywhere else; the brackets belong to the name.
+    if (!Given.startsWith(QLatin1Char('[')) && Given.contains(QLatin1Char(':')) &&
+        QHostAddress(Given).protocol() == QAbstractSocket::IPv6Protocol) {
+        Given = QLatin1Char('[') + Given + QLatin1Char(']');
+    }
+    return serial::ParseNetworkDevice(QStringLiteral("tcp://%1:%2").arg(Given).arg(Port));
+}
+
+QString NetworkDeviceDialog::Device() const {
+    const serial::ParsedNetworkDevice Checked = Check(HostField->text(), PortField->value());
+    return Checked.Device ? Checked.Device->Name() : QString();
+}
+
+// A whole name pasted into the host field (from a gateway's label, a colleague's mail) is split
+// into the two fields.
+void NetworkDeviceDialog::TakeWholeName(const QString& Text) {
+    const serial::ParsedNetworkDevice Pasted = serial::ParseNetworkDevice(Text.trimmed());
+    if (!Pasted.Device) {
+        return;
+    }
+    const QSignalBlocker Quiet(PortField);
+    PortField->setValue(Pasted.Device->Port);
+    HostField->setText(Pasted.Device->Host);
+}
+
+void NetworkDeviceDialog::Revalidate() {
+    const serial::ParsedNetworkDevice Checked = Check(HostField->text(), PortField->value());
+    Problem->setText(Checked.Error);
+    Buttons->button(QDialogButtonBox::Ok)->setEnabled(Checked.Device.has_value());
+}
+
+}  // namespace ui

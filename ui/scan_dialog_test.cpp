@@ -1,0 +1,219 @@
+// Find device… in the window: a device on a real pseudo-terminal found and put into the form
+// with Use; one the form cannot poll listed with the note; polling stopped while the scan runs.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <memory>
+
+#include "serial/pseudo_terminal.h"
+#include "serial/serial_port.h"
+#include "tests/support/scan_device.h"
+#include "ui/app_window.h"
+#include "ui/fonts.h"
+#include "ui/main_window.h"
+#include "ui/message_door.h"
+#include "ui/scan_dialog.h"
+
+using testing_support::ScanDevice;
+using testing_support::ScanDeviceSetup;
+
+namespace {
+
+const QString TimerStartCaption = QStringLiteral("定时器启动");
+const QString TimerStopCaption = QStringLiteral("定时器停止");
+
+// Narrows the dialog to a few speeds and addresses, as an operator would with its boxes.
+void Narrow(ui::ScanDialog& Dialog, QList<int> Speeds, int First, int Last) {
+    for (std::size_t At = 0; At < exchange::ScanSpeeds.size(); ++At) {
+        Dialog.SpeedBoxes[At]->setChecked(Speeds.contains(exchange::ScanSpeeds[At]));
+    }
+    Dialog.FirstAddress->setValue(First);
+    Dialog.LastAddress->setValue(Last);
+}
+
+bool Finished(const ui::ScanDialog& Dialog) {
+    return Dialog.Scanning() != nullptr && !Dialog.Scanning()->Running() &&
+           Dialog.StartButton->isEnabled();
+}
+
+}  // namespace
+
+class ScanDialogTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<serial::PseudoTerminal> Cable1;
+    std::unique_ptr<serial::PseudoTerminal> Cable2;
+    std::unique_ptr<ui::AppWindow> Shell;
+    QStringList Messages;
+
+private slots:
+    void init() {
+        Cable1 = std::make_unique<serial::PseudoTerminal>();
+        Cable2 = std::make_unique<serial::PseudoTerminal>();
+        Shell = std::make_unique<ui::AppWindow>();
+        Shell->Form()->MSComm1->Ports().Map(1, Cable1->DevicePath());
+        Shell->Form()->MSComm1->Ports().Map(2, Cable2->DevicePath());
+        Messages.clear();
+        Shell->Door()->SetDetailedPresenter([this](QWidget*, const QString&, const QString& Text,
+                                                   const QString&) { Messages << Text; });
+        Shell->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Shell.get()));
+    }
+
+    void cleanup() {
+        Shell.reset();
+        Cable1.reset();
+        Cable2.reset();
+    }
+
+    void useFillsTheForm() {
+        ScanDeviceSetup Setup;
+        Setup.Address = 17;
+        Setup.Baud = 9600;
+        ScanDevice Device(Cable2->MasterFd(), Setup);
+        ui::MainWindow* Form = Shell->Form();
+        QVERIFY(Form->Option1->isChecked() && Form->Option3->isChecked());
+
+        ui::ScanDialog* Dialog = Shell->FindDevice();
+        QCOMPARE(Dialog->PortNumber(), 1);  // the form's own choice, to begin with
+        Dialog->PortChoice->setCurrentIndex(1);
+        Narrow(*Dialog, {9600, 19200}, 15, 18);
+        QCOMPARE(Dialog->Estimate->text().left(9), QString("24 tries;"));
+        QVERIFY(!Dialog->UseButton->isEnabled());
+        QTest::mouseClick(Dialog->StartButton, Qt::LeftButton);
+        QVERIFY(Dialog->CancelButton->isEnabled());
+        QVERIFY(!Dialog->PortChoice->isEnabled());
+        QVERIFY(QTest::qWaitFor([&] { return Finished(*Dialog); }, 20000));
+
+        QCOMPARE(Dialog->ResultList->topLevelItemCount(), 1);
+        const QTreeWidgetItem* Row = Dialog->ResultList->topLevelItem(0);
+        QCOMPARE(Row->text(0), QString("17"));
+        QCOMPARE(Row->text(1), QString("9600"));
+        QCOMPARE(Row->text(2), QString("none"));
+        QVERIFY2(Row->text(4).startsWith("OK, ") &&
+                     Row->text(4).endsWith("A 23.4 · B 23.5 · C 23.6 · Max 23.6"),
+                 qPrintable(Row->text(4)));
+        QVERIFY2(Dialog->Trying->text().startsWith("Done: 24 tries in "),
+                 qPrintable(Dialog->Trying->text()));
+        QVERIFY(Row->isSelected());  // the first the form can poll
+        QVERIFY(Dialog->UseButton->isEnabled());
+        QVERIFY(Dialog->Note->text().isEmpty());
+
+        QTest::mouseClick(Dialog->UseButton, Qt::LeftButton);
+        QVERIFY(Form->Option2->isChecked());
+        QVERIFY(Form->Option4->isChecked());
+        QCOMPARE(Form->Text2->text(), QString("17"));
+        QVERIFY(Messages.isEmpty());  // the address is one the form takes
+        QVERIFY(QTest::qWaitFor([&] { return Shell->findChild<ui::ScanDialog*>() == nullptr; }));
+
+        // The form polls it as found.
+        const std::size_t Before = Device.Requests();
+        QTest::mouseClick(Form->Command3, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return Device.Requests() > Before; }, 5000));
+        const testing_support::SeenRequest Sent = Device.Seen().back();
+        QCOMPARE(int(Sent.Address), 17);
+        QCOMPARE(int(Sent.Baud), 9600);
+    }
+
+    void aDeviceTheFormCannotPollIsListedWithTheNote() {
+        ScanDeviceSetup Setup;
+        Setup.Address = 5;
+        Setup.Baud = 19200;
+        ScanDevice Device(Cable1->MasterFd(), Setup);
+        ui::ScanDialog* Dialog = Shell->FindDevice();
+        Narrow(*Dialog, {9600, 19200}, 4, 6);
+        Dialog->StartScan();
+        QVERIFY(QTest::qWaitFor([&] { return Finished(*Dialog); }, 20000));
+        QCOMPARE(Dialog->ResultList->topLevelItemCount(), 1);
+        QTreeWidgetItem* Row = Dialog->ResultList->topLevelItem(0);
+        QCOMPARE(Row->text(0), QString("5"));
+        QCOMPARE(Row->text(1), QString("19200"));
+        const QString Note =
+            "the form polls 4800 or 9600 baud, 8N1 only: the device's own "
+            "setting must change to one of those";
+        QVERIFY2(Row->text(4).endsWith(" — " + Note), qPrintable(Row->text(4)));
+        Dialog->ResultList->setCurrentItem(Row);
+        QVERIFY(!Dialog->UseButton->isEnabled());
+        QCOMPARE(Dialog->Note->text(), Note);
+        const QString Address = Shell->Form()->Text2->text();
+        Dialog->UseSelected();
+        QCOMPARE(Shell->Form()->Text2->text(), Address);  // nothing put into the form
+        QVERIFY(Dialog->isVisible());
+        Dialog->close();
+    }
+
+    // Polling stops for the scan, and says so; Cancel stops within one try and releases the
+    // port; closing starts polling again.
+    void pollingStopsWhileTheScanRuns() {
+        ScanDeviceSetup Nowhere;
+        Nowhere.Address = 250;
+        ScanDevice Device(Cable1->MasterFd(), Nowhere);
+        ui::MainWindow* Form = Shell->Form();
+        QTest::mouseClick(Form->Command2, Qt::LeftButton);
+        QCOMPARE(Form->Command2->text(), TimerStopCaption);
+        QVERIFY(QTest::qWaitFor([&] { return Device.Requests() >= 1; }, 5000));
+
+        ui::ScanDialog* Dialog = Shell->FindDevice();
+        QVERIFY(!Dialog->PollingNote->isVisibleTo(Dialog));
+        Narrow(*Dialog, {9600}, 1, 247);
+        int Tries = 0;
+        Dialog->StartScan();
+        QCOMPARE(Form->Command2->text(), TimerStartCaption);
+        QVERIFY(!Form->Timer1->isActive());
+        QVERIFY(Dialog->PollingNote->isVisibleTo(Dialog));
+        connect(Dialog->Scanning(), &exchange::Scanner::Trying, this,
+                [&](int, int, const exchange::ScanTry&, qint64) { ++Tries; });
+        QVERIFY(QTest::qWaitFor([&] { return Tries >= 3; }, 5000));
+        QVERIFY2(Dialog->Trying->text().startsWith("Trying address "),
+                 qPrintable(Dialog->Trying->text()));
+        QVERIFY2(Dialog->Trying->text().contains(" at 9600 8N1 (") &&
+                     Dialog->Trying->text().contains(" of 741); at most "),
+                 qPrintable(Dialog->Trying->text()));
+        QTest::mouseClick(Dialog->CancelButton, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return Finished(*Dialog); }, 5000));
+        QVERIFY2(Dialog->Trying->text().startsWith("Cancelled after ") &&
+                     Dialog->Trying->text().endsWith("The port is released."),
+                 qPrintable(Dialog->Trying->text()));
+        serial::SerialPort Other;
+        Other.Ports().Map(1, Cable1->DevicePath());
+        QVERIFY2(Other.SetPortOpen(true), qPrintable(Other.OpenFailureText()));
+        Other.SetPortOpen(false);
+        QVERIFY(!Form->Timer1->isActive());
+
+        Dialog->close();
+        QCOMPARE(Form->Command2->text(), TimerStopCaption);
+        QVERIFY(Form->Timer1->isActive());
+        QVERIFY(Messages.isEmpty());
+    }
+
+    void aPortThatCannotBeOpenedSaysWhy() {
+        Shell->Form()->MSComm1->Ports().Map(1, "/dev/does-not-exist-ardelvane");
+        ui::ScanDialog* Dialog = Shell->FindDevice();
+        Dialog->StartScan();
+        QCOMPARE(Dialog->Trying->text(),
+                 QString("COM1 (/dev/does-not-exist-ardelvane): No such device: plug the adapter "
+                         "in, or choose another port"));
+        QVERIFY(Dialog->StartButton->isEnabled());
+        QVERIFY(!Dialog->CancelButton->isEnabled());
+        Dialog->close();
+    }
+};
+
+int main(int argc, char* argv[]) {
+    QApplication App(argc, argv);
+    ui::RegisterFontSubstitutes();
+    ScanDialogTest Test;
+    return QTest::qExec(&Test, argc, argv);
+}
+
+#include "scan_dialog_test.moc"

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QRect>
+
+namespace ui {
+
+// Where a window whose frame covers `Frame` goes so that all of it lies inside `Available` (the
+// screen less its panels): where it is when it fits, otherwise moved as little as makes it fit;
+// never resized. Along a side on which it is larger than the area, its top or left edge goes to
+// the area's, so that the title bar and the menu stay within reach.
+QRect FitRect(const QRect& Frame, const QRect& Available);
+
+}  // namespace ui

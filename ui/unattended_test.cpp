@@ -1,0 +1,267 @@
+// The window left alone: a device that vanishes and comes back behind the same link while a
+// recording runs, an adapter that echoes what it sends, and a reply that comes in pieces.
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+#include "link/poller.h"
+#include "logview/log_view.h"
+#include "modbus/reply_check.h"
+#include "serial/pseudo_terminal.h"
+#include "serial/serial_port.h"
+#include "tests/support/csv_reader.h"
+#include "tests/support/device_side.h"
+#include "tests/support/modbus_slave.h"
+#include "ui/app_window.h"
+#include "ui/link_status.h"
+#include "ui/main_window.h"
+#include "ui/record_keeper.h"
+
+using testing_support::ModbusSlave;
+using testing_support::ReadFromProgram;
+using testing_support::ToBytes;
+using testing_support::WriteToProgram;
+
+namespace {
+
+const QByteArray Request = ToBytes(modbus::WithCRC({1, 3, 0, 0, 0, 5}));
+const QByteArray GoodReply =
+    ToBytes(modbus::WithCRC({1, 3, 10, 0, 85, 0, 234, 0, 235, 0, 236, 0, 236}));
+
+// A device behind a link that stays where the technician pointed the program, whatever
+// pseudo-terminal it leads to now: as /dev/serial/by-id/... does for a USB adapter.
+class DeviceBehindALink {
+public:
+    explicit DeviceBehindALink(const QString& Link) : Link(Link) {}
+    void Plug() {
+        Cable = std::make_unique<serial::PseudoTerminal>();
+        Slave = std::make_unique<ModbusSlave>(Cable->MasterFd(), 1,
+                                              std::array<std::uint16_t, 5>{85, 234, 235, 236, 236});
+        QFile::remove(Link);
+        QFile::link(Cable->DevicePath(), Link);
+    }
+    void Pull() {
+        QFile::remove(Link);
+        Slave.reset();
+        Cable.reset();
+    }
+
+private:
+    QString Link;
+    std::unique_ptr<serial::PseudoTerminal> Cable;
+    std::unique_ptr<ModbusSlave> Slave;
+};
+
+}  // namespace
+
+class UnattendedTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ui::AppWindow> Window;
+    QStringList Boxes;
+    std::vector<exchange::ExchangeOutcome> Outcomes;
+    std::vector<int> TickOfOutcome;  // the tick counter when each outcome came
+    QTemporaryDir Folder;
+
+    ui::MainWindow* Form() { return Window->Form(); }
+
+private slots:
+    void init() {
+        Window = std::make_unique<ui::AppWindow>();
+        Boxes.clear();
+        Outcomes.clear();
+        TickOfOutcome.clear();
+        Form()->SetMessagePresenter([this](QWidget*, const QString&, const QString& Text) {
+            Boxes << Text;
+        });
+        Form()->SetProgramEnd([] {});
+        connect(Window->Exchange(), &exchange::Poller::Finished, this,
+                [this](const exchange::ExchangeOutcome& Outcome) {
+                    Outcomes.push_back(Outcome);
+                    TickOfOutcome.push_back(Form()->Label2->text().toInt());
+                });
+        Window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+    }
+    void cleanup() { Window.reset(); }
+
+    // A hundred times the adapter pulled and put back, behind the same link, now and then on
+    // another pseudo-terminal: every tick has its row and none has two, polling resumes at the
+    // first tick after the return, and no box waits for a click.
+    void survivesTheAdapterPulledAndPutBack() {
+        const QString Link = Folder.filePath("by-id-link");
+        const QString Path = Folder.filePath("overnight.csv");
+        DeviceBehindALink Device(Link);
+        Device.Plug();
+        Form()->MSComm1->Ports().Map(1, Link);
+        Window->KeepPollingAction()->setChecked(true);
+        QVERIFY(Window->Keeper()->StartRecording(Path).isEmpty());
+        Form()->Timer1->setInterval(20);
+        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        const auto Ticks = [this] { return Form()->Label2->text().toInt(); };
+        // The first good exchange from `From` on, or none.
+        const auto GoodSince = [this](std::size_t From) -> std::optional<std::size_t> {
+            for (std::size_t Index = From; Index < Outcomes.size(); ++Index) {
+                if (Outcomes[Index].IsGood()) {
+                    return Index;
+                }
+            }
+            return std::nullopt;
+        };
+        int OpenedLate = 0;  // cycles whose first tick after the return found no port
+        for (int Cycle = 0; Cycle < 100; ++Cycle) {
+            QTRY_VERIFY_WITH_TIMEOUT(GoodSince(0).has_value(), 5000);
+            Device.Pull();
+            const std::size_t Pulled = Outcomes.size();
+            QTRY_VERIFY_WITH_TIMEOUT(Outcomes.size() > Pulled + 1 &&
+                                         Outcomes.back().End == modbus::ExchangeEnd::NotOpened,
+                                     5000);
+            const int TicksAtReturn = Ticks();
+            const std::size_t Returned = Outcomes.size();
+            Device.Plug();
+            QTRY_VERIFY_WITH_TIMEOUT(GoodSince(Returned).has_value(), 5000);
+            OpenedLate += Outcomes[Returned].End == modbus::ExchangeEnd::NotOpened ||
+                          TickOfOutcome[Returned] != TicksAtReturn + 1;
+        }
+        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!Window->Exchange()->ExchangeOpen(), 3000);
+        QCOMPARE(Boxes, QStringList());
+        // The port opened at the first tick after each return, and the device was polled from it.
+        QCOMPARE(OpenedLate, 0);
+        // One row for every tick, and one only: each tick ended one exchange.
+        const auto Rows = testing_support::ReadCsv(Path);
+        QVERIFY(Rows);
+        QCOMPARE(Rows->size() - 1, qsizetype(Outcomes.size()));
+        QCOMPARE(qsizetype(Outcomes.size()), qsizetype(Ticks()));
+        int NotOpened = 0;
+        for (qsizetype Row = 1; Row < Rows->size(); ++Row) {
+            NotOpened += Rows->at(Row)[4].startsWith("Port not opened: ") ? 1 : 0;
+        }
+        QVERIFY(NotOpened >= 100);
+        QVERIFY2(Window->Status()->CountsByKind().contains("Port outages: 100,"),
+                 qPrintable(Window->Status()->CountsByKind()));
+    }
+
+    // Left off, a pulled adapter brings the form's box once and polling stops, as it always did.
+    void withTheActionOffTheBoxComesOnceAndPollingStops() {
+        const QString Link = Folder.filePath("by-id-link-2");
+        DeviceBehindALink Device(Link);
+        Device.Plug();
+        Form()->MSComm1->Ports().Map(1, Link);
+        Form()->Timer1->setInterval(20);
+        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!Outcomes.empty() && Outcomes.back().IsGood(), 5000);
+        Device.Pull();
+        QTRY_COMPARE_WITH_TIMEOUT(Boxes.size(), 1, 5000);
+        QCOMPARE(Boxes[0], QStringLiteral("发现硬件故障，请检查对应的串口存在！"));
+        QCOMPARE(Form()->Command2->text(), QStringLiteral("定时器启动"));
+        QVERIFY(!Form()->Timer1->isActive());
+        QTest::qWait(100);
+        QCOMPARE(Boxes.size(), 1);
+    }
+
+    // What a half-duplex adapter without echo suppression hands back: the request, then what
+    // the device said. The form shows what the port delivered; the verdict, the recording and
+    // the counts speak of the reply behind the echo.
+    void echoIsTakenOff_data() {
+        QTest::addColumn<QByteArray>("Behind");
+        QTest::addColumn<QString>("Verdict");
+        QTest::addColumn<QString>("Row");  // the recording's verdict column
+        QTest::addColumn<int>("Events");   // the form's receive events
+        QTest::addColumn<bool>("Good");
+        QByteArray BadCRC = GoodReply;
+        BadCRC[14] = char(BadCRC[14] ^ 1);
+        QTest::newRow("a good reply") << GoodReply << "^OK, [0-9.]+ ms \\(echo removed\\)$"
+                                      << "OK (echo removed)" << 1 << true;
+        QTest::newRow("echo only") << QByteArray()
+                                   << "^Echo only: the adapter returns what it sends; no reply$"
+                                   << "Echo only: the adapter returns what it sends; no reply"
+                                   << 0 << false;
+        QTest::newRow("an exception")
+            << ToBytes(modbus::WithCRC({1, 0x83, 2}))
+            << "^Exception 02: illegal data address \\(echo removed\\)$"
+            << "Exception 02: illegal data address (echo removed)" << 0 << false;
+        QTest::newRow("a bad CRC") << BadCRC << "^CRC error \\(echo removed\\)$"
+                                   << "CRC error (echo removed)" << 1 << false;
+    }
+
+    void echoIsTakenOff() {
+        QFETCH(QByteArray, Behind);
+        QFETCH(QString, Verdict);
+        QFETCH(QString, Row);
+        QFETCH(int, Events);
+        QFETCH(bool, Good);
+        serial::PseudoTerminal Cable;
+        Form()->MSComm1->Ports().Map(1, Cable.DevicePath());
+        const QString Path = Folder.filePath(QStringLiteral("echo-%1.csv").arg(QTest::currentDataTag()));
+        QVERIFY(Window->Keeper()->StartRecording(Path).isEmpty());
+        QTest::mouseClick(Form()->Command3, Qt::LeftButton);
+        QCOMPARE(ReadFromProgram(Cable.MasterFd(), 8), Request);
+        QVERIFY(WriteToProgram(Cable.MasterFd(), Request + Behind));
+        QTRY_VERIFY(!Outcomes.empty());
+        const exchange::ExchangeOutcome& Outcome = Outcomes.back();
+        QVERIFY(Outcome.Echo);
+        QVERIFY2(QRegularExpression(Verdict).match(Window->Status()->VerdictText()).hasMatch(),
+                 qPrintable(Window->Status()->VerdictText()));
+        QCOMPARE(Outcome.IsGood(), Good);
+        QCOMPARE(Form()->Label3->text(), QString::number(Events));
+        if (Events > 0) {
+            // The form decoded what its read began with: the echo and the reply's first bytes.
+            QString Logged;
+            for (char Byte : Request + Behind) {
+                Logged += QString::number(std::uint8_t(Byte)) + u' ';
+            }
+            QCOMPARE(Form()->Text1->toPlainText(), "\n" + Logged);
+            // Phase A from bytes 5 and 6 of that read: the request's 5 and its CRC's low byte.
+            QCOMPARE(Form()->TextA->text(), QString("141.3"));
+            QCOMPARE(Window->Status()->StaleText(),
+                     QString("Readings are from a read that begins with the adapter's echo"));
+        }
+        QVERIFY2(Window->Status()->CountsByKind().contains("echo suppression"),
+                 qPrintable(Window->Status()->CountsByKind()));
+        Window->Keeper()->StopRecording();
+        const auto Rows = testing_support::ReadCsv(Path);
+        QVERIFY(Rows && Rows->size() == 2);
+        QCOMPARE(Rows->at(1)[4], Row);
+        QCOMPARE(Rows->at(1)[7], Good ? QString("23.4") : QString());
+    }
+
+    // A USB adapter's latency timer hands a reply over in pieces: one good reply, its pieces
+    // named with the longest pause, and the remedy where the device is one.
+    void aReplyInPiecesIsNamed() {
+        serial::PseudoTerminal Cable;
+        Form()->MSComm1->Ports().Map(1, Cable.DevicePath());
+        QTest::mouseClick(Form()->Command3, Qt::LeftButton);
+        QCOMPARE(ReadFromProgram(Cable.MasterFd(), 8), Request);
+        for (int Piece = 0; Piece < 3; ++Piece) {
+            QVERIFY(WriteToProgram(Cable.MasterFd(), GoodReply.mid(Piece * 5, 5)));
+            QTest::qWait(20);
+        }
+        QTRY_VERIFY(!Outcomes.empty());
+        QVERIFY(Outcomes.back().IsGood());
+        QCOMPARE(Outcomes.back().Pieces.size(), 3);
+        const QString Tip = Window->Status()->CountsByKind();
+        QVERIFY2(QRegularExpression("The reply came in 3 pieces, the longest pause \\d+ ms: a USB "
+                                    "adapter's latency timer$")
+                     .match(Tip)
+                     .hasMatch(),
+                 qPrintable(Tip));
+        // A pseudo-terminal has no latency timer; a USB adapter's device has one.
+        QCOMPARE(exchange::LatencyTimerFile(Cable.DevicePath()), QString());
+        QCOMPARE(exchange::LatencyTimerFile("/dev/ttyUSB0"),
+                 QString("/sys/bus/usb-serial/devices/ttyUSB0/latency_timer"));
+    }
+};
+
+QTEST_MAIN(UnattendedTest)
+#include "unattended_test.moc"
