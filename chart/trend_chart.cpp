@@ -24,10 +24,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
-#include <optional>
 #include <utility>
 
 #include "chart/flag_strip.h"
+#include "chart/line_pieces.h"
 #include "chart/window_fit.h"
 
 namespace chart {
@@ -197,16 +197,14 @@ QLineSeries* TrendChart::NewPiece(int Index) {
 
 QList<QPointF> TrendChart::Points(Series Which) const {
     QList<QPointF> All;
-    const std::vector<Piece>& Drawn = PiecesDrawn[int(Which)];
-    for (std::size_t Each = 0; Each < Drawn.size(); ++Each) {
-        const QList<QPointF> Points = Lines[int(Which)][Each]->points();
-        All += Drawn[Each].Joint ? Points.mid(1) : Points;
+    for (const LinePiece& Each : PiecesDrawn[int(Which)]) {
+        All += Each.Joint ? Each.Points.mid(1) : Each.Points;
     }
     return All;
 }
 
 int TrendChart::Segments(Series Which) const {
-    const std::vector<Piece>& Drawn = PiecesDrawn[int(Which)];
+    const std::vector<LinePiece>& Drawn = PiecesDrawn[int(Which)];
     return Drawn.empty() ? 0 : Drawn.back().Segment + 1;
 }
 
@@ -279,110 +277,25 @@ void TrendChart::Draw(bool Everything) {
     Flags->Show(Reduced, int(Plot->plotArea().left()), Width, FirstChanged);
 }
 
-namespace {
-
-// A piece's points without those in the middle of a level stretch: a steady reading is one
-// line from where it began to where it is, drawn on the same pixels as a point a column.
-void Straighten(QList<QPointF>& Points) {
-    qsizetype Kept = 0;
-    for (const QPointF& Point : std::as_const(Points)) {
-        if (Kept >= 2 && Points[Kept - 1].y() == Point.y() && Points[Kept - 2].y() == Point.y()) {
-            Points[Kept - 1] = Point;
-        } else {
-            Points[Kept++] = Point;
-        }
-    }
-    Points.resize(Kept);
-    // A reading alone between two gaps is a dot.
-    if (Points.size() == 1) {
-        Points.append(Points.front());
-    }
-}
-
-}  // namespace
-
 void TrendChart::DrawSeries(std::size_t FirstChanged) {
-    const double ColumnMs = double(DrawnToMs - DrawnFromMs) / DrawnWidth;
-    const int FromPiece = int(FirstChanged) / PieceColumns;
+    const PieceLayout Layout{double(DrawnFromMs), double(DrawnToMs - DrawnFromMs) / DrawnWidth,
+                             double(GapMs), MaxSegments, PieceColumns};
     for (int Index = 0; Index < SeriesCount; ++Index) {
-        std::vector<Piece>& Drawn = PiecesDrawn[Index];
+        std::vector<LinePiece>& Drawn = PiecesDrawn[Index];
         std::vector<QLineSeries*>& Series = Lines[Index];
-        // The pieces before the first column that changed stay as they are; the line goes on
-        // from the last point of the last of them.
-        std::size_t Kept = 0;
-        while (Kept < Drawn.size() && Drawn[Kept].FirstColumn / PieceColumns < FromPiece) {
-            ++Kept;
+        const std::size_t Kept = DrawPieces(Drawn, Reduced, Index, Layout, FirstChanged);
+        while (Series.size() < Drawn.size()) {
+            NewPiece(Index);
         }
-        int Segment = -1, LastColumn = -1;
-        std::optional<QPointF> Last;
-        if (Kept > 0) {
-            Segment = Drawn[Kept - 1].Segment;
-            LastColumn = Drawn[Kept - 1].LastColumn;
-            Last = Series[Kept - 1]->points().back();
-        }
-        Drawn.resize(Kept);
-
-        QList<QPointF> Points;
-        Piece Current;
-        const auto Finish = [&] {
-            Straighten(Points);
-            if (Series.size() <= Drawn.size()) {
-                NewPiece(Index);
-            }
-            // Only a piece whose points changed is handed to the chart: the others are neither
-            // laid out nor painted again.
-            QLineSeries* Line = Series[Drawn.size()];
-            if (Line->points() != Points) {
-                Line->replace(Points);
-            }
-            Drawn.push_back(Current);
-            Points = QList<QPointF>();
-        };
-        for (auto Slot = std::size_t(LastColumn + 1); Slot < Reduced.size(); ++Slot) {
-            const Column& Each = Reduced[Slot];
-            if (Each.Count == 0) {
-                continue;
-            }
-            // The empty columns alone are time without a reading; neighbouring columns wider
-            // than the gap are not a gap.
-            const bool Gap = Last && double(int(Slot) - LastColumn - 1) * ColumnMs > GapMs &&
-                             Segment + 1 < MaxSegments;
-            if (!Points.isEmpty() &&
-                (Gap || int(Slot) / PieceColumns != Current.FirstColumn / PieceColumns)) {
-                Finish();
-            }
-            if (!Last || Gap) {
-                ++Segment;
-                Last.reset();
-            }
-            if (Points.isEmpty()) {
-                // Each piece begins where the one before ended, so that the line is unbroken.
-                Current = Piece{int(Slot), int(Slot), Segment, Last.has_value()};
-                Points.reserve(2 * PieceColumns + 1);
-                if (Last) {
-                    Points.append(*Last);
+        // Only a piece whose points changed is handed to the chart: the others are neither laid
+        // out nor painted again.
+        for (std::size_t Each = Kept; Each < Series.size(); ++Each) {
+            if (Each < Drawn.size()) {
+                if (Series[Each]->points() != Drawn[Each].Points) {
+                    Series[Each]->replace(Drawn[Each].Points);
                 }
-            }
-            // The line through the column's min and max, at its middle, so that a one-sample
-            // spike stays on the chart at any span; from the end nearer to where the line is,
-            // so that it goes on from there instead of crossing the column's range again.
-            const double X = double(DrawnFromMs) + (double(Slot) + 0.5) * ColumnMs;
-            const double Low = Each.Min[Index] / 10.0, High = Each.Max[Index] / 10.0;
-            const bool Downward = Last && Last->y() > (Low + High) / 2;
-            Points.append(QPointF(X, Downward ? High : Low));
-            if (Low != High) {
-                Points.append(QPointF(X, Downward ? Low : High));
-            }
-            Last = Points.back();
-            LastColumn = int(Slot);
-            Current.LastColumn = int(Slot);
-        }
-        if (!Points.isEmpty()) {
-            Finish();
-        }
-        for (std::size_t Unused = Drawn.size(); Unused < Series.size(); ++Unused) {
-            if (Series[Unused]->count() > 0) {
-                Series[Unused]->clear();
+            } else if (Series[Each]->count() > 0) {
+                Series[Each]->clear();
             }
         }
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart/axis_ticks.h"
+#include "chart/line_pieces.h"
 #include "chart/sample_store.h"
 
 class QCategoryAxis;
@@ -101,16 +102,10 @@ private:
     QChartView* ChartView = nullptr;
     QLineSeries* NewPiece(int Index);
 
-    // Each series is drawn as pieces, one line series each, kept for the next redraw; what each
-    // piece drawn covers, so that a redraw can go on from the first piece that changed.
-    struct Piece {
-        int FirstColumn = 0;
-        int LastColumn = 0;
-        int Segment = 0;     // which stretch between gaps it belongs to
-        bool Joint = false;  // begins with the last point of the piece before
-    };
+    // Each series is drawn as pieces, one line series each, kept for the next redraw with what
+    // each piece drawn covers, so that a redraw can go on from the first piece that changed.
     std::vector<QLineSeries*> Lines[SeriesCount];
-    std::vector<Piece> PiecesDrawn[SeriesCount];
+    std::vector<LinePiece> PiecesDrawn[SeriesCount];
     QColor LineColours[SeriesCount];
     QCategoryAxis* TimeAxis = nullptr;
     QValueAxis* ValueAxis = nullptr;
