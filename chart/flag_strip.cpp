@@ -1,6 +1,7 @@
 #include "chart/flag_strip.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace chart {
@@ -9,13 +10,17 @@ namespace {
 constexpr int BandHeight = 12;
 constexpr int BandGap = 4;
 const QColor Active(255, 0, 0);
-const QColor Resting(205, 210, 205);
 
 }  // namespace
 
-FlagStrip::FlagStrip(QWidget* Parent) : QWidget(Parent) {
+FlagStrip::FlagStrip(QWidget* Parent) : QWidget(Parent), Resting(205, 210, 205) {
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void FlagStrip::SetRestingColour(const QColor& Colour) {
+    Resting = Colour;
+    update();
 }
 
 QSize FlagStrip::sizeHint() const {
@@ -23,26 +28,42 @@ QSize FlagStrip::sizeHint() const {
 }
 
 int FlagStrip::NamesWidth() const {
-    int Widest = 0;
-    for (const QString& Name : Names) {
-        Widest = std::max(Widest, fontMetrics().horizontalAdvance(Name));
+    // Measured once for each font and set of names: the chart asks at every redraw.
+    if (MeasuredFor != font() || MeasuredNames != Names) {
+        MeasuredFor = font();
+        MeasuredNames = Names;
+        MeasuredWidth = 0;
+        for (const QString& Name : Names) {
+            MeasuredWidth = std::max(MeasuredWidth, fontMetrics().horizontalAdvance(Name));
+        }
     }
-    return Widest;
+    return MeasuredWidth;
 }
 
-void FlagStrip::Show(const std::vector<Column>& Reduced, int PlotLeft, int PlotWidth) {
+void FlagStrip::Show(const std::vector<Column>& Reduced, int PlotLeft, int PlotWidth,
+                     std::size_t FirstChanged) {
+    const bool Same = PlotLeft == Left && PlotWidth == Width && Reduced.size() == Columns.size();
     Columns = Reduced;
     Left = PlotLeft;
     Width = PlotWidth;
-    update();
+    if (Same && FirstChanged > 0 && !Columns.empty()) {
+        // A pixel to the left as well: a band's rectangle ends where the next begins.
+        const int From = Left + int(qint64(FirstChanged) * Width / qint64(Columns.size())) - 1;
+        update(QRect(From, 0, width() - From, height()));
+    } else {
+        update();
+    }
 }
 
-void FlagStrip::paintEvent(QPaintEvent*) {
+void FlagStrip::paintEvent(QPaintEvent* Event) {
     QPainter Painter(this);
+    // A new reading repaints the bands at the right; the names are laid out only when asked for.
+    const bool NamesExposed = Event->rect().left() < Left;
+    Painter.setPen(palette().color(QPalette::Text));
     const int Count = int(Columns.size());
     for (int Flag = 0; Flag < FlagCount; ++Flag) {
         const int Top = BandGap + Flag * (BandHeight + BandGap);
-        if (Flag < Names.size()) {
+        if (NamesExposed && Flag < Names.size()) {
             Painter.drawText(QRect(0, Top - 2, std::max(Left - 6, 0), BandHeight + 4),
                              Qt::AlignRight | Qt::AlignVCenter, Names[Flag]);
         }

@@ -3,6 +3,7 @@
 // The four status flags under the readings: a band each, red in the pixel columns where the flag
 // was active, grey where it was not, empty where no good reading came.
 
+#include <QFont>
 #include <QStringList>
 #include <QWidget>
 
@@ -18,9 +19,14 @@ class FlagStrip : public QWidget {
 public:
     explicit FlagStrip(QWidget* Parent = nullptr);
 
-    // The columns as the chart above reduced them, and where its plot area lies in x.
-    void Show(const std::vector<Column>& Reduced, int PlotLeft, int PlotWidth);
+    // The columns as the chart above reduced them, and where its plot area lies in x. Where
+    // the plot is where it was, only the columns from `FirstChanged` on are painted again.
+    void Show(const std::vector<Column>& Reduced, int PlotLeft, int PlotWidth,
+              std::size_t FirstChanged = 0);
     void SetNames(const QStringList& FlagNames) { Names = FlagNames; }
+    // The band of a flag that was not active; the names take the palette's text colour.
+    void SetRestingColour(const QColor& Colour);
+    int PlotLeft() const { return Left; }
 
     QSize sizeHint() const override;
     // How wide the names at the left of the bands are.
@@ -36,6 +42,10 @@ protected:
 private:
     std::vector<Column> Columns;
     QStringList Names;
+    mutable QFont MeasuredFor;
+    mutable QStringList MeasuredNames;
+    mutable int MeasuredWidth = 0;
+    QColor Resting;
     int Left = 0;
     int Width = 0;
 };

@@ -1,11 +1,13 @@
 #include "chart/trend_chart.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
-#include <QDateTimeAxis>
 #include <QEvent>
+#include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLegend>
@@ -13,6 +15,7 @@
 #include <QLineSeries>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -20,14 +23,25 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
+#include <utility>
 
 #include "chart/flag_strip.h"
+#include "chart/line_pieces.h"
+#include "chart/window_fit.h"
 
 namespace chart {
 namespace {
 
 constexpr qint64 MinuteMs = 60 * 1000;
 constexpr qint64 HourMs = 60 * MinuteMs;
+// The right edge of a span moves on in round steps of at least a twentieth of it (30 s of ten
+// minutes): between two steps the axes stay as they are, and a new reading is drawn into the
+// plot alone. Laying the axis labels out again is most of what a redraw costs.
+constexpr qint64 EdgeStepsInASpan = 20;
+// The room a time label needs with the space beside it, and a value label with the space above.
+constexpr int TimeLabelRoom = 90;
+constexpr int ValueLabelRoom = 40;
 
 qint64 SpanMs(TrendChart::Span Which) {
     switch (Which) {
@@ -41,6 +55,31 @@ qint64 SpanMs(TrendChart::Span Which) {
             break;
     }
     return 0;
+}
+
+// The local clock's offset from UTC, asked for at every refresh. Working it out reads the time
+// zone (and stats /etc/localtime) each time; it changes twice a year, so it is worked out again
+// only for a time more than a minute from the one it was last worked out for.
+int UtcOffsetAt(qint64 TimeMs) {
+    static qint64 KnownAt = std::numeric_limits<qint64>::min();
+    static int Known = 0;
+    if (KnownAt == std::numeric_limits<qint64>::min() || std::abs(TimeMs - KnownAt) > MinuteMs) {
+        Known = QDateTime::fromMSecsSinceEpoch(TimeMs).offsetFromUtc();
+        KnownAt = TimeMs;
+    }
+    return Known;
+}
+
+QString TimeLabelText(qint64 AtMs, TimeLabel Label) {
+    static const QString Formats[] = {QStringLiteral("HH:mm:ss"), QStringLiteral("HH:mm"),
+                                      QStringLiteral("MM-dd HH:mm"), QStringLiteral("MM-dd")};
+    return QDateTime::fromMSecsSinceEpoch(AtMs).toString(Formats[int(Label)]);
+}
+
+QColor Mixed(const QColor& From, const QColor& To, double Share) {
+    return QColor::fromRgbF(float(From.redF() + (To.redF() - From.redF()) * Share),
+                            float(From.greenF() + (To.greenF() - From.greenF()) * Share),
+                            float(From.blueF() + (To.blueF() - From.blueF()) * Share));
 }
 
 // The chart view tells where the pointer is; the values are looked up by the window.
@@ -74,15 +113,15 @@ TrendChart::TrendChart(const SampleStore& Samples, QWidget* Parent)
     Plot = new QChart;
     Plot->legend()->setAlignment(Qt::AlignTop);
     Plot->setMargins(QMargins(4, 4, 12, 0));
-    TimeAxis = new QDateTimeAxis;
-    TimeAxis->setTickCount(7);
+    Plot->setBackgroundRoundness(0);
+    TimeAxis = new QCategoryAxis;
+    TimeAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     ValueAxis = new QValueAxis;
-    ValueAxis->setLabelFormat(QStringLiteral("%.1f"));
     Plot->addAxis(TimeAxis, Qt::AlignBottom);
     Plot->addAxis(ValueAxis, Qt::AlignLeft);
     const QString Names[SeriesCount] = {tr("Phase A"), tr("Phase B"), tr("Phase C"), tr("Max")};
     for (int Index = 0; Index < SeriesCount; ++Index) {
-        NewSegment(Index)->setName(Names[Index]);
+        NewPiece(Index)->setName(Names[Index]);
     }
 
     auto* View = new HoverView(Plot);
@@ -96,9 +135,10 @@ TrendChart::TrendChart(const SampleStore& Samples, QWidget* Parent)
     Flags->SetNames({tr("Trip"), tr("Fault"), tr("Over-temperature"), tr("Fan")});
     connect(Flags, &FlagStrip::Hovered, this, &TrendChart::ShowValuesAtX);
 
+    // What is exported: the plot and the bands, on the palette's ground for data.
     Drawing = new QWidget;
     Drawing->setAutoFillBackground(true);
-    Drawing->setPalette(QPalette(Qt::white));
+    Drawing->setBackgroundRole(QPalette::Base);
     auto* DrawingLayout = new QVBoxLayout(Drawing);
     DrawingLayout->setContentsMargins(0, 0, 0, 4);
     DrawingLayout->setSpacing(0);
@@ -124,46 +164,48 @@ TrendChart::TrendChart(const SampleStore& Samples, QWidget* Parent)
     Layout->addLayout(Controls);
     Layout->addWidget(Drawing, 1);
 
-    // A new plot width (the window resized, the axis labels grown) needs a new reduction; it is
-    // done once the layout has settled.
+    // A new plot area (the window resized, the axis labels grown) needs a new reduction and
+    // perhaps other value ticks; it is drawn once the layout has settled.
     connect(Plot, &QChart::plotAreaChanged, this, [this](const QRectF& Area) {
-        if (int(Area.width()) != DrawnWidth) {
-            QTimer::singleShot(0, this, &TrendChart::Refresh);
+        if (int(Area.width()) != DrawnWidth ||
+            int(Area.height()) / ValueLabelRoom != DrawnValueRoom) {
+            QTimer::singleShot(0, this, &TrendChart::Redraw);
         }
     });
+    new WindowFitter(this);
+    ApplyPalette();
     resize(900, 560);
 }
 
 TrendChart::~TrendChart() = default;
 
-QLineSeries* TrendChart::NewSegment(int Index) {
-    static const QColor Colours[SeriesCount] = {QColor(0xC0, 0x90, 0x00), QColor(0x10, 0x80, 0x30),
-                                                QColor(0x20, 0x50, 0xC0), QColor(0x30, 0x30, 0x30)};
-    auto* Segment = new QLineSeries;
-    Segment->setPen(QPen(Colours[Index], 1));
-    Plot->addSeries(Segment);
-    Segment->attachAxis(TimeAxis);
-    Segment->attachAxis(ValueAxis);
-    // The legend names each series once, by its first segment.
+QLineSeries* TrendChart::NewPiece(int Index) {
+    auto* Piece = new QLineSeries;
+    Piece->setPen(QPen(LineColours[Index], 1));
+    Plot->addSeries(Piece);
+    Piece->attachAxis(TimeAxis);
+    Piece->attachAxis(ValueAxis);
+    // The legend names each series once, by its first piece.
     if (!Lines[Index].empty()) {
-        for (QLegendMarker* Marker : Plot->legend()->markers(Segment)) {
+        for (QLegendMarker* Marker : Plot->legend()->markers(Piece)) {
             Marker->setVisible(false);
         }
     }
-    Lines[Index].push_back(Segment);
-    return Segment;
+    Lines[Index].push_back(Piece);
+    return Piece;
 }
 
 QList<QPointF> TrendChart::Points(Series Which) const {
     QList<QPointF> All;
-    for (int Segment = 0; Segment < SegmentsDrawn[int(Which)]; ++Segment) {
-        All += Lines[int(Which)][std::size_t(Segment)]->points();
+    for (const LinePiece& Each : PiecesDrawn[int(Which)]) {
+        All += Each.Joint ? Each.Points.mid(1) : Each.Points;
     }
     return All;
 }
 
 int TrendChart::Segments(Series Which) const {
-    return SegmentsDrawn[int(Which)];
+    const std::vector<LinePiece>& Drawn = PiecesDrawn[int(Which)];
+    return Drawn.empty() ? 0 : Drawn.back().Segment + 1;
 }
 
 void TrendChart::SetSpan(Span Chosen) {
@@ -171,21 +213,26 @@ void TrendChart::SetSpan(Span Chosen) {
     if (SpanBox->currentIndex() != int(Chosen)) {
         SpanBox->setCurrentIndex(int(Chosen));
     }
-    Refresh();
+    Redraw();
 }
 
 std::pair<qint64, qint64> TrendChart::Range() const {
-    if (Shown == Span::All) {
-        if (Store.Empty()) {
-            const qint64 End = Now();
-            return {End - 10 * MinuteMs, End};
-        }
-        const qint64 First = Store.At(0).TimeMs;
-        return {First, std::max<qint64>(Store.Back().TimeMs + 1, First + MinuteMs)};
+    const qint64 Clock = Now();
+    if (Shown == Span::All && !Store.Empty()) {
+        // What is there, whatever order it came in: the clock may have stepped back.
+        const qint64 First = Store.EarliestMs();
+        const qint64 Last = std::max<qint64>(Store.LatestMs() + 1, First + MinuteMs);
+        const qint64 Step = RoundTimeStep((Last - First) / EdgeStepsInASpan);
+        return {First, RoundUpTime(Last, Step, UtcOffsetAt(Last))};
     }
-    // The right edge is now, so that a device gone quiet shows as a gap growing at the right.
-    const qint64 End = std::max<qint64>(Now(), Store.Empty() ? 0 : Store.Back().TimeMs + 1);
-    return {End - SpanMs(Shown), End};
+    // The right edge follows the clock, so that a device gone quiet shows as a gap growing at the
+    // right, and so does it when the clock steps back: the newest sample is the one that came
+    // last, not the one stamped latest.
+    const qint64 Length = Shown == Span::All ? 10 * MinuteMs : SpanMs(Shown);
+    const qint64 Latest = std::max(Clock, Store.Empty() ? Clock : Store.Back().TimeMs + 1);
+    const qint64 End =
+        RoundUpTime(Latest, RoundTimeStep(Length / EdgeStepsInASpan), UtcOffsetAt(Latest));
+    return {End - Length, End};
 }
 
 int TrendChart::PlotWidth() const {
@@ -194,72 +241,116 @@ int TrendChart::PlotWidth() const {
 }
 
 void TrendChart::Refresh() {
+    Draw(false);
+}
+
+void TrendChart::Redraw() {
+    Draw(true);
+}
+
+void TrendChart::Draw(bool Everything) {
     const auto [From, To] = Range();
     const int Width = PlotWidth();
-    Reduced = Store.Reduce(From, To, Width);
+    const bool Moved = From != DrawnFromMs || To != DrawnToMs || Width != DrawnWidth;
+    std::size_t FirstChanged = 0;
+    if (Everything || Moved) {
+        Reduced = Store.Reduce(From, To, Width);
+    } else {
+        FirstChanged = Store.ReduceAppended(Reduced, From, To, DrawnSamples);
+        if (FirstChanged == Reduced.size()) {
+            DrawnSamples = Store.Size();
+            return;  // nothing that can be seen has changed
+        }
+    }
+    DrawnSamples = Store.Size();
     DrawnFromMs = From;
     DrawnToMs = To;
     DrawnWidth = Width;
+    if (Everything || Moved) {
+        SetTimeAxis(From, To, Width);
+    }
+    DrawSeries(FirstChanged);
+    FitNamesBesideBands();
+    // The plot area as the new axes leave it, now rather than at the next turn of the event loop:
+    // the bands below are placed by it.
+    Plot->layout()->activate();
+    Flags->Show(Reduced, int(Plot->plotArea().left()), Width, FirstChanged);
+}
 
-    // Two points a column, at its middle: the line runs through each column's min and max, so a
-    // one-sample spike stays on the chart at any span.
-    const double ColumnMs = double(To - From) / Width;
-    std::uint16_t Lowest = 0xFFFF, Highest = 0;
+void TrendChart::DrawSeries(std::size_t FirstChanged) {
+    const PieceLayout Layout{double(DrawnFromMs), double(DrawnToMs - DrawnFromMs) / DrawnWidth,
+                             double(GapMs), MaxSegments, PieceColumns};
     for (int Index = 0; Index < SeriesCount; ++Index) {
-        std::vector<QList<QPointF>> Runs(1);
-        std::size_t EmptyBefore = 0;
-        for (std::size_t Slot = 0; Slot < Reduced.size(); ++Slot) {
-            const Column& Each = Reduced[Slot];
-            if (Each.Count == 0) {
-                ++EmptyBefore;
-                continue;
-            }
-            // The empty columns alone are time without a reading; neighbouring columns wider
-            // than the gap are not a gap.
-            if (!Runs.back().isEmpty() && double(EmptyBefore) * ColumnMs > GapMs &&
-                int(Runs.size()) < MaxSegments) {
-                Runs.emplace_back();
-            }
-            EmptyBefore = 0;
-            QList<QPointF>& Points = Runs.back();
-            const double X = double(From) + (double(Slot) + 0.5) * ColumnMs;
-            // Min then max in one column, max then min in the next: the line goes on from
-            // where it is instead of crossing the envelope again.
-            const bool Rising = Points.size() % 4 == 0;
-            const std::uint16_t First = Rising ? Each.Min[Index] : Each.Max[Index];
-            const std::uint16_t Second = Rising ? Each.Max[Index] : Each.Min[Index];
-            Points.append(QPointF(X, First / 10.0));
-            Points.append(QPointF(X, Second / 10.0));
-            Lowest = std::min(Lowest, Each.Min[Index]);
-            Highest = std::max(Highest, Each.Max[Index]);
+        std::vector<LinePiece>& Drawn = PiecesDrawn[Index];
+        std::vector<QLineSeries*>& Series = Lines[Index];
+        const std::size_t Kept = DrawPieces(Drawn, Reduced, Index, Layout, FirstChanged);
+        while (Series.size() < Drawn.size()) {
+            NewPiece(Index);
         }
-        while (Lines[Index].size() < Runs.size()) {
-            NewSegment(Index);
-        }
-        for (std::size_t Segment = 0; Segment < Lines[Index].size(); ++Segment) {
-            if (Segment < Runs.size()) {
-                Lines[Index][Segment]->replace(Runs[Segment]);
-            } else if (Lines[Index][Segment]->count() > 0) {
-                Lines[Index][Segment]->clear();
+        // Only a piece whose points changed is handed to the chart: the others are neither laid
+        // out nor painted again.
+        for (std::size_t Each = Kept; Each < Series.size(); ++Each) {
+            if (Each < Drawn.size()) {
+                if (Series[Each]->points() != Drawn[Each].Points) {
+                    Series[Each]->replace(Drawn[Each].Points);
+                }
+            } else if (Series[Each]->count() > 0) {
+                Series[Each]->clear();
             }
         }
-        SegmentsDrawn[Index] = Runs.front().isEmpty() ? 0 : int(Runs.size());
     }
 
-    TimeAxis->setRange(QDateTime::fromMSecsSinceEpoch(From), QDateTime::fromMSecsSinceEpoch(To));
-    const qint64 Span = To - From;
-    TimeAxis->setFormat(Span > 24 * HourMs  ? QStringLiteral("MM-dd HH:mm")
-                        : Span > 2 * HourMs ? QStringLiteral("HH:mm")
-                                            : QStringLiteral("HH:mm:ss"));
-    if (Lowest > Highest) {
-        ValueAxis->setRange(0, 100);
-    } else {
-        const double Bottom = Lowest / 10.0, Top = Highest / 10.0;
-        const double Margin = std::max((Top - Bottom) * 0.05, 0.5);
-        ValueAxis->setRange(Bottom - Margin, Top + Margin);
+    int Lowest = 0xFFFF, Highest = -1;
+    for (const Column& Each : Reduced) {
+        if (Each.Count > 0) {
+            Lowest = std::min<int>(Lowest, *std::min_element(Each.Min.begin(), Each.Min.end()));
+            Highest = std::max<int>(Highest, *std::max_element(Each.Max.begin(), Each.Max.end()));
+        }
     }
-    // The flags' names stand left of the plot area, under the value axis: the chart's margin
-    // grows until they fit (it never shrinks back, so this settles).
+    if (Lowest > Highest) {
+        Lowest = 0;
+        Highest = 1000;
+    }
+    SetValueAxis(Lowest, Highest);
+}
+
+void TrendChart::SetTimeAxis(qint64 From, qint64 To, int Width) {
+    const TimeTicks Ticks =
+        NiceTimeTicks(From, To, std::max(2, Width / TimeLabelRoom), UtcOffsetAt(From));
+    if (Ticks != DrawnTimeTicks) {
+        // One layout of the labels for all of them, not one for each label taken and put.
+        {
+            const QSignalBlocker Quiet(TimeAxis);
+            for (const QString& Label : TimeAxis->categoriesLabels()) {
+                TimeAxis->remove(Label);
+            }
+            for (const qint64 At : Ticks.AtMs) {
+                TimeAxis->append(TimeLabelText(At, Ticks.Label), double(At));
+            }
+        }
+        DrawnTimeTicks = Ticks;
+    }
+    TimeAxis->setStartValue(double(From));
+    TimeAxis->setRange(double(From), double(To));
+}
+
+void TrendChart::SetValueAxis(int LowestTenths, int HighestTenths) {
+    DrawnValueRoom = int(Plot->plotArea().height()) / ValueLabelRoom;
+    const ValueTicks Ticks =
+        NiceValueTicks(LowestTenths, HighestTenths, std::clamp(DrawnValueRoom, 3, 11));
+    if (Ticks == DrawnValueTicks) {
+        return;
+    }
+    DrawnValueTicks = Ticks;
+    ValueAxis->setLabelFormat(Ticks.Decimals() > 0 ? QStringLiteral("%.1f")
+                                                   : QStringLiteral("%.0f"));
+    ValueAxis->setTickCount(Ticks.Count());
+    ValueAxis->setRange(Ticks.MinTenths / 10.0, Ticks.MaxTenths / 10.0);
+}
+
+// The flags' names stand left of the plot area, under the value axis: the chart's margin grows
+// until they fit (it never shrinks back, so this settles).
+void TrendChart::FitNamesBesideBands() {
     const QRectF Area = Plot->plotArea();
     const int Short = Flags->NamesWidth() + 10 - int(Area.left());
     if (Area.width() > 0 && Short > 0) {
@@ -267,24 +358,119 @@ void TrendChart::Refresh() {
         Margins.setLeft(Margins.left() + Short);
         Plot->setMargins(Margins);
     }
-    Flags->Show(Reduced, int(Plot->plotArea().left()), Width);
+}
+
+// The plot takes the window's palette, a dark one as well as a light one: the ground for data
+// (Base), its text, and lines between the two for the grid and the axes. The four series keep
+// their colours, lighter on a dark ground.
+void TrendChart::ApplyPalette() {
+    if (Plot == nullptr) {
+        return;  // not built yet
+    }
+    const QColor Ground = palette().color(QPalette::Base);
+    const QColor Ink = palette().color(QPalette::Text);
+    const bool Dark = Ground.lightnessF() < 0.5;
+    Plot->setBackgroundBrush(Ground);
+    Plot->setBackgroundPen(Qt::NoPen);
+    Plot->legend()->setLabelColor(Ink);
+    for (QAbstractAxis* Axis :
+         {static_cast<QAbstractAxis*>(TimeAxis), static_cast<QAbstractAxis*>(ValueAxis)}) {
+        Axis->setLabelsColor(Ink);
+        // Cosmetic pens, one pixel at any scale: a line item of width 0 finds its bounding
+        // rectangle without stroking its shape, which the scene asks for at every repaint.
+        Axis->setLinePen(QPen(Mixed(Ground, Ink, 0.55), 0));
+        Axis->setGridLinePen(QPen(Mixed(Ground, Ink, 0.2), 0));
+    }
+    if (Dark) {
+        LineColours[0] = QColor(0xF0, 0xC0, 0x30);
+        LineColours[1] = QColor(0x50, 0xC8, 0x70);
+        LineColours[2] = QColor(0x70, 0xA0, 0xFF);
+        LineColours[3] = Mixed(Ink, Ground, 0.1);
+    } else {
+        LineColours[0] = QColor(0xC0, 0x90, 0x00);
+        LineColours[1] = QColor(0x10, 0x80, 0x30);
+        LineColours[2] = QColor(0x20, 0x50, 0xC0);
+        LineColours[3] = QColor(0x30, 0x30, 0x30);
+    }
+    for (int Index = 0; Index < SeriesCount; ++Index) {
+        for (QLineSeries* Segment : Lines[Index]) {
+            Segment->setPen(QPen(LineColours[Index], 1));
+        }
+    }
+    if (ChartView != nullptr) {
+        ChartView->setBackgroundBrush(Ground);
+    }
+    if (Flags != nullptr) {
+        Flags->SetRestingColour(Mixed(Ground, Ink, 0.22));
+    }
+}
+
+// Showing a window lays it out and tells each widget its size; told its size, the chart view
+// sizes the chart, and the chart lays out its plot area. A window never shown has done none of
+// that, and its image would be drawn for a plot area of nothing.
+void TrendChart::SettleLayout() {
+    ensurePolished();
+    const std::function<void(QWidget*)> Settle = [&Settle](QWidget* Each) {
+        if (Each->testAttribute(Qt::WA_PendingResizeEvent)) {
+            Each->setAttribute(Qt::WA_PendingResizeEvent, false);
+            QResizeEvent Resized(Each->size(), QSize());
+            QCoreApplication::sendEvent(Each, &Resized);
+        }
+        if (Each->layout() != nullptr) {
+            Each->layout()->activate();
+        }
+        for (QObject* Child : Each->children()) {
+            auto* Inner = qobject_cast<QWidget*>(Child);
+            if (Inner != nullptr && !Inner->isWindow()) {
+                Settle(Inner);
+            }
+        }
+    };
+    Settle(this);
+    Plot->layout()->activate();
 }
 
 void TrendChart::showEvent(QShowEvent* Event) {
     QWidget::showEvent(Event);
-    Refresh();
+    Redraw();
 }
 
-// Minimised, the chart is not redrawn; restored, it catches up at once.
 void TrendChart::changeEvent(QEvent* Event) {
     QWidget::changeEvent(Event);
-    if (Event->type() == QEvent::WindowStateChange && !isMinimized() && isVisible()) {
-        Refresh();
+    switch (Event->type()) {
+        case QEvent::PaletteChange:
+        case QEvent::StyleChange:
+            ApplyPalette();
+            if (isVisible()) {
+                Redraw();
+            }
+            break;
+        case QEvent::WindowStateChange:
+            // Minimised, the chart is not redrawn; restored, it catches up at once.
+            if (!isMinimized() && isVisible()) {
+                Redraw();
+            }
+            break;
+        default:
+            break;
     }
 }
 
 QImage TrendChart::Image() {
-    Refresh();
+    // As the window draws itself, shown or not: its layout settled, drawn, and drawn again while
+    // the labels and names drawn take room from the plot that it was drawn for.
+    SettleLayout();
+    Redraw();
+    for (int Pass = 0; Pass < 3; ++Pass) {
+        Plot->layout()->activate();
+        const QRectF Area = Plot->plotArea();
+        if (int(Area.width()) == DrawnWidth &&
+            int(Area.height()) / ValueLabelRoom == DrawnValueRoom &&
+            int(Area.left()) == Flags->PlotLeft()) {
+            break;
+        }
+        Redraw();
+    }
     return Drawing->grab().toImage();
 }
 

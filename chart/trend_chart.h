@@ -4,17 +4,20 @@
 // below them, a span chooser, and the values under the pointer. It is not modal: the form goes
 // on polling while it is open, and it follows every new reading.
 
+#include <QColor>
 #include <QWidget>
 
 #include <functional>
 #include <vector>
 
+#include "chart/axis_ticks.h"
+#include "chart/line_pieces.h"
 #include "chart/sample_store.h"
 
+class QCategoryAxis;
 class QChart;
 class QChartView;
 class QComboBox;
-class QDateTimeAxis;
 class QLabel;
 class QLineSeries;
 class QValueAxis;
@@ -35,6 +38,10 @@ public:
     // A device that answers every other request would break a line into thousands of pieces;
     // past this many, shorter gaps are bridged.
     static constexpr int MaxSegments = 100;
+    // Each segment is drawn in pieces of this many pixel columns, a line series each: a new
+    // reading changes the piece at the right edge, and only that piece is laid out and painted
+    // again, not the whole line.
+    static constexpr int PieceColumns = 32;
 
     explicit TrendChart(const SampleStore& Samples, QWidget* Parent = nullptr);
     ~TrendChart() override;
@@ -45,10 +52,14 @@ public:
     void SetSpan(Span Chosen);
     Span CurrentSpan() const { return Shown; }
 
-    // Draws the store again: after a new sample, a span change or a resize.
+    // After a new sample: draws what it changed, and nothing when it changed nothing to be seen
+    // (a reading within its pixel column's min and max). The time axis moves in round steps of
+    // about a twentieth of the span, so that most samples leave the axes as they are.
     void Refresh();
+    // Draws all of it again: a new span, size or palette.
+    void Redraw();
 
-    // The chart and its bands as they are drawn, for "Export chart image…".
+    // The chart and its bands as the window draws them, shown or not, for "Export chart image…".
     QImage Image();
 
     // What hovering at a time shows: the time and the values of the nearest sample, when one is
@@ -74,30 +85,43 @@ protected:
 private:
     std::pair<qint64, qint64> Range() const;
     int PlotWidth() const;
+    void Draw(bool Everything);
+    void DrawSeries(std::size_t FirstChanged);
+    void SetTimeAxis(qint64 From, qint64 To, int Width);
+    void SetValueAxis(int LowestTenths, int HighestTenths);
+    void FitNamesBesideBands();
+    void ApplyPalette();
+    void SettleLayout();
     void ShowValuesAtX(int X, QPoint Global);
 
     const SampleStore& Store;
     std::function<qint64()> Now;
     Span Shown = Span::TenMinutes;
 
-    QChart* Plot;
-    QChartView* ChartView;
-    QLineSeries* NewSegment(int Index);
+    QChart* Plot = nullptr;
+    QChartView* ChartView = nullptr;
+    QLineSeries* NewPiece(int Index);
 
-    // Each series is drawn as segments, one line series each, kept for the next redraw.
+    // Each series is drawn as pieces, one line series each, kept for the next redraw with what
+    // each piece drawn covers, so that a redraw can go on from the first piece that changed.
     std::vector<QLineSeries*> Lines[SeriesCount];
-    int SegmentsDrawn[SeriesCount] = {};
-    QDateTimeAxis* TimeAxis;
-    QValueAxis* ValueAxis;
-    FlagStrip* Flags;
-    QComboBox* SpanBox;
-    QLabel* ValueReadout;
-    QWidget* Drawing;
+    std::vector<LinePiece> PiecesDrawn[SeriesCount];
+    QColor LineColours[SeriesCount];
+    QCategoryAxis* TimeAxis = nullptr;
+    QValueAxis* ValueAxis = nullptr;
+    FlagStrip* Flags = nullptr;
+    QComboBox* SpanBox = nullptr;
+    QLabel* ValueReadout = nullptr;
+    QWidget* Drawing = nullptr;
 
     std::vector<Column> Reduced;
     qint64 DrawnFromMs = 0;
     qint64 DrawnToMs = 0;
     int DrawnWidth = 0;
+    std::size_t DrawnSamples = 0;  // how many of the store's samples Reduced holds
+    TimeTicks DrawnTimeTicks;
+    ValueTicks DrawnValueTicks;
+    int DrawnValueRoom = 0;
 };
 
 }  // namespace chart

@@ -1,13 +1,17 @@
+#include <QApplication>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QDateTimeAxis>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QStyle>
 #include <QTest>
 #include <QValueAxis>
+
+#include <cmath>
 
 #include "chart/trend_chart.h"
 
@@ -43,6 +47,31 @@ int RedPixels(const QImage& Image, const QRect& Where) {
     return Red;
 }
 
+// The pixels in which two images differ.
+int Differing(const QImage& One, const QImage& Other) {
+    if (One.size() != Other.size()) {
+        return One.width() * One.height();
+    }
+    const QImage A = One.convertToFormat(QImage::Format_RGB32);
+    const QImage B = Other.convertToFormat(QImage::Format_RGB32);
+    int Count = 0;
+    for (int Y = 0; Y < A.height(); ++Y) {
+        for (int X = 0; X < A.width(); ++X) {
+            Count += A.pixel(X, Y) != B.pixel(X, Y);
+        }
+    }
+    return Count;
+}
+
+// Where an image differs from another is worth seeing when a test fails; CHART_TEST_IMAGES
+// names a folder to keep them in.
+void Keep(const QImage& Image, const QString& Name) {
+    const QString Folder = qEnvironmentVariable("CHART_TEST_IMAGES");
+    if (!Folder.isEmpty()) {
+        Image.save(Folder + QLatin1Char('/') + Name + QStringLiteral(".png"));
+    }
+}
+
 }  // namespace
 
 class TrendChartTest : public QObject {
@@ -53,9 +82,12 @@ private:
     std::unique_ptr<TrendChart> Chart;
     qint64 NowMs = Noon;
 
-    void Open() {
+    void Open(QSize Size = {}) {
         Chart = std::make_unique<TrendChart>(Store);
         Chart->SetClock([this] { return NowMs; });
+        if (Size.isValid()) {
+            Chart->resize(Size);
+        }
         Chart->show();
         QVERIFY(QTest::qWaitForWindowExposed(Chart.get()));
         QTRY_VERIFY(Chart->View()->chart()->plotArea().width() > 100);
@@ -67,7 +99,11 @@ private slots:
         Store = SampleStore();
         NowMs = Noon;
     }
-    void cleanup() { Chart.reset(); }
+    void cleanup() {
+        Chart.reset();
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(QApplication::style()->standardPalette());
+    }
 
     // Twenty minutes at one sample a second; the ten-minute span shows the last ten.
     void spansEndNowAndHoldTheirLength_data() {
@@ -78,7 +114,9 @@ private slots:
         QTest::newRow("10 min") << 0 << Noon - 10 * Minute << Noon << 50.0;
         QTest::newRow("1 h") << 1 << Noon - 60 * Minute << Noon << 99.9;
         QTest::newRow("8 h") << 2 << Noon - 480 * Minute << Noon << 99.9;
-        QTest::newRow("all") << 3 << Noon - 20 * Minute << Noon - 1000 + 1 << 99.9;
+        // From the first sample to the last one's minute: the end moves in steps of about a
+        // twentieth of the span.
+        QTest::newRow("all") << 3 << Noon - 20 * Minute << Noon << 99.9;
     }
     void spansEndNowAndHoldTheirLength() {
         QFETCH(int, Choice);
@@ -97,9 +135,9 @@ private slots:
         QCOMPARE(Chart->ToMs(), ToMs);
         QCOMPARE(Highest(Chart->Points(Series::A)), HighestA);
         auto* Axis =
-            qobject_cast<QDateTimeAxis*>(Chart->View()->chart()->axes(Qt::Horizontal).front());
-        QCOMPARE(Axis->min().toMSecsSinceEpoch(), FromMs);
-        QCOMPARE(Axis->max().toMSecsSinceEpoch(), ToMs);
+            qobject_cast<QCategoryAxis*>(Chart->View()->chart()->axes(Qt::Horizontal).front());
+        QCOMPARE(qint64(Axis->min()), FromMs);
+        QCOMPARE(qint64(Axis->max()), ToMs);
         // Never more than two points a pixel column, however many samples.
         QVERIFY(Chart->Points(Series::A).size() <= 2 * int(Chart->Columns().size()));
         QCOMPARE(Chart->Segments(Series::A), 1);
@@ -114,7 +152,9 @@ private slots:
         Chart->Refresh();
         QCOMPARE(Highest(Chart->Points(Series::A)), 70.0);
         QCOMPARE(Highest(Chart->Points(Series::Max)), 71.0);
-        QCOMPARE(Chart->ToMs(), NowMs);
+        // The right edge is the next half minute: a twentieth of the span, on the clock.
+        QCOMPARE(Chart->ToMs(), Noon + 30'000);
+        QCOMPARE(Chart->FromMs(), Noon + 30'000 - 10 * Minute);
         auto* Axis = qobject_cast<QValueAxis*>(Chart->View()->chart()->axes(Qt::Vertical).front());
         QVERIFY(Axis->max() >= 71.0);
         QVERIFY(Axis->min() <= 20.0);
@@ -165,8 +205,11 @@ private slots:
         for (Series Each : {Series::A, Series::B, Series::C, Series::Max}) {
             QCOMPARE(Chart->Segments(Each), 2);
         }
+        // A point stands in the middle of its pixel column: up to half a column from a sample.
+        const double Column =
+            double(Chart->ToMs() - Chart->FromMs()) / double(Chart->Columns().size());
         for (const QPointF& Point : Chart->Points(Series::A)) {
-            QVERIFY2(Point.x() < Quiet + 2000 || Point.x() > Back - 2000,
+            QVERIFY2(Point.x() < Quiet + Column / 2 || Point.x() > Back - Column / 2,
                      qPrintable(QDateTime::fromMSecsSinceEpoch(qint64(Point.x())).toString()));
         }
         // The legend names each series once.
@@ -218,6 +261,240 @@ private slots:
         QVERIFY(RedPixels(Image, StripRight) > 100);
         // Only the trip band, the first of four, is red: about a quarter of the strip's rows.
         QVERIFY(RedPixels(Image, StripRight) < StripRight.width() * StripRight.height() / 3);
+    }
+
+    // Exported from a chart never shown, the image is the one the window shows: the bands under
+    // the times they belong to, their names beside them, the same axes.
+    void anExportWithoutTheWindowIsTheWindowsImage() {
+        for (int Second = 0; Second < 600; ++Second) {
+            Store.Append(Reading(Noon - 10 * Minute + Second * 1000,
+                                 std::uint16_t(550 + Second % 97),
+                                 Second < 300 ? chart::FanBit : chart::TripBit));
+        }
+        TrendChart Hidden(Store);
+        Hidden.SetClock([this] { return NowMs; });
+        Hidden.resize(760, 520);
+        const QImage Unseen = Hidden.Image();
+        QVERIFY(!Hidden.isVisible());
+
+        Open(QSize(760, 520));
+        QCOMPARE(Chart->size(), QSize(760, 520));
+        const QImage Seen = Chart->Image();
+        Keep(Unseen, QStringLiteral("export-unseen"));
+        Keep(Seen, QStringLiteral("export-seen"));
+        QCOMPARE(Unseen.size(), Seen.size());
+        QCOMPARE(Differing(Unseen, Seen), 0);
+        QCOMPARE(Hidden.FromMs(), Chart->FromMs());
+        QCOMPARE(Hidden.Columns(), Chart->Columns());
+
+        // The trip band is red from the middle of the time axis on, and only from there.
+        const QRectF Area = Chart->View()->chart()->plotArea();
+        const int Top = Chart->View()->height();
+        const QRect TripBand(int(Area.left()), Top, int(Area.width()), 20);
+        const int Middle = int(Area.center().x());
+        QCOMPARE(RedPixels(Unseen, QRect(TripBand.left(), Top, Middle - 3 - TripBand.left(), 20)),
+                 0);
+        QVERIFY(RedPixels(Unseen, QRect(Middle + 3, Top, TripBand.right() - Middle - 3, 20)) > 100);
+        // The names stand left of the plot: ink where no band is.
+        int Ink = 0;
+        for (int Y = Top; Y < Unseen.height(); ++Y) {
+            for (int X = 0; X < int(Area.left()) - 4; ++X) {
+                Ink += Unseen.pixelColor(X, Y).lightness() < 100;
+            }
+        }
+        QVERIFY2(Ink > 100, qPrintable(QString::number(Ink)));
+    }
+
+    // Ten minutes to noon, then the clock set back by an hour (an NTP correction), and two more
+    // minutes of readings a second apart.
+    void followsTheClockWhenItStepsBack() {
+        for (int Second = 0; Second < 600; ++Second) {
+            Store.Append(Reading(Noon - 10 * Minute + Second * 1000, 300));
+        }
+        Open();
+        NowMs = Noon - 60 * Minute;
+        for (int Second = 0; Second < 120; ++Second) {
+            NowMs += 1000;
+            Store.Append(Reading(NowMs - 1, 500));
+            Chart->Refresh();
+        }
+        // The right edge is the clock's, not the last time seen before the step.
+        QVERIFY2(Chart->ToMs() >= NowMs && Chart->ToMs() - NowMs <= 30'000,
+                 qPrintable(QDateTime::fromMSecsSinceEpoch(Chart->ToMs()).toString()));
+        QCOMPARE(Chart->ToMs() - Chart->FromMs(), 10 * Minute);
+        // The two minutes lie across the columns of two minutes, as before the step: none holds
+        // more than the two samples that can fall in a column narrower than a second.
+        const double ColumnMs = double(10 * Minute) / double(Chart->Columns().size());
+        int Filled = 0;
+        std::uint32_t Most = 0, Total = 0;
+        for (const chart::Column& Each : Chart->Columns()) {
+            Filled += Each.Count > 0;
+            Most = std::max(Most, Each.Count);
+            Total += Each.Count;
+        }
+        QCOMPARE(Total, 120u);
+        QVERIFY2(Most <= 2, qPrintable(QString::number(Most)));
+        QVERIFY2(std::abs(Filled - std::min(120.0, 120'000 / ColumnMs)) <= 3,
+                 qPrintable(QString::number(Filled)));
+        QCOMPARE(Highest(Chart->Points(Series::A)), 50.0);
+        // The whole run: from the first reading after the step to the last before it.
+        Chart->SetSpan(TrendChart::Span::All);
+        QCOMPARE(Chart->FromMs(), Noon - 60 * Minute + 1000 - 1);
+        QVERIFY(Chart->ToMs() >= Noon - 1000 + 1);
+        std::uint32_t All = 0;
+        for (const chart::Column& Each : Chart->Columns()) {
+            All += Each.Count;
+        }
+        QCOMPARE(All, 720u);
+        QCOMPARE(Chart->Segments(Series::A), 2);  // the hour between is a gap
+    }
+
+    // The readings swing between 77.0 and 89.8: the value axis is labelled 75, 80, ... 95 (or
+    // another round step), not 77.0, 83.4, 89.8; the time axis at whole minutes.
+    void axesAreLabelledAtRoundValues() {
+        for (int Second = 0; Second < 600; ++Second) {
+            Store.Append(Reading(Noon - 10 * Minute + 17'000 + Second * 1000,
+                                 std::uint16_t(770 + (Second * 7) % 129)));
+        }
+        NowMs = Noon + 17'000;
+        Open();
+        auto* Values =
+            qobject_cast<QValueAxis*>(Chart->View()->chart()->axes(Qt::Vertical).front());
+        const double Step = (Values->max() - Values->min()) / (Values->tickCount() - 1);
+        const double Power = std::pow(10.0, std::floor(std::log10(Step)));
+        const double Mantissa = Step / Power;
+        QVERIFY2(qFuzzyCompare(Mantissa, 1.0) || qFuzzyCompare(Mantissa, 2.0) ||
+                     qFuzzyCompare(Mantissa, 5.0),
+                 qPrintable(QString::number(Step)));
+        QVERIFY(Step >= 1.0);
+        QCOMPARE(std::fmod(Values->min(), Step), 0.0);
+        QVERIFY(Values->min() <= 77.0 && Values->max() >= 89.8);
+        QCOMPARE(Values->labelFormat(), QStringLiteral("%.0f"));
+
+        auto* Times =
+            qobject_cast<QCategoryAxis*>(Chart->View()->chart()->axes(Qt::Horizontal).front());
+        const QStringList Labels = Times->categoriesLabels();
+        QVERIFY2(Labels.size() >= 3, qPrintable(Labels.join(QLatin1Char(' '))));
+        for (const QString& Label : Labels) {
+            const qint64 At = qint64(Times->endValue(Label));
+            QCOMPARE(At % Minute, 0);
+            QVERIFY(At >= Chart->FromMs() && At <= Chart->ToMs());
+            QCOMPARE(Label, QDateTime::fromMSecsSinceEpoch(At).toString(QStringLiteral("HH:mm")));
+        }
+    }
+
+    // A dark palette, set for the application or by a style sheet, gives a dark plot: its
+    // ground, light text and a grid between the two.
+    void thePlotFollowsADarkPalette_data() {
+        QTest::addColumn<bool>("StyleSheet");
+        QTest::newRow("palette") << false;
+        QTest::newRow("style sheet") << true;
+    }
+    void thePlotFollowsADarkPalette() {
+        QFETCH(bool, StyleSheet);
+        for (int Second = 0; Second < 600; ++Second) {
+            Store.Append(Reading(Noon - 10 * Minute + Second * 1000, 400));
+        }
+        if (StyleSheet) {
+            qApp->setStyleSheet(
+                QStringLiteral("QWidget { background-color: #202428; color: #e8e8e8; }"));
+        } else {
+            QPalette Dark;
+            Dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+            Dark.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
+            Dark.setColor(QPalette::Base, QColor(0x20, 0x24, 0x28));
+            Dark.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
+            QApplication::setPalette(Dark);
+        }
+        Open();
+        const QImage Image = Chart->Image();
+        Keep(Image, QStringLiteral("dark-") + QTest::currentDataTag());
+        const QColor Ground(0x20, 0x24, 0x28);
+        // The corners, the legend's row and the middle of the plot lie on the ground.
+        QCOMPARE(Image.pixelColor(2, 2), Ground);
+        QCOMPARE(Image.pixelColor(Image.width() - 3, 2), Ground);
+        const QRectF Area = Chart->View()->chart()->plotArea();
+        QChart* Plot = Chart->View()->chart();
+        int Light = 0, Grid = 0;
+        for (int Y = 0; Y < Image.height(); ++Y) {
+            for (int X = 0; X < Image.width(); ++X) {
+                const QColor Pixel = Image.pixelColor(X, Y);
+                Light += Pixel.lightness() > 160;
+            }
+        }
+        // Text: the legend, the axes' labels, the flags' names; a small share of the image.
+        QVERIFY2(Light > 300 && Light < Image.width() * Image.height() / 20,
+                 qPrintable(QString::number(Light)));
+        // A grid line at each time tick, lighter than the ground, darker than the text.
+        auto* Times = qobject_cast<QCategoryAxis*>(Plot->axes(Qt::Horizontal).front());
+        for (const QString& Label : Times->categoriesLabels()) {
+            const QPointF At =
+                Plot->mapToPosition(QPointF(Times->endValue(Label), 0), Plot->series().front());
+            if (At.x() <= Area.left() + 2 || At.x() >= Area.right() - 2) {
+                continue;  // the edges of the plot are the axes' own lines
+            }
+            // The line is one pixel wide, where the position rounds to: within one either way.
+            bool Found = false;
+            for (int X = int(At.x()) - 1; X <= int(At.x()) + 1; ++X) {
+                const QColor Line = Image.pixelColor(X, int(Area.top() + 5));
+                Found =
+                    Found || (Line.lightness() > Ground.lightness() + 10 && Line.lightness() < 160);
+            }
+            Grid += Found;
+        }
+        QVERIFY(Grid >= 2);
+        // The bands of flags that were not active are dark too.
+        const QColor Resting =
+            Image.pixelColor(int(Area.center().x()), Chart->View()->height() + 10);
+        QVERIFY2(Resting.lightness() < 110, qPrintable(Resting.name()));
+    }
+
+    // A new reading redraws only the pieces of line and the bands it changed; what the window
+    // then shows is what drawing all of it again shows. Readings that vary at every sample,
+    // flags that come and go, a gap, and the clock set back 20 s.
+    void refreshingShowsWhatRedrawingShows() {
+        const auto Next = [](int Step) {
+            const auto A = std::uint16_t(500 + (Step * 37) % 91 + Step / 5);
+            return Reading(0, A, std::uint8_t((Step / 60) % 2 ? chart::FanBit : 0));
+        };
+        NowMs = Noon - 9 * Minute;
+        int Step = 0;
+        for (; Step < 1000; ++Step) {
+            NowMs += 500;
+            Sample One = Next(Step);
+            One.TimeMs = NowMs - 1;
+            Store.Append(One);
+        }
+        Open(QSize(760, 520));
+        const auto OnScreen = [this] {
+            return Chart->screen()->grabWindow(Chart->winId()).toImage();
+        };
+        for (int Checked = 0; Checked < 6; ++Checked) {
+            for (int Each = 0; Each < 40; ++Each, ++Step) {
+                NowMs += Step == 1100 ? 4'000 : Step == 1150 ? -20'000 : 500;
+                Sample One = Next(Step);
+                One.TimeMs = NowMs - 1;
+                Store.Append(One);
+                Chart->Refresh();
+                QCoreApplication::processEvents();
+            }
+            QList<QPointF> Refreshed[chart::SeriesCount];
+            for (int Index = 0; Index < chart::SeriesCount; ++Index) {
+                Refreshed[Index] = Chart->Points(Series(Index));
+            }
+            const QImage Painted = OnScreen();
+            Chart->Redraw();
+            Chart->repaint();
+            QCoreApplication::processEvents();
+            const QImage Whole = OnScreen();
+            Keep(Painted, QStringLiteral("refreshed-%1").arg(Checked));
+            Keep(Whole, QStringLiteral("redrawn-%1").arg(Checked));
+            for (int Index = 0; Index < chart::SeriesCount; ++Index) {
+                QCOMPARE(Refreshed[Index], Chart->Points(Series(Index)));
+            }
+            QVERIFY(!Whole.isNull());
+            QCOMPARE(Differing(Painted, Whole), 0);
+        }
     }
 };
 
