@@ -21,9 +21,9 @@ constexpr std::int64_t PollMs = 500;
 // A heat run: readings climbing and swinging, the fan on above 80.0, now and then a fault.
 chart::Sample HeatRun(std::int64_t Index) {
     const auto Raw = std::uint16_t(550 + (Index / 7) % 500 + (Index % 13));
-    std::uint8_t Flags = Raw > 800 ? chart::FanBit : 0;
+    std::uint8_t Flags = Raw > 800 ? modbus::FlagMask(modbus::StatusFlag::Fan) : 0;
     if (Index % 10007 < 40) {
-        Flags |= chart::FaultBit;
+        Flags |= modbus::FlagMask(modbus::StatusFlag::Fault);
     }
     return chart::Sample{
         Start + Index * PollMs,

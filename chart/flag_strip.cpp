@@ -74,10 +74,10 @@ void FlagStrip::paintEvent(QPaintEvent* Event) {
         int Start = 0;
         while (Start < Count) {
             const Column& First = Columns[std::size_t(Start)];
-            const bool On = First.Flags & (1 << Flag);
+            const bool On = First.Flags & modbus::FlagMask(modbus::StatusFlags[std::size_t(Flag)]);
             int End = Start + 1;
             while (End < Count && Columns[std::size_t(End)].Count > 0 && First.Count > 0 &&
-                   bool(Columns[std::size_t(End)].Flags & (1 << Flag)) == On) {
+                   bool(Columns[std::size_t(End)].Flags & modbus::FlagMask(modbus::StatusFlags[std::size_t(Flag)])) == On) {
                 ++End;
             }
             if (First.Count > 0) {

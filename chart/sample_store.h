@@ -20,14 +20,15 @@
 #include <optional>
 #include <vector>
 
+#include "modbus/status_messages.h"
+
 namespace chart {
 
 enum class Series { A, B, C, Max };
 inline constexpr int SeriesCount = 4;
 
-// The four status flags as bits of Sample::Flags.
-enum FlagBit : std::uint8_t { TripBit = 1, FaultBit = 2, OverTempBit = 4, FanBit = 8 };
-inline constexpr int FlagCount = 4;
+// Sample::Flags holds the four status flags one bit each, as modbus::PackFlags packs them.
+inline constexpr int FlagCount = static_cast<int>(modbus::StatusFlags.size());
 
 struct Sample {
     std::int64_t TimeMs = 0;                       // wall clock, milliseconds since the epoch

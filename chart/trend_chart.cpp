@@ -98,7 +98,8 @@ protected:
 };
 
 QString Reading(std::uint16_t Raw) {
-    return QLocale().toString(Raw / 10.0, 'f', 1);
+    return QString::fromStdString(modbus::FormatTenths(
+        Raw, QLocale().decimalPoint().toStdString(), modbus::TenthsDigit::Always));
 }
 
 }  // namespace
@@ -483,7 +484,7 @@ QString TrendChart::ValuesAt(qint64 TimeMs, qint64 WithinMs) const {
     const QString FlagNames[FlagCount] = {tr("Trip"), tr("Fault"), tr("Over-temperature"),
                                           tr("Fan")};
     for (int Flag = 0; Flag < FlagCount; ++Flag) {
-        if (Near->Flags & (1 << Flag)) {
+        if (Near->Flags & modbus::FlagMask(modbus::StatusFlags[std::size_t(Flag)])) {
             Active << FlagNames[Flag];
         }
     }

@@ -164,7 +164,7 @@ private slots:
         QLocale::setDefault(QLocale::c());
         for (int Second = 0; Second < 600; ++Second) {
             Store.Append(Reading(Noon - 10 * Minute + Second * 1000, Second < 300 ? 234 : 456,
-                                 Second < 300 ? 0 : chart::TripBit | chart::FanBit));
+                                 Second < 300 ? 0 : modbus::FlagMask(modbus::StatusFlag::Trip) | modbus::FlagMask(modbus::StatusFlag::Fan)));
         }
         Open();
         const QRectF Area = Chart->View()->chart()->plotArea();
@@ -246,7 +246,7 @@ private slots:
     void flagBandsAreRedWhereActive() {
         for (int Second = 0; Second < 600; ++Second) {
             Store.Append(Reading(Noon - 10 * Minute + Second * 1000, 300,
-                                 Second < 300 ? 0 : chart::TripBit));
+                                 Second < 300 ? 0 : modbus::FlagMask(modbus::StatusFlag::Trip)));
         }
         Open();
         const QImage Image = Chart->Image();
@@ -269,7 +269,7 @@ private slots:
         for (int Second = 0; Second < 600; ++Second) {
             Store.Append(Reading(Noon - 10 * Minute + Second * 1000,
                                  std::uint16_t(550 + Second % 97),
-                                 Second < 300 ? chart::FanBit : chart::TripBit));
+                                 Second < 300 ? modbus::FlagMask(modbus::StatusFlag::Fan) : modbus::FlagMask(modbus::StatusFlag::Trip)));
         }
         TrendChart Hidden(Store);
         Hidden.SetClock([this] { return NowMs; });
@@ -455,7 +455,7 @@ private slots:
     void refreshingShowsWhatRedrawingShows() {
         const auto Next = [](int Step) {
             const auto A = std::uint16_t(500 + (Step * 37) % 91 + Step / 5);
-            return Reading(0, A, std::uint8_t((Step / 60) % 2 ? chart::FanBit : 0));
+            return Reading(0, A, std::uint8_t((Step / 60) % 2 ? modbus::FlagMask(modbus::StatusFlag::Fan) : 0));
         };
         NowMs = Noon - 9 * Minute;
         int Step = 0;
