@@ -20,7 +20,7 @@
 #include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "ui/port_menu.h"
-#include "ui/record_keeper.h"
+#include "ui/recording_control.h"
 #include "traffic/traffic_log.h"
 #include "ui/translations.h"
 
@@ -165,7 +165,7 @@ int main(int argc, char* argv[]) {
         }
     }
     if (Chosen.Record) {
-        const QString Refused = Shell.Keeper()->StartRecording(*Chosen.Record, Chosen.Rotate);
+        const QString Refused = Shell.Recorder()->StartRecording(*Chosen.Record, Chosen.Rotate);
         if (!Refused.isEmpty()) {
             PrintTo(stderr, QStringLiteral("ardelvane: %1\n").arg(Refused));
             return NoWindow;

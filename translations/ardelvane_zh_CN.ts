@@ -881,6 +881,51 @@
         <source>&amp;Find device…</source>
         <translation>查找设备(&amp;F)…</translation>
     </message>
+    <message>
+        <source>&amp;About Ardelvane</source>
+        <translation>关于 Ardelvane(&amp;A)</translation>
+    </message>
+    <message>
+        <source>About Ardelvane</source>
+        <translation>关于 Ardelvane</translation>
+    </message>
+    <message>
+        <source>Ardelvane %1
+
+Polls one Modbus RTU device on a serial line for its status and four readings.
+
+Built with Qt %2, running on Qt %3.
+Licence: GPL-3.0-or-later.</source>
+        <translation>Ardelvane %1
+
+通过串口轮询一台 Modbus RTU 设备的状态和四个读数。
+
+使用 Qt %2 构建，运行于 Qt %3。
+许可证：GPL-3.0-or-later。</translation>
+    </message>
+</context>
+<context>
+    <name>ui::ChartKeeper</name>
+    <message>
+        <source>&amp;Export chart image…</source>
+        <translation>导出图表图片(&amp;E)…</translation>
+    </message>
+    <message>
+        <source>&amp;Trend chart</source>
+        <translation>趋势图(&amp;T)</translation>
+    </message>
+    <message>
+        <source>The trend chart cannot be shown: %1</source>
+        <translation>无法显示趋势图：%1</translation>
+    </message>
+    <message>
+        <source>the image could not be encoded</source>
+        <translation>无法编码图片</translation>
+    </message>
+    <message>
+        <source>The chart image could not be saved to %1 (%2).</source>
+        <translation>无法将图表图片保存到 %1（%2）。</translation>
+    </message>
 </context>
 <context>
     <name>ui::LinkStatus</name>
@@ -983,6 +1028,17 @@ CRC 错误：%4
     <message>
         <source>Recording to %1</source>
         <translation>正在记录到 %1</translation>
+    </message>
+</context>
+<context>
+    <name>ui::LogSaver</name>
+    <message>
+        <source>&amp;Save log…</source>
+        <translation>保存日志(&amp;S)…</translation>
+    </message>
+    <message>
+        <source>The log could not be saved to %1 (%2).</source>
+        <translation>无法将日志保存到 %1（%2）。</translation>
     </message>
 </context>
 <context>
@@ -1119,10 +1175,9 @@ Make it Com1? The choice is kept for the next start; the Port menu changes it.</
         <source>PNG images (*.png)</source>
         <translation>PNG 图片 (*.png)</translation>
     </message>
-    <message>
-        <source>&amp;Save log…</source>
-        <translation>保存日志(&amp;S)…</translation>
-    </message>
+</context>
+<context>
+    <name>ui::RecordingControl</name>
     <message>
         <source>&amp;Record readings…</source>
         <translation>记录读数(&amp;R)…</translation>
@@ -1130,18 +1185,6 @@ Make it Com1? The choice is kept for the next start; the Port menu changes it.</
     <message>
         <source>S&amp;top recording</source>
         <translation>停止记录(&amp;T)</translation>
-    </message>
-    <message>
-        <source>&amp;Export chart image…</source>
-        <translation>导出图表图片(&amp;E)…</translation>
-    </message>
-    <message>
-        <source>&amp;Trend chart</source>
-        <translation>趋势图(&amp;T)</translation>
-    </message>
-    <message>
-        <source>&amp;About Ardelvane</source>
-        <translation>关于 Ardelvane(&amp;A)</translation>
     </message>
     <message>
         <source>%1 is not a recording of this tool: its first line is not the header this tool writes. Nothing was written to it; choose another file.</source>
@@ -1158,36 +1201,6 @@ Make it Com1? The choice is kept for the next start; the Port menu changes it.</
     <message>
         <source>Recording stopped: %1 could not be written (%2). Every row before is in the file; polling goes on.</source>
         <translation>记录已停止：无法写入 %1（%2）。此前的每一行都已在文件中；轮询继续。</translation>
-    </message>
-    <message>
-        <source>The log could not be saved to %1 (%2).</source>
-        <translation>无法将日志保存到 %1（%2）。</translation>
-    </message>
-    <message>
-        <source>the image could not be encoded</source>
-        <translation>无法编码图片</translation>
-    </message>
-    <message>
-        <source>The chart image could not be saved to %1 (%2).</source>
-        <translation>无法将图表图片保存到 %1（%2）。</translation>
-    </message>
-    <message>
-        <source>About Ardelvane</source>
-        <translation>关于 Ardelvane</translation>
-    </message>
-    <message>
-        <source>Ardelvane %1
-
-Polls one Modbus RTU device on a serial line for its status and four readings.
-
-Built with Qt %2, running on Qt %3.
-Licence: GPL-3.0-or-later.</source>
-        <translation>Ardelvane %1
-
-通过串口轮询一台 Modbus RTU 设备的状态和四个读数。
-
-使用 Qt %2 构建，运行于 Qt %3。
-许可证：GPL-3.0-or-later。</translation>
     </message>
 </context>
 <context>

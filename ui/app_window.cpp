@@ -20,7 +20,9 @@
 #include "ui/main_window.h"
 #include "ui/message_door.h"
 #include "ui/port_menu.h"
-#include "ui/record_keeper.h"
+#include "ui/chart_keeper.h"
+#include "ui/log_saver.h"
+#include "ui/recording_control.h"
 #include "ui/scan_dialog.h"
 #include "ui/screen_fit.h"
 
@@ -31,7 +33,9 @@ AppWindow::AppWindow(QWidget* Parent)
       Messages(new MessageDoor(this, this)),
       FormWidget(new MainWindow(this)),
       StatusLine(new LinkStatus(FormWidget, this)),
-      Keeping(new RecordKeeper(this, FormWidget)),
+      Recording(new RecordingControl(this, Messages)),
+      Chart(new ChartKeeper(this, Messages)),
+      SavedLog(new LogSaver(this, FormWidget)),
       LineTraffic(new traffic::TrafficLog({}, this)),
       // A capture that fails does so while an exchange ends: its message is posted.
       TrafficItems(
@@ -43,7 +47,7 @@ AppWindow::AppWindow(QWidget* Parent)
     FormWidget->SetMessageDoor(Messages);
     TrafficItems->SetSaveChooser(ChooseTrafficSaveInDialog);
     StatusLine->SetRecordingFile(
-        [this] { return Keeping->IsRecording() ? Keeping->RecordingFile() : QString(); });
+        [this] { return Recording->IsRecording() ? Recording->RecordingFile() : QString(); });
     connect(Exchange(), &exchange::Poller::LineActivity, LineTraffic, &traffic::TrafficLog::Add);
     connect(Exchange(), &exchange::Poller::Finished, LineTraffic, &traffic::TrafficLog::Finished);
     setWindowTitle(FormWidget->windowTitle());
@@ -52,7 +56,9 @@ AppWindow::AppWindow(QWidget* Parent)
     // the form's top left stays where it was placed.
     const QRect Drawn = FormWidget->geometry();
     setCentralWidget(FormWidget);
-    connect(Exchange(), &exchange::Poller::Finished, Keeping, &RecordKeeper::ExchangeFinished);
+    connect(Exchange(), &exchange::Poller::Finished, Recording,
+            &RecordingControl::ExchangeFinished);
+    connect(Exchange(), &exchange::Poller::Finished, Chart, &ChartKeeper::ExchangeFinished);
     statusBar()->addWidget(StatusLine, 1);
     statusBar()->addWidget(PortChoice->RefusalLabel(), 1);
     PortChoice->ShowRefusalsInsteadOf(StatusLine);
@@ -88,7 +94,11 @@ exchange::Poller* AppWindow::Exchange() const {
 
 void AppWindow::CreateMenus() {
     QMenu* File = menuBar()->addMenu(tr("&File"));
-    Keeping->AddToFileMenu(File);
+    SavedLog->AddToFileMenu(File);
+    File->addSeparator();
+    Recording->AddToFileMenu(File);
+    Chart->AddToFileMenu(File);
+    File->addSeparator();
     TrafficItems->AddToFileMenu(File);
     KeepPolling = File->addAction(tr("&Keep polling when the port is lost"));
     KeepPolling->setCheckable(true);
@@ -103,16 +113,33 @@ void AppWindow::CreateMenus() {
     connect(QuitAction, &QAction::triggered, this, &AppWindow::Quit);
 
     QMenu* View = menuBar()->addMenu(tr("&View"));
-    Keeping->AddToViewMenu(View);
+    Chart->AddToViewMenu(View);
     TrafficItems->AddToViewMenu(View);
     View->addAction(tr("Reset statistics"), Exchange(), &exchange::Poller::ResetStatistics);
     menuBar()->addMenu(PortChoice->Menu());
     QMenu* Tools = menuBar()->addMenu(tr("&Tools"));
     Tools->addAction(tr("&Find device…"), this, &AppWindow::FindDevice);
-    Keeping->AddToHelpMenu(menuBar()->addMenu(tr("&Help")));
+    About = menuBar()->addMenu(tr("&Help"))->addAction(tr("&About Ardelvane"));
+    About->setMenuRole(QAction::AboutRole);
+    connect(About, &QAction::triggered, this, &AppWindow::ShowAbout);
     // What Com1 and Com2 are, in the room the menus leave.
     PortChoice->SetMappingWidth(FormWidget->width() - menuBar()->sizeHint().width());
     menuBar()->setCornerWidget(PortChoice->MappingLabel(), Qt::TopRightCorner);
+}
+
+void AppWindow::ShowAbout() {
+    Messages->Show(tr("About Ardelvane"),
+                   tr("Ardelvane %1\n\nPolls one Modbus RTU device on a serial line for its status "
+                      "and four readings.\n\nBuilt with Qt %2, running on Qt %3.\nLicence: "
+                      "GPL-3.0-or-later.")
+                       .arg(QStringLiteral(ARDELVANE_VERSION), QStringLiteral(QT_VERSION_STR),
+                            QString::fromLatin1(qVersion())));
+}
+
+void AppWindow::SetPathChooser(const PathChooser& Chooser) {
+    Recording->SetPathChooser(Chooser);
+    Chart->SetPathChooser(Chooser);
+    SavedLog->SetPathChooser(Chooser);
 }
 
 ScanDialog* AppWindow::FindDevice() {

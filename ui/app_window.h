@@ -7,6 +7,8 @@
 #include <QMainWindow>
 #include <QMargins>
 
+#include "ui/file_dialogs.h"
+
 class QAction;
 
 namespace exchange {
@@ -22,8 +24,10 @@ namespace ui {
 class LinkStatus;
 class MainWindow;
 class MessageDoor;
+class ChartKeeper;
+class LogSaver;
 class PortMenu;
-class RecordKeeper;
+class RecordingControl;
 class ScanDialog;
 
 class AppWindow : public QMainWindow {
@@ -38,8 +42,15 @@ public:
     // The program's one door for messages, handed to the form and to what grows around it.
     MessageDoor* Door() const { return Messages; }
     LinkStatus* Status() const { return StatusLine; }
-    // The recording, the trend chart, the saved log and the About box.
-    RecordKeeper* Keeper() const { return Keeping; }
+    // What the program keeps of a run, each job apart: the recording, the trend chart and its
+    // image, the saved log.
+    RecordingControl* Recorder() const { return Recording; }
+    ChartKeeper* Charts() const { return Chart; }
+    LogSaver* LogSaving() const { return SavedLog; }
+    // Help > About Ardelvane.
+    QAction* AboutAction() const { return About; }
+    // Tests replace the file dialog of every job that asks for a path.
+    void SetPathChooser(const PathChooser& Chooser);
 
     // The orderly end: the port released, then the program ends as the exit button ends it.
     void Quit();
@@ -63,6 +74,7 @@ protected:
 
 private:
     void CreateMenus();
+    void ShowAbout();
     // Moves the window, frame and all, into the available area of its screen when it is not
     // wholly inside it (ui/screen_fit.h).
     void KeepOnScreen(const QRect& Client);
@@ -71,7 +83,10 @@ private:
     MessageDoor* Messages;
     MainWindow* FormWidget;
     LinkStatus* StatusLine;
-    RecordKeeper* Keeping;
+    RecordingControl* Recording;
+    ChartKeeper* Chart;
+    LogSaver* SavedLog;
+    QAction* About = nullptr;
     QAction* KeepPolling = nullptr;
     traffic::TrafficLog* LineTraffic;
     traffic::TrafficActions* TrafficItems;

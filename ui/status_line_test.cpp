@@ -29,7 +29,7 @@
 #include "ui/app_window.h"
 #include "ui/link_status.h"
 #include "ui/main_window.h"
-#include "ui/record_keeper.h"
+#include "ui/recording_control.h"
 #include "ui/translations.h"
 
 using testing_support::EventCounter;
@@ -471,7 +471,7 @@ private slots:
         PlayedDevice Device(Cable->MasterFd(), [](int) { return 5; });
         QTemporaryDir Folder;
         const QString Path = Folder.filePath("run.csv");
-        QVERIFY(Window->Keeper()->StartRecording(Path).isEmpty());
+        QVERIFY(Window->Recorder()->StartRecording(Path).isEmpty());
         int Depth = 0;
         int Deepest = 0;
         QStringList Shown;

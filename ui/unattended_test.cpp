@@ -25,7 +25,7 @@
 #include "ui/app_window.h"
 #include "ui/link_status.h"
 #include "ui/main_window.h"
-#include "ui/record_keeper.h"
+#include "ui/recording_control.h"
 
 using testing_support::ModbusSlave;
 using testing_support::ReadFromProgram;
@@ -105,7 +105,7 @@ private slots:
         Device.Plug();
         Form()->MSComm1->Ports().Map(1, Link);
         Window->KeepPollingAction()->setChecked(true);
-        QVERIFY(Window->Keeper()->StartRecording(Path).isEmpty());
+        QVERIFY(Window->Recorder()->StartRecording(Path).isEmpty());
         Form()->Timer1->setInterval(20);
         QTest::mouseClick(Form()->Command2, Qt::LeftButton);
         const auto Ticks = [this] { return Form()->Label2->text().toInt(); };
@@ -204,7 +204,7 @@ private slots:
         serial::PseudoTerminal Cable;
         Form()->MSComm1->Ports().Map(1, Cable.DevicePath());
         const QString Path = Folder.filePath(QStringLiteral("echo-%1.csv").arg(QTest::currentDataTag()));
-        QVERIFY(Window->Keeper()->StartRecording(Path).isEmpty());
+        QVERIFY(Window->Recorder()->StartRecording(Path).isEmpty());
         QTest::mouseClick(Form()->Command3, Qt::LeftButton);
         QCOMPARE(ReadFromProgram(Cable.MasterFd(), 8), Request);
         QVERIFY(WriteToProgram(Cable.MasterFd(), Request + Behind));
@@ -229,7 +229,7 @@ private slots:
         }
         QVERIFY2(Window->Status()->CountsByKind().contains("echo suppression"),
                  qPrintable(Window->Status()->CountsByKind()));
-        Window->Keeper()->StopRecording();
+        Window->Recorder()->StopRecording();
         const auto Rows = testing_support::ReadCsv(Path);
         QVERIFY(Rows && Rows->size() == 2);
         QCOMPARE(Rows->at(1)[4], Row);

@@ -32,11 +32,12 @@
 #include "ui/app_window.h"
 #include "ui/link_status.h"
 #include "ui/main_window.h"
-#include "ui/record_keeper.h"
+#include "ui/chart_keeper.h"
+#include "ui/log_saver.h"
+#include "ui/recording_control.h"
 
 using ui::AppWindow;
 using ui::PathPurpose;
-using ui::RecordKeeper;
 
 namespace {
 
@@ -45,22 +46,24 @@ struct Message {
     QString Text;
 };
 
-recorder::Row Exchange(int Second, std::optional<std::uint16_t> A) {
-    recorder::Row Row{QDateTime::currentDateTime().addSecs(Second - 60),
-                      QStringLiteral("/dev/ttyS0"),
-                      4800,
-                      1,
-                      A ? QStringLiteral("OK") : QStringLiteral("No reply"),
-                      A ? std::optional<double>(21.0) : std::nullopt,
-                      std::nullopt};
+exchange::ExchangeOutcome Exchange(int Second, std::optional<std::uint16_t> A) {
+    exchange::ExchangeOutcome Outcome;
+    Outcome.FinishedAt = QDateTime::currentDateTime().addSecs(Second - 60);
+    Outcome.PortPath = QStringLiteral("/dev/ttyS0");
+    Outcome.Baud = 4800;
+    Outcome.Address = 1;
+    Outcome.End = A ? modbus::ExchangeEnd::Judged : modbus::ExchangeEnd::NoReply;
     if (A) {
+        Outcome.Check.Verdict = modbus::ReplyVerdict::Good;
+        Outcome.Check.Length = modbus::StatusReplyLength;
+        Outcome.ResponseMs = 21.0;
         modbus::StatusReply Reply;
         Reply.PhaseA = Reply.PhaseB = Reply.PhaseC = Reply.MaxReading = *A;
         Reply.StatusByte = 0x01;
         Reply.Trip = true;
-        Row.Reply = Reply;
+        Outcome.Reply = Reply;
     }
-    return Row;
+    return Outcome;
 }
 
 QByteArray ReadAll(const QString& Path) {
@@ -80,12 +83,11 @@ QStringList ActionTexts(const QMenu* Menu) {
 
 }  // namespace
 
-class RecordKeeperTest : public QObject {
+class KeepingTest : public QObject {
     Q_OBJECT
 
 private:
     std::unique_ptr<AppWindow> Window;
-    RecordKeeper* Keeper = nullptr;
     std::vector<Message> Messages;
     QString NextPath;
     std::vector<PathPurpose> Asked;
@@ -95,22 +97,26 @@ private:
 
     QString PathOf(const QString& Name) const { return Folder.filePath(Name); }
 
+    // One finished exchange, as the poller tells the window's keepers of it.
+    void Keep(const exchange::ExchangeOutcome& Outcome) {
+        emit Window->Exchange()->Finished(Outcome);
+    }
+
 private slots:
     void init() {
         Window = std::make_unique<AppWindow>();
-        Keeper = Window->Keeper();
         Messages.clear();
         Asked.clear();
-        Keeper->SetMessagePresenter([this](QWidget*, const QString& Title, const QString& Text) {
+        Window->Form()->SetMessagePresenter([this](QWidget*, const QString& Title, const QString& Text) {
             Messages.push_back({Title, Text});
         });
-        Keeper->SetPathChooser([this](QWidget*, PathPurpose Purpose) {
+        Window->SetPathChooser([this](QWidget*, PathPurpose Purpose) {
             Asked.push_back(Purpose);
             return NextPath;
         });
         NextRotation = recorder::Rotation{};
         AskedRotationFor.clear();
-        Keeper->SetRotationChooser([this](QWidget*, const QString& Path) {
+        Window->Recorder()->SetRotationChooser([this](QWidget*, const QString& Path) {
             AskedRotationFor << Path;
             return NextRotation;
         });
@@ -131,10 +137,10 @@ private slots:
         QCOMPARE(Menus[1]->text(), QStringLiteral("&View"));
         QVERIFY(ActionTexts(Menus[1]->menu()).contains(QStringLiteral("&Trend chart")));
         QCOMPARE(ActionTexts(Menus[4]->menu()), QStringList{"&About Ardelvane"});
-        QCOMPARE(Keeper->SaveLogAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
-        QCOMPARE(Keeper->TrendChartAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
-        QVERIFY(Keeper->RecordAction->isVisible());
-        QVERIFY(!Keeper->StopRecordingAction->isVisible());
+        QCOMPARE(Window->LogSaving()->SaveLogAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(Window->Charts()->TrendChartAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+        QVERIFY(Window->Recorder()->RecordAction->isVisible());
+        QVERIFY(!Window->Recorder()->StopRecordingAction->isVisible());
 
         ui::MainWindow Alone;
         QCOMPARE(Window->Form()->size(), Alone.size());
@@ -142,7 +148,7 @@ private slots:
     }
 
     void aboutNamesVersionQtAndLicence() {
-        Keeper->AboutAction->trigger();
+        Window->AboutAction()->trigger();
         QCOMPARE(Messages.size(), std::size_t(1));
         QCOMPARE(Messages[0].Title, QStringLiteral("About Ardelvane"));
         QVERIFY(Messages[0].Text.startsWith(QStringLiteral("Ardelvane 0.1.0\n")));
@@ -174,19 +180,19 @@ private slots:
             {QByteArray("\x01\x03\x0a\x00\x55", 5), QByteArray(), QByteArray("\xff\x00\x10", 3)});
         QCOMPARE(Window->Form()->Text1->toPlainText(), Text);
         NextPath = PathOf(QStringLiteral("log.txt"));
-        Keeper->SaveLogAction->trigger();
+        Window->LogSaving()->SaveLogAction->trigger();
         QCOMPARE(Asked, std::vector<PathPurpose>{PathPurpose::SaveLog});
         QCOMPARE(ReadAll(NextPath), QByteArray("\n1 3 10 0 85 \n\n255 0 16 "));
         QVERIFY(Messages.empty());
         // Saved again over the old file, it is replaced whole.
         FillLog({QByteArray("\x07", 1)});
-        QVERIFY(Keeper->SaveLog(NextPath));
+        QVERIFY(Window->LogSaving()->SaveLog(NextPath));
         QCOMPARE(ReadAll(NextPath), QByteArray("\n1 3 10 0 85 \n\n255 0 16 \n7 "));
     }
 
     void saveLogFailureSaysWhyAndLeavesTheOldFile() {
         FillLog({QByteArray("\x01\x02\x03", 3)});
-        QVERIFY(!Keeper->SaveLog(PathOf(QStringLiteral("missing/log.txt"))));
+        QVERIFY(!Window->LogSaving()->SaveLog(PathOf(QStringLiteral("missing/log.txt"))));
         QCOMPARE(Messages.size(), std::size_t(1));
         QVERIFY2(Messages[0].Text.contains(QStringLiteral("missing/log.txt")) &&
                      Messages[0].Text.contains(QStringLiteral("No such file or directory")),
@@ -206,7 +212,7 @@ private slots:
             File.write("the old log\n");
         }
         FillLog({QByteArray(100'000, '\x07')});  // 200,000 characters of "7 "
-        const bool Saved = Keeper->SaveLog(Old);
+        const bool Saved = Window->LogSaving()->SaveLog(Old);
         const QByteArray After = ReadAll(Old);
         const QStringList Left = QDir(Mount).entryList(QDir::Files);
         QProcess::execute(QStringLiteral("umount"), {Mount});
@@ -221,17 +227,17 @@ private slots:
     void recordsFromTheMenuUntilStopped() {
         NextPath = PathOf(QStringLiteral("run.csv"));
         QFile::remove(NextPath);
-        Keeper->RecordAction->trigger();
+        Window->Recorder()->RecordAction->trigger();
         QCOMPARE(Asked, std::vector<PathPurpose>{PathPurpose::Record});
-        QVERIFY(Keeper->IsRecording());
-        QVERIFY(!Keeper->RecordAction->isVisible());
-        QVERIFY(Keeper->StopRecordingAction->isVisible());
-        Keeper->Keep(Exchange(0, 234));
-        Keeper->Keep(Exchange(1, std::nullopt));
-        Keeper->StopRecordingAction->trigger();
-        QVERIFY(!Keeper->IsRecording());
-        QVERIFY(Keeper->RecordAction->isVisible());
-        Keeper->Keep(Exchange(2, 235));
+        QVERIFY(Window->Recorder()->IsRecording());
+        QVERIFY(!Window->Recorder()->RecordAction->isVisible());
+        QVERIFY(Window->Recorder()->StopRecordingAction->isVisible());
+        Keep(Exchange(0, 234));
+        Keep(Exchange(1, std::nullopt));
+        Window->Recorder()->StopRecordingAction->trigger();
+        QVERIFY(!Window->Recorder()->IsRecording());
+        QVERIFY(Window->Recorder()->RecordAction->isVisible());
+        Keep(Exchange(2, 235));
         const QList<QByteArray> Lines = ReadAll(NextPath).split('\n');
         QCOMPARE(Lines.size(), 4);  // header, two rows, nothing after the last line end
         QCOMPARE(Lines[0] + '\n', recorder::HeaderLine());
@@ -239,7 +245,7 @@ private slots:
         QVERIFY(Lines[2].endsWith(",No reply,,,,,,,,,,\r"));
         QVERIFY(Messages.empty());
         // Every good reading is on the chart, recorded or not.
-        QCOMPARE(Keeper->Samples().Size(), std::size_t(2));
+        QCOMPARE(Window->Charts()->Samples().Size(), std::size_t(2));
     }
 
     void refusesAFileThatIsNotARecording() {
@@ -249,13 +255,13 @@ private slots:
             QVERIFY(File.open(QIODevice::WriteOnly));
             File.write("name,phone\r\nA,1\r\n");
         }
-        Keeper->RecordAction->trigger();
-        QVERIFY(!Keeper->IsRecording());
+        Window->Recorder()->RecordAction->trigger();
+        QVERIFY(!Window->Recorder()->IsRecording());
         QCOMPARE(Messages.size(), std::size_t(1));
         QVERIFY(Messages[0].Text.contains(QStringLiteral("is not a recording")));
         QCOMPARE(ReadAll(NextPath), QByteArray("name,phone\r\nA,1\r\n"));
 
-        QCOMPARE(Keeper->StartRecording(PathOf(QStringLiteral("no/such/folder.csv"))),
+        QCOMPARE(Window->Recorder()->StartRecording(PathOf(QStringLiteral("no/such/folder.csv"))),
                  QStringLiteral("Recording cannot start: %1 cannot be written (No such file or "
                                 "directory).")
                      .arg(PathOf(QStringLiteral("no/such/folder.csv"))));
@@ -265,11 +271,11 @@ private slots:
     // The file deleted while recording: one message, the recording stops, the rest goes on.
     void aFileGoneStopsTheRecordingWithOneMessage() {
         const QString Path = PathOf(QStringLiteral("gone.csv"));
-        QVERIFY(Keeper->StartRecording(Path).isEmpty());
-        Keeper->Keep(Exchange(0, 100));
+        QVERIFY(Window->Recorder()->StartRecording(Path).isEmpty());
+        Keep(Exchange(0, 100));
         QVERIFY(QFile::remove(Path));
         for (int Second = 1; Second < 5; ++Second) {
-            Keeper->Keep(Exchange(Second, 100 + Second));
+            Keep(Exchange(Second, 100 + Second));
         }
         // Found while an exchange ends, the message is posted, not shown inside it.
         QVERIFY(Messages.empty());
@@ -279,22 +285,22 @@ private slots:
         QVERIFY2(Messages[0].Text.startsWith(QStringLiteral("Recording stopped: ")) &&
                      Messages[0].Text.contains(QStringLiteral("deleted")),
                  qPrintable(Messages[0].Text));
-        QVERIFY(!Keeper->IsRecording());
-        QVERIFY(Keeper->RecordAction->isVisible());
+        QVERIFY(!Window->Recorder()->IsRecording());
+        QVERIFY(Window->Recorder()->RecordAction->isVisible());
         QVERIFY(!QFile::exists(Path));
-        QCOMPARE(Keeper->Samples().Size(), std::size_t(5));
+        QCOMPARE(Window->Charts()->Samples().Size(), std::size_t(5));
     }
 
     void trendChartIsLiveAndNotModal() {
-        Keeper->TrendChartAction->trigger();
-        chart::TrendView* Chart = Keeper->Chart();
+        Window->Charts()->TrendChartAction->trigger();
+        chart::TrendView* Chart = Window->Charts()->Chart();
         QVERIFY(Chart);
         QVERIFY(QTest::qWaitForWindowExposed(Chart->Window()));
         QVERIFY(Chart->Window()->isWindow());
         QVERIFY(!Chart->Window()->isModal());
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
-        Keeper->Keep(Exchange(0, 500));
-        Keeper->Keep(Exchange(1, 510));
+        Keep(Exchange(0, 500));
+        Keep(Exchange(1, 510));
         std::uint32_t Shown = 0;
         for (const chart::Column& Each : Chart->Columns()) {
             Shown += Each.Count;
@@ -313,7 +319,7 @@ private slots:
         Window->Form()->MSComm1->Ports().Map(1, Cable.DevicePath());
         Window->Form()->SetMessagePresenter([](QWidget*, const QString&, const QString&) {});
         const QString Path = PathOf(QStringLiteral("slave.csv"));
-        QVERIFY(Keeper->StartRecording(Path).isEmpty());
+        QVERIFY(Window->Recorder()->StartRecording(Path).isEmpty());
         std::size_t Finished = 0;
         connect(Window->Exchange(), &exchange::Poller::Finished, this,
                 [&Finished] { ++Finished; });
@@ -335,7 +341,7 @@ private slots:
             testing_support::ModbusSlave Refusing(Cable.MasterFd(), 7, {0, 0, 0, 0, 0}, 3);
             Send();
         }
-        Keeper->StopRecording();
+        Window->Recorder()->StopRecording();
         QVERIFY(Messages.empty());
 
         QString Error;
@@ -369,31 +375,31 @@ private slots:
         }
         QCOMPARE(Rows->at(3)[5], QString());
         // The chart took the two good readings.
-        QCOMPARE(Keeper->Samples().Size(), std::size_t(2));
-        QCOMPARE(Keeper->Samples().Back().Raw[2], std::uint16_t(65535));
+        QCOMPARE(Window->Charts()->Samples().Size(), std::size_t(2));
+        QCOMPARE(Window->Charts()->Samples().Back().Raw[2], std::uint16_t(65535));
     }
 
     // The status line's tooltip names the file a rotating recording writes to now.
     void theTooltipNamesTheFileRecordedTo() {
         QVERIFY(!Window->Status()->CountsByKind().contains("Recording to"));
         const QString Path = PathOf(QStringLiteral("hours.csv"));
-        QVERIFY(Keeper->StartRecording(Path, recorder::Rotation{recorder::Rotation::Every::Hour})
+        QVERIFY(Window->Recorder()->StartRecording(Path, recorder::Rotation{recorder::Rotation::Every::Hour})
                     .isEmpty());
-        const QString Current = Keeper->RecordingFile();
+        const QString Current = Window->Recorder()->RecordingFile();
         QVERIFY2(QRegularExpression(R"(/hours-\d{4}-\d\d-\d\dT\d\d\.csv$)").match(Current).hasMatch(),
                  qPrintable(Current));
         QVERIFY2(Window->Status()->CountsByKind().contains("Recording to " + Current),
                  qPrintable(Window->Status()->CountsByKind()));
-        Keeper->StopRecording();
+        Window->Recorder()->StopRecording();
         QVERIFY(!Window->Status()->CountsByKind().contains("Recording to"));
     }
 
     void exportsTheChartAsPng() {
         for (int Second = 0; Second < 30; ++Second) {
-            Keeper->Keep(Exchange(Second, std::uint16_t(400 + Second)));
+            Keep(Exchange(Second, std::uint16_t(400 + Second)));
         }
         NextPath = PathOf(QStringLiteral("chart.png"));
-        Keeper->ExportChartAction->trigger();  // the chart was never opened
+        Window->Charts()->ExportChartAction->trigger();  // the chart was never opened
         QCOMPARE(Asked, std::vector<PathPurpose>{PathPurpose::ExportImage});
         QVERIFY(Messages.empty());
         QImage Saved;
@@ -401,7 +407,7 @@ private slots:
         QVERIFY(Saved.width() > 400 && Saved.height() > 200);
         QVERIFY(ReadAll(NextPath).startsWith("\x89PNG"));
 
-        QVERIFY(!Keeper->ExportChartImage(PathOf(QStringLiteral("missing/chart.png"))));
+        QVERIFY(!Window->Charts()->ExportChartImage(PathOf(QStringLiteral("missing/chart.png"))));
         QCOMPARE(Messages.size(), std::size_t(1));
         QVERIFY2(Messages[0].Text.contains(QStringLiteral("No such file or directory")),
                  qPrintable(Messages[0].Text));
@@ -449,10 +455,10 @@ private slots:
         }
         FillLog({QByteArray("\x01\x02", 2)});
         NextPath = Path;
-        Keeper->RecordAction->trigger();
-        QVERIFY(!Keeper->IsRecording());
-        Keeper->SaveLogAction->trigger();
-        Keeper->ExportChartAction->trigger();
+        Window->Recorder()->RecordAction->trigger();
+        QVERIFY(!Window->Recorder()->IsRecording());
+        Window->LogSaving()->SaveLogAction->trigger();
+        Window->Charts()->ExportChartAction->trigger();
         QCOMPARE(Messages.size(), std::size_t(3));
         QCOMPARE(Messages[0].Text, QStringLiteral("Recording cannot start: %1 is %2, not a regular "
                                                   "file. A recording is written to a regular "
@@ -473,15 +479,15 @@ private slots:
     void aSecondWindowCannotRecordTheSameFile() {
         const QString Path = PathOf(QStringLiteral("both.csv"));
         QFile::remove(Path);
-        QVERIFY(Keeper->StartRecording(Path).isEmpty());
+        QVERIFY(Window->Recorder()->StartRecording(Path).isEmpty());
         AppWindow Other;
-        QCOMPARE(Other.Keeper()->StartRecording(Path),
+        QCOMPARE(Other.Recorder()->StartRecording(Path),
                  QStringLiteral("Recording cannot start: %1 is being recorded already, by this "
                                 "program.")
                      .arg(Path));
-        QVERIFY(!Other.Keeper()->IsRecording());
-        Keeper->StopRecording();
-        QVERIFY(Other.Keeper()->StartRecording(Path).isEmpty());
+        QVERIFY(!Other.Recorder()->IsRecording());
+        Window->Recorder()->StopRecording();
+        QVERIFY(Other.Recorder()->StartRecording(Path).isEmpty());
     }
 
     // Someone empties the recording (": > file"): the next row brings the header back, one
@@ -489,14 +495,14 @@ private slots:
     void aFileEmptiedUnderTheRecordingGetsItsHeaderBackWithOneMessage() {
         const QString Path = PathOf(QStringLiteral("emptied.csv"));
         QFile::remove(Path);
-        QVERIFY(Keeper->StartRecording(Path).isEmpty());
-        Keeper->Keep(Exchange(0, 100));
-        Keeper->Keep(Exchange(1, 101));
+        QVERIFY(Window->Recorder()->StartRecording(Path).isEmpty());
+        Keep(Exchange(0, 100));
+        Keep(Exchange(1, 101));
         QCOMPARE(::truncate(QFile::encodeName(Path).constData(), 0), 0);
         for (int Second = 2; Second < 5; ++Second) {
-            Keeper->Keep(Exchange(Second, 100 + Second));
+            Keep(Exchange(Second, 100 + Second));
         }
-        QVERIFY(Keeper->IsRecording());
+        QVERIFY(Window->Recorder()->IsRecording());
         // Found while an exchange ends, the message is posted, not shown inside it.
         QVERIFY(Messages.empty());
         QTRY_COMPARE(Messages.size(), std::size_t(1));
@@ -520,25 +526,25 @@ private slots:
     void recordsInFilesByDayFromTheMenu() {
         NextPath = PathOf(QStringLiteral("heat-run.csv"));
         NextRotation = std::nullopt;
-        Keeper->RecordAction->trigger();
+        Window->Recorder()->RecordAction->trigger();
         QVERIFY(AskedRotationFor == QStringList{NextPath});
-        QVERIFY(!Keeper->IsRecording());
+        QVERIFY(!Window->Recorder()->IsRecording());
         QVERIFY(!QFile::exists(NextPath));
 
         NextRotation = recorder::Rotation{recorder::Rotation::Every::Day, 0};
-        Keeper->RecordAction->trigger();
-        QVERIFY(Keeper->IsRecording());
+        Window->Recorder()->RecordAction->trigger();
+        QVERIFY(Window->Recorder()->IsRecording());
         const QString Today = PathOf(
             QStringLiteral("heat-run-%1.csv").arg(QDate::currentDate().toString("yyyy-MM-dd")));
-        QCOMPARE(Keeper->RecordingPath(), NextPath);
-        QCOMPARE(Keeper->RecordingFile(), Today);
-        Keeper->Keep(Exchange(0, 100));
-        Keeper->StopRecording();
+        QCOMPARE(Window->Recorder()->RecordingPath(), NextPath);
+        QCOMPARE(Window->Recorder()->RecordingFile(), Today);
+        Keep(Exchange(0, 100));
+        Window->Recorder()->StopRecording();
         QVERIFY(!QFile::exists(NextPath));
         QCOMPARE(ReadAll(Today).count("\r\n"), 2);
         QVERIFY(Messages.empty());
     }
 };
 
-QTEST_MAIN(RecordKeeperTest)
-#include "record_keeper_test.moc"
+QTEST_MAIN(KeepingTest)
+#include "keeping_test.moc"
