@@ -118,9 +118,12 @@ private slots:
         for (qsizetype At = 0; At < first.size(); ++At) {
             QCOMPARE(Plan[At], first[At]);
         }
-        // The likely ones fit in the first second.
+        // The likely ones fit in the first second of the plan (worked out from the wire times,
+        // not timed).
         const std::vector<ScanTry> Likely(Plan.begin(), Plan.begin() + (first.size() - 1));
-        QVERIFY(PlannedDuration(Likely, false) < std::chrono::seconds(1));
+        const auto PlannedForLikely = PlannedDuration(Likely, false);
+        const auto FirstSecond = std::chrono::seconds(1);
+        QVERIFY(PlannedForLikely < FirstSecond);
 
         // Then speed by speed, parity by parity, the reserved addresses last.
         const std::vector<int> Speeds = {4800, 9600, 19200, 2400, 1200, 38400, 57600, 115200};
