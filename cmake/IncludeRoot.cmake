@@ -17,13 +17,19 @@ function(ardelvane_include_root target)
     endif()
 endfunction()
 
-# For a program that compiles another folder's sources itself rather than linking its library (a
-# benchmark built without the tests' library): that folder, by its name, for this target alone.
+# For a target that compiles another folder's sources itself rather than linking its library (a
+# benchmark built without the tests' library, the fuzzers' instrumented protocol core): that
+# folder, by its name, for this target (and, for a library, what links it).
 function(ardelvane_include_folder target folder)
     set(root "${CMAKE_CURRENT_BINARY_DIR}/include-root-${target}")
     if(NOT EXISTS "${root}/${folder}")
         file(MAKE_DIRECTORY "${root}")
         file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${folder}" "${root}/${folder}" SYMBOLIC)
     endif()
-    target_include_directories(${target} PRIVATE "${root}")
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+        target_include_directories(${target} PRIVATE "${root}")
+    else()
+        target_include_directories(${target} PUBLIC "${root}")
+    endif()
 endfunction()
