@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -183,7 +184,31 @@ PortMenu::PortMenu(QWidget* ShellWindow, MainWindow* OperatorForm)
     // The remedy is a command to copy.
     Refusal->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Refusal->hide();
+    // Reading the machine's ports takes longer than building the window (udev walks every tty,
+    // some 15 ms on a laptop's seventy): the lists are read once the form has first been painted,
+    // and anew each time the menu opens.
+    Form->installEventFilter(this);
+    Rebuild(1);
+    Rebuild(2);
+    ShowMapping();
+}
+
+bool PortMenu::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == Form && Event->type() == QEvent::Paint) {
+        Form->removeEventFilter(this);
+        // After the paint, so that the window is on the screen before the ports are read.
+        QTimer::singleShot(0, this, &PortMenu::SettleOnceShown);
+    }
+    return QObject::eventFilter(Watched, Event);
+}
+
+void PortMenu::SettleOnceShown() {
+    Painted = true;
     Refresh();
+    if (OfferWhenShown) {
+        OfferWhenShown = false;
+        OfferAmongEntries();
+    }
 }
 
 void PortMenu::ShowRefusalsInsteadOf(QWidget* StatusLine) {
@@ -208,30 +233,44 @@ void PortMenu::ShowRefusal(const QString& Text) {
 }
 
 void PortMenu::Restore(bool Com1Given, bool Com2Given) {
-    Entries = Ports();
+    bool Read = false;
     for (const int Port : {1, 2}) {
         if ((Port == 1 && Com1Given) || (Port == 2 && Com2Given)) {
             continue;
         }
         if (const std::optional<KeptPort> Kept = LoadKeptPort(Port)) {
-            const QString Name =
-                serial::NameForKept(Entries, Kept->Identity).value_or(Kept->Device);
-            if (!Name.isEmpty()) {
-                Form->MSComm1->Ports().Map(Port, Name);
+            // A link or a path stands for itself; only an adapter kept by its serial number
+            // needs the machine's list to be found again.
+            std::optional<QString> Name = serial::NameForKept({}, Kept->Identity);
+            if (!Name && !Read) {
+                Entries = Ports();
+                Read = true;
+            }
+            if (!Name) {
+                Name = serial::NameForKept(Entries, Kept->Identity);
+            }
+            const QString Device = Name.value_or(Kept->Device);
+            if (!Device.isEmpty()) {
+                Form->MSComm1->Ports().Map(Port, Device);
             }
         }
     }
-    if (!Com1Given && !LoadKeptPort(1)) {
-        QTimer::singleShot(0, this, &PortMenu::OfferAdapter);
+    OfferWhenShown = !Com1Given && !LoadKeptPort(1);
+    if (Painted) {
+        QTimer::singleShot(0, this, &PortMenu::SettleOnceShown);
     }
-    Refresh();
+    ShowMapping();
 }
 
 void PortMenu::OfferAdapter() {
+    Entries = Ports();
+    OfferAmongEntries();
+}
+
+void PortMenu::OfferAmongEntries() {
     if (LoadKeptPort(1)) {
         return;  // chosen meanwhile
     }
-    Entries = Ports();
     const std::optional<serial::PortEntry> Offer =
         serial::AdapterToOffer(Entries, serial::PortMap::DefaultDevice(1));
     if (!Offer) {

@@ -65,7 +65,8 @@ public:
     void SetNetworkDeviceAsker(DeviceAsker Asker) { AskNetworkDevice = std::move(Asker); }
 
     // At start: Com1 and Com2 as kept, except a port the command line mapped for this run; with
-    // nothing kept for Com1, the offer of the one USB adapter there is, once the window is up.
+    // nothing kept for Com1, the offer of the one USB adapter there is, once the form has been
+    // painted.
     void Restore(bool Com1Given, bool Com2Given);
     // Maps the port to `Name` and keeps the choice.
     void Choose(int Port, const QString& Name);
@@ -75,7 +76,12 @@ public:
     void Refresh();
     void OfferAdapter();
 
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
+    void SettleOnceShown();
+    void OfferAmongEntries();
     void Rebuild(int Port);
     void ChooseOther(int Port, const DeviceAsker& Asker);
     void ShowMapping();
@@ -95,6 +101,8 @@ private:
     DeviceAsker AskDevice = AskForDeviceInDialog;
     DeviceAsker AskNetworkDevice = AskForNetworkDeviceInDialog;
     QList<serial::PortEntry> Entries;  // as last read
+    bool Painted = false;
+    bool OfferWhenShown = false;
 };
 
 }  // namespace ui

@@ -108,7 +108,12 @@ private:
             Shell->Form()->MSComm1->Ports().Map(1, Com1);
         }
         Shell->Ports()->Restore(Com1Given, false);
-        QCoreApplication::processEvents();  // the offer comes once the event loop runs
+        // The ports are read, and the offer made, once the form has been painted.
+        Shell->show();
+        if (!QTest::qWaitForWindowExposed(Shell.get())) {
+            qWarning("the window was not exposed");
+        }
+        QCoreApplication::processEvents();
         return Shell;
     }
 
@@ -308,6 +313,30 @@ private slots:
         const auto Again = Start();
         QCOMPARE(Questions, 1);  // not again, taken or not
         QCOMPARE(Again->Form()->MSComm1->Ports().Device(1), answer ? FtdiLink : "/dev/ttyS0");
+    }
+
+    // Reading the machine's ports costs more than building the window: none is read before the
+    // form is on the screen, and then once, for the corner's names and the offer together.
+    void thePortsAreReadOnceTheWindowIsUp() {
+        Records = {Ftdi()};
+        int Reads = 0;
+        ui::AppWindow Shell;
+        Prepare(Shell);
+        Shell.Ports()->SetPortSource([&] {
+            ++Reads;
+            return serial::ListPorts(Records, Links);
+        });
+        Shell.Ports()->Restore(false, false);
+        QCoreApplication::processEvents();
+        QCOMPARE(Reads, 0);
+        QCOMPARE(Questions, 0);
+        QCOMPARE(Shell.Ports()->Title(1), QString("Com1: /dev/ttyS0"));
+
+        Shell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Shell));
+        QVERIFY(QTest::qWaitFor([&] { return Questions == 1; }, 5000));
+        QCOMPARE(Reads, 1);
+        QCOMPARE(Shell.Ports()->Title(1), QString("Com1: FT232R USB UART (ttyUSB0)"));
     }
 
     void noOfferWhereItWouldNotHelp_data() {
