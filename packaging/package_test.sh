@@ -16,8 +16,10 @@ deb=$(echo "$work"/out/ardelvane_*.deb)
 [[ -f $deb ]] || fail "no package was built"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-# libqt6charts6 comes from the chart's plugin alone: the program itself does not link Qt Charts.
-for needed in libqt6serialport6 libqt6widgets6 libqt6charts6 qt6-qpa-plugins fonts-arphic-uming; do
+# libqt6charts6 and libqt6network6 come from the plugins alone: the program itself links neither
+# Qt Charts nor Qt Network.
+for needed in libqt6serialport6 libqt6widgets6 libqt6charts6 libqt6network6 qt6-qpa-plugins \
+              fonts-arphic-uming; do
     [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
 recommends=$(dpkg-deb -f "$deb" Recommends)
@@ -52,6 +54,13 @@ plugin=$(cd "$work/root" && find usr/lib -path '*/ardelvane/trend_chart.so')
 readelf -d "$work/root/$plugin" | grep -q 'libQt6Charts' || fail "/$plugin does not need Qt Charts"
 if readelf -d "$work/root/usr/bin/ardelvane" | grep -q 'libQt6Charts'; then
     fail "the packaged program links Qt Charts; only its plugin should"
+fi
+# The same for the gateways' connection and Qt Network.
+plugin=$(cd "$work/root" && find usr/lib -path '*/ardelvane/gateway_socket.so')
+[[ -n $plugin ]] || fail "the package lacks the network gateways' plugin"
+readelf -d "$work/root/$plugin" | grep -q 'libQt6Network' || fail "/$plugin does not need Qt Network"
+if readelf -d "$work/root/usr/bin/ardelvane" | grep -q 'libQt6Network'; then
+    fail "the packaged program links Qt Network; only its plugin should"
 fi
 grep -qx 'Exec=ardelvane' "$work/root/usr/share/applications/ardelvane.desktop"
 cmp -s "$work/root/usr/share/doc/ardelvane/copyright" "$source/packaging/copyright" ||

@@ -2,6 +2,12 @@
 
 #include <QStringList>
 
+#ifdef Q_OS_WIN
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#endif
+
 #include <algorithm>
 
 namespace serial {
@@ -27,19 +33,11 @@ bool IsLabelLetter(QChar Letter) {
 // Four decimal numbers of 0 to 255. Qt and the C library would also read fewer parts, octal and
 // hexadecimal ("10.1", "010.0.0.1", "0x0a.0.0.1"), each as a different address from the one a
 // technician who typed it meant.
-std::optional<QHostAddress> DottedQuad(const QString& Host) {
+bool IsDottedQuad(const QString& Host) {
     const QStringList Parts = Host.split(QLatin1Char('.'));
-    if (Parts.size() != 4) {
-        return std::nullopt;
-    }
-    quint32 Address = 0;
-    for (const QString& Part : Parts) {
-        if (!AllDigits(Part) || Part.size() > 3 || Part.toUInt() > 255) {
-            return std::nullopt;
-        }
-        Address = Address * 256 + Part.toUInt();
-    }
-    return QHostAddress(Address);
+    return Parts.size() == 4 && std::all_of(Parts.begin(), Parts.end(), [](const QString& Part) {
+               return AllDigits(Part) && Part.size() <= 3 && Part.toUInt() <= 255;
+           });
 }
 
 // Why `Host` is no host name, or an empty string when it is one.
@@ -70,9 +68,25 @@ QString NameProblem(const QString& Host) {
 }  // namespace
 
 QString NetworkDevice::Name() const {
-    const bool InBrackets = Address.protocol() == QAbstractSocket::IPv6Protocol;
-    return Scheme + (InBrackets ? QLatin1Char('[') + Host + QLatin1Char(']') : Host) +
+    return Scheme + (IsIPv6 ? QLatin1Char('[') + Host + QLatin1Char(']') : Host) +
            QLatin1Char(':') + QString::number(Port);
+}
+
+bool IsIPv6Address(const QString& Text) {
+    // The zone names an interface of this computer; the system checks it when it connects.
+    const qsizetype Percent = Text.indexOf(QLatin1Char('%'));
+    if (Percent == 0 || Percent == Text.size() - 1) {
+        return false;
+    }
+    const QString Zone = Percent < 0 ? QString() : Text.mid(Percent + 1);
+    if (std::any_of(Zone.begin(), Zone.end(), [](QChar Letter) {
+            return Letter.isSpace() || Letter == QLatin1Char('%') || Letter == QLatin1Char(']');
+        })) {
+        return false;
+    }
+    const QByteArray Address = Text.left(Percent < 0 ? Text.size() : Percent).toLatin1();
+    in6_addr Parsed{};
+    return !Address.isEmpty() && ::inet_pton(AF_INET6, Address.constData(), &Parsed) == 1;
 }
 
 bool IsNetworkDevice(const QString& Name) {
@@ -94,12 +108,11 @@ ParsedNetworkDevice ParseNetworkDevice(const QString& Name) {
             return Refused(NetworkDeviceTexts::tr("the bracket of the IPv6 address is not closed"));
         }
         Device.Host = Rest.mid(1, Closing - 1);
-        QHostAddress Address;
-        if (Device.Host.isEmpty() || !Address.setAddress(Device.Host) ||
-            Address.protocol() != QAbstractSocket::IPv6Protocol) {
+        if (!IsIPv6Address(Device.Host)) {
             return Refused(NetworkDeviceTexts::tr("%1 is not an IPv6 address").arg(Device.Host));
         }
-        Device.Address = Address;
+        Device.IsAddress = true;
+        Device.IsIPv6 = true;
         const QString AfterHost = Rest.mid(Closing + 1);
         if (!AfterHost.startsWith(QLatin1Char(':'))) {
             return Refused(NetworkDeviceTexts::tr("no port: write tcp://HOST:PORT"));
@@ -114,8 +127,7 @@ ParsedNetworkDevice ParseNetworkDevice(const QString& Name) {
         PortText = Rest.mid(Colon + 1);
         if (Device.Host.contains(QLatin1Char(':'))) {
             // "tcp://fe80::1:502" is an IPv6 address with or without its last group as the port.
-            if (QHostAddress(Rest).protocol() == QAbstractSocket::IPv6Protocol ||
-                QHostAddress(Device.Host).protocol() == QAbstractSocket::IPv6Protocol) {
+            if (IsIPv6Address(Rest) || IsIPv6Address(Device.Host)) {
                 return Refused(
                     NetworkDeviceTexts::tr("an IPv6 address is written in brackets, as in "
                                            "tcp://[fe80::1]:502"));
@@ -129,14 +141,13 @@ ParsedNetworkDevice ParseNetworkDevice(const QString& Name) {
             std::all_of(Device.Host.begin(), Device.Host.end(),
                         [](QChar Letter) { return IsDigit(Letter) || Letter == QLatin1Char('.'); });
         if (LooksNumeric) {
-            const std::optional<QHostAddress> Address = DottedQuad(Device.Host);
-            if (!Address) {
+            if (!IsDottedQuad(Device.Host)) {
                 return Refused(
                     NetworkDeviceTexts::tr("%1 is not an IPv4 address: it is four numbers of 0 to "
                                            "255 between dots")
                         .arg(Device.Host));
             }
-            Device.Address = *Address;
+            Device.IsAddress = true;
         } else if (const QString Problem = NameProblem(Device.Host); !Problem.isEmpty()) {
             return Refused(Problem);
         }

@@ -5,7 +5,6 @@
 // tcp://HOST:PORT, where HOST is a name, an IPv4 address or an IPv6 address in brackets.
 
 #include <QCoreApplication>
-#include <QHostAddress>
 #include <QString>
 
 #include <optional>
@@ -13,8 +12,9 @@
 namespace serial {
 
 struct NetworkDevice {
-    QString Host;          // as given, without the brackets of an IPv6 address
-    QHostAddress Address;  // null when Host is a name, to be looked up at each connection
+    QString Host;      // as given, without the brackets of an IPv6 address
+    bool IsAddress = false;  // false for a name, to be looked up at each connection
+    bool IsIPv6 = false;
     quint16 Port = 0;
 
     // The device name in its plain form: "tcp://10.0.0.5:4001", "tcp://[fe80::1]:502".
@@ -25,6 +25,10 @@ struct ParsedNetworkDevice {
     std::optional<NetworkDevice> Device;
     QString Error;  // why the name was refused, for a technician, when Device is empty
 };
+
+// Whether `Text` is an IPv6 address, with or without a zone ("fe80::1%eth0"), and without
+// brackets.
+bool IsIPv6Address(const QString& Text);
 
 // Whether the device name is meant for a gateway (it starts with tcp://, in any case), so that a
 // malformed one is refused as such rather than looked for as a serial device.

@@ -1,7 +1,7 @@
 #include "serial/tcp_line.h"
 
 #include <QDeadlineTimer>
-#include <QNetworkProxy>
+#include <QStringList>
 
 #ifdef Q_OS_WIN
 #include <ws2tcpip.h>
@@ -30,7 +30,7 @@ struct Lookup {
     std::mutex Lock;
     std::condition_variable Done;
     bool Finished = false;
-    QList<QHostAddress> Addresses;
+    QStringList Addresses;  // numeric
     QString Problem;  // why the name has no address, when it has none
 };
 
@@ -48,14 +48,19 @@ std::shared_ptr<Lookup> LookUp(const QString& Host, QDeadlineTimer Deadline) {
         Hints.ai_socktype = SOCK_STREAM;
         addrinfo* Found = nullptr;
         const int Code = ::getaddrinfo(Name.constData(), nullptr, &Hints, &Found);
-        QList<QHostAddress> Addresses;
+        QStringList Addresses;
         QString Problem;
         if (Code != 0) {
             Problem = QString::fromLocal8Bit(::gai_strerror(Code));
         } else {
             for (const addrinfo* Entry = Found; Entry != nullptr; Entry = Entry->ai_next) {
-                const QHostAddress Address(Entry->ai_addr);
-                if (!Address.isNull() && !Addresses.contains(Address)) {
+                char Numeric[NI_MAXHOST] = {};
+                if (::getnameinfo(Entry->ai_addr, static_cast<socklen_t>(Entry->ai_addrlen),
+                                  Numeric, sizeof Numeric, nullptr, 0, NI_NUMERICHOST) != 0) {
+                    continue;
+                }
+                const QString Address = QString::fromLatin1(Numeric);
+                if (!Addresses.contains(Address)) {
                     Addresses += Address;
                 }
             }
@@ -76,34 +81,10 @@ std::shared_ptr<Lookup> LookUp(const QString& Host, QDeadlineTimer Deadline) {
 
 }  // namespace
 
-LineOpening ConnectionFailure(QAbstractSocket::SocketError Error, const QString& Reason) {
-    switch (Error) {
-        case QAbstractSocket::ConnectionRefusedError:
-            return {OpenError::ConnectionRefused, Reason};
-        case QAbstractSocket::HostNotFoundError:
-            return {OpenError::HostNotFound, Reason};
-        case QAbstractSocket::SocketTimeoutError:
-            return {OpenError::TimedOut, Reason};
-        // Qt tells an unreachable network and an unreachable host apart only in the reason.
-        case QAbstractSocket::NetworkError:
-            return {OpenError::NetworkUnreachable, Reason};
-        default:
-            return {OpenError::Other, Reason};
-    }
-}
+TcpLine::TcpLine(QObject* Parent) : Line(Parent) {}
 
-TcpLine::TcpLine(QObject* Parent) : Line(Parent), Socket(this) {
-    // A gateway on the plant's network is reached directly, whatever the desktop's proxy is.
-    Socket.setProxy(QNetworkProxy::NoProxy);
-    connect(&Socket, &QTcpSocket::readyRead, this, &TcpLine::OnReadyRead);
-    connect(&Socket, &QTcpSocket::errorOccurred, this, &TcpLine::OnError);
-    connect(&Socket, &QTcpSocket::disconnected, this, &TcpLine::OnDisconnected);
-}
-
-TcpLine::~TcpLine() {
-    Socket.disconnect(this);
-    Disconnect();
-}
+// The socket tells nothing once it is being destroyed.
+TcpLine::~TcpLine() = default;
 
 void TcpLine::SetDevice(const QString& Device) {
     if (Device != DeviceName) {
@@ -140,9 +121,20 @@ LineOpening TcpLine::Connect() {
     const QString TimedOutReason =
         QStringLiteral("no answer within %1").arg(Duration(ConnectTimeoutMs));
 
-    QList<QHostAddress> Addresses;
-    if (!Parsed.Device->Address.isNull()) {
-        Addresses = {Parsed.Device->Address};
+    if (!Socket) {
+        QString Why;
+        Socket = NewGatewaySocket({[this] { OnReadyRead(); },
+                                   [this](OpenError Error) { OnFailed(Error); },
+                                   [this] { OnDisconnected(); }},
+                                  Why);
+        if (!Socket) {
+            return {OpenError::Other, Why};
+        }
+    }
+
+    QStringList Addresses;
+    if (Parsed.Device->IsAddress) {
+        Addresses = {Parsed.Device->Host};
     } else {
         const std::shared_ptr<Lookup> Found = LookUp(Parsed.Device->Host, Deadline);
         const std::lock_guard Guard(Found->Lock);
@@ -160,26 +152,25 @@ LineOpening TcpLine::Connect() {
     // listens on one of them.
     LineOpening Failure{OpenError::TimedOut, TimedOutReason};
     Connecting = true;
-    for (const QHostAddress& Address : Addresses) {
+    for (const QString& Address : Addresses) {
         const qint64 Remaining = Deadline.remainingTime();
         if (Remaining <= 0) {
             Failure = {OpenError::TimedOut, TimedOutReason};
             break;
         }
-        Socket.abort();
-        Socket.connectToHost(Address, Parsed.Device->Port);
-        if (Socket.waitForConnected(static_cast<int>(Remaining))) {
+        Socket->Abort();
+        Socket->ConnectTo(Address, Parsed.Device->Port);
+        if (Socket->WaitForConnected(static_cast<int>(Remaining))) {
             Connecting = false;
             LostReported = false;
-            // The requests are 8 bytes; none should wait for an acknowledgement of the last.
-            Socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            Socket->SendAtOnce();
             return {};
         }
-        Failure = Socket.error() == QAbstractSocket::SocketTimeoutError
+        Failure = Socket->LastError() == OpenError::TimedOut
                       ? LineOpening{OpenError::TimedOut, TimedOutReason}
-                      : ConnectionFailure(Socket.error(), Socket.errorString());
+                      : LineOpening{Socket->LastError(), Socket->ErrorText()};
     }
-    Socket.abort();
+    Socket->Abort();
     Connecting = false;
     return Failure;
 }
@@ -188,34 +179,34 @@ void TcpLine::Close() {
     Opened = false;
     // Only what Qt holds: the system's share is read at the next opening, not here, where the
     // close may come from within the socket's own report of a lost connection.
-    if (Socket.isReadable()) {
-        Socket.readAll();
+    if (Socket && Socket->Readable()) {
+        Socket->ReadAll();
     }
 }
 
 void TcpLine::Disconnect() {
     Opened = false;
-    if (Socket.state() == QAbstractSocket::UnconnectedState) {
+    if (!Socket || Socket->Unconnected()) {
         return;
     }
     // An end this side asked for is no loss.
     LostReported = true;
-    Socket.disconnectFromHost();
-    Socket.abort();
+    Socket->DisconnectFromHost();
+    Socket->Abort();
 }
 
 // What waits is the tail of an earlier reply; delivered now, it would be taken for the start of
 // the next one. What the system holds that Qt has not read yet is read in and dropped with it.
 void TcpLine::DropWaiting() {
     constexpr int MostRounds = 16;  // a peer that floods cannot hold the opening here
-    for (int Round = 0; Round < MostRounds && Socket.isReadable(); ++Round) {
-        Socket.readAll();
-        if (!Connected() || !Socket.waitForReadyRead(0)) {
+    for (int Round = 0; Round < MostRounds && Socket->Readable(); ++Round) {
+        Socket->ReadAll();
+        if (!Connected() || !Socket->WaitForReadyRead(0)) {
             break;
         }
     }
-    if (Socket.isReadable()) {
-        Socket.readAll();
+    if (Socket->Readable()) {
+        Socket->ReadAll();
     }
 }
 
@@ -230,8 +221,8 @@ bool TcpLine::Write(const QByteArray& Bytes) {
         LastWriteError = QStringLiteral("the connection to the gateway is closed");
         return false;
     }
-    if (Socket.write(Bytes) != Bytes.size()) {
-        LastWriteError = Socket.errorString();
+    if (Socket->Write(Bytes) != Bytes.size()) {
+        LastWriteError = Socket->ErrorText();
         return false;
     }
     return true;
@@ -244,7 +235,9 @@ bool TcpLine::Flush() {
     }
     // Hands the system what it takes now; whatever it cannot take yet goes as the event loop
     // turns, as a serial driver's output does.
-    Socket.flush();
+    if (Socket) {
+        Socket->Flush();
+    }
     if (!Connected()) {
         if (LastWriteError.isEmpty()) {
             LastWriteError = QStringLiteral("the connection to the gateway is closed");
@@ -257,17 +250,17 @@ bool TcpLine::Flush() {
 void TcpLine::OnReadyRead() {
     if (Opened && !Connecting) {
         emit ReadyRead();
-    } else if (Socket.isReadable()) {
-        Socket.readAll();  // arrived while the line was closed, as a wire's bytes are lost
+    } else if (Socket->Readable()) {
+        Socket->ReadAll();  // arrived while the line was closed, as a wire's bytes are lost
     }
 }
 
-void TcpLine::OnError(QAbstractSocket::SocketError Error) {
+void TcpLine::OnFailed(OpenError Error) {
     // Connecting tells its own failures; a timed-out wait for bytes is no fault of the line.
-    if (Connecting || Error == QAbstractSocket::SocketTimeoutError) {
+    if (Connecting || Error == OpenError::TimedOut) {
         return;
     }
-    ReportLost(Socket.errorString());
+    ReportLost(Socket->ErrorText());
 }
 
 void TcpLine::OnDisconnected() {

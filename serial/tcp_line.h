@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QAbstractSocket>
-#include <QTcpSocket>
-
 #include <algorithm>
+#include <memory>
 
+#include "serial/gateway_socket.h"
 #include "serial/line.h"
 #include "serial/network_device.h"
 
@@ -46,9 +45,9 @@ public:
     // The speed and framing of the wire are set on the gateway.
     void Apply(const LineSettings&) override {}
 
-    qint64 BytesAvailable() const override { return Socket.bytesAvailable(); }
-    QByteArray Read() override { return Socket.readAll(); }
-    QByteArray Peek() override { return Socket.peek(Socket.bytesAvailable()); }
+    qint64 BytesAvailable() const override { return Socket ? Socket->BytesAvailable() : 0; }
+    QByteArray Read() override { return Socket ? Socket->ReadAll() : QByteArray(); }
+    QByteArray Peek() override { return Socket ? Socket->Peek() : QByteArray(); }
     bool Write(const QByteArray& Bytes) override;
     bool Flush() override;
     QString WriteError() const override { return LastWriteError; }
@@ -57,7 +56,7 @@ public:
     bool RepacksBytes() const override { return true; }
 
     // Whether a connection is up, open or not.
-    bool Connected() const { return Socket.state() == QAbstractSocket::ConnectedState; }
+    bool Connected() const { return Socket && Socket->Connected(); }
     // Ends the connection, if any; the line is closed.
     void Disconnect();
 
@@ -65,11 +64,12 @@ private:
     LineOpening Connect();
     void DropWaiting();
     void OnReadyRead();
-    void OnError(QAbstractSocket::SocketError Error);
+    void OnFailed(OpenError Error);
     void OnDisconnected();
     void ReportLost(const QString& Reason);
 
-    QTcpSocket Socket;
+    // Made at the first connection (gateway_socket.h says why).
+    std::unique_ptr<GatewaySocket> Socket;
     QString DeviceName;
     int ConnectTimeoutMs = DefaultConnectTimeoutMs;
     bool Opened = false;
@@ -77,8 +77,5 @@ private:
     bool LostReported = false;
     QString LastWriteError;
 };
-
-// How a failed connection is told: the kind of fault, and the reason in a technician's words.
-LineOpening ConnectionFailure(QAbstractSocket::SocketError Error, const QString& Reason);
 
 }  // namespace serial

@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "gateway/socket_faults.h"
 #include "modbus/reply_check.h"
 #include "modbus/reply_length.h"
 #include "modbus/status_messages.h"
@@ -724,7 +725,7 @@ private slots:
         QFETCH(int, failure);
         QFETCH(QString, said);
         const LineOpening Told =
-            ConnectionFailure(QAbstractSocket::SocketError(error), "the system's reason");
+            gateway::ConnectionFailure(QAbstractSocket::SocketError(error), "the system's reason");
         QCOMPARE(int(Told.Error), failure);
         FailingLine Line(Told.Error, Told.Reason);
         Port->Ports().Map(1, Line);

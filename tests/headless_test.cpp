@@ -1,6 +1,7 @@
 // The built program polling without a window: no display at all, a real libmodbus slave behind a
 // pseudo-terminal, and what a script reads back (the lines, the exit status, the recording).
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,6 +21,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include <memory>
 
@@ -175,6 +177,24 @@ private slots:
                  qPrintable(QStringLiteral("exit %1: %2").arg(Result.Code).arg(Result.Errors)));
         QVERIFY2(Result.Errors.contains(Errors), qPrintable(Result.Errors));
         QVERIFY2(Result.Errors.contains(Port), qPrintable(Result.Errors));
+    }
+
+    // A program whose gateway plugin is missing (a copy taken without its library folder) says
+    // so when a gateway is asked for, and still polls a serial port.
+    void withoutTheGatewayPluginAGatewayIsRefused() {
+        const QString Alone = Folder.filePath(QStringLiteral("bin/ardelvane"));
+        QVERIFY(QDir().mkpath(Folder.filePath(QStringLiteral("bin"))));
+        QVERIFY(QFile::copy(ProgramPath(), Alone));
+        const QString Built = std::exchange(ProgramPath(), Alone);
+        const ProgramRun Gateway = RunToEnd({"--once", "--port", "tcp://127.0.0.1:502"});
+        const ProgramRun Serial = RunToEnd({"--once", "--port", Cable->DevicePath()});
+        ProgramPath() = Built;
+        QVERIFY2(Gateway.Code == 3, qPrintable(Gateway.Errors));
+        QVERIFY2(Gateway.Errors.contains("network gateways cannot be reached without") &&
+                     Gateway.Errors.contains("gateway_socket"),
+                 qPrintable(Gateway.Errors));
+        QVERIFY2(Serial.Code == 0, qPrintable(Serial.Errors));
+        QVERIFY(QRegularExpression(GoodLine).match(Serial.Lines.value(0)).hasMatch());
     }
 
     void jsonLinesCarryTheDocumentedKeys() {

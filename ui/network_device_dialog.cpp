@@ -2,7 +2,6 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,7 +64,7 @@ serial::ParsedNetworkDevice NetworkDeviceDialog::Check(const QString& Host, int 
     }
     // An IPv6 address is typed as it is written anywhere else; the brackets belong to the name.
     if (!Given.startsWith(QLatin1Char('[')) && Given.contains(QLatin1Char(':')) &&
-        QHostAddress(Given).protocol() == QAbstractSocket::IPv6Protocol) {
+        serial::IsIPv6Address(Given)) {
         Given = QLatin1Char('[') + Given + QLatin1Char(']');
     }
     return serial::ParseNetworkDevice(QStringLiteral("tcp://%1:%2").arg(Given).arg(Port));
