@@ -14,7 +14,9 @@ void RegisterFontSubstitutes() {
 }
 
 QFont WindowFont() {
-    return QFont(QString::fromUtf16(WindowFontFamily), 12, QFont::Normal);
+    QFont Font(QString::fromUtf16(WindowFontFamily), 12, QFont::Normal);
+    Font.setHintingPreference(QFont::PreferNoHinting);
+    return Font;
 }
 
 }  // namespace ui

@@ -21,6 +21,11 @@ inline constexpr char16_t WindowFontFamily[] = u"宋体";
 // which Inconsolata lacks, still come from the Song faces, in the order they are listed.
 void RegisterFontSubstitutes();
 
+// The family at 12 points, drawn unhinted. The Song faces carry no hinting of their own, so
+// FreeType's auto-hinter would fit them, and before it draws the first glyph it measures the
+// strokes of reference characters spread over all of AR PL UMing's 20 MB: 2.6 MiB more of the
+// file resident, at every start, for captions that read the same (fontconfig ships
+// 25-unhint-nonlatin.conf to turn hinting off for CJK faces, AR PL's among them).
 QFont WindowFont();
 
 }  // namespace ui
