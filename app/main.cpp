@@ -141,6 +141,7 @@ int main(int argc, char* argv[]) {
     }
 
     ui::RegisterFontSubstitutes();
+    ui::DrawApplicationTextUnhinted();
     ui::AppWindow Shell;
     ui::MainWindow& Window = *Shell.Form();
     if (Simulated) {

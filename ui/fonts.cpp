@@ -1,5 +1,6 @@
 #include "ui/fonts.h"
 
+#include <QApplication>
 #include <QStringList>
 
 namespace ui {
@@ -17,6 +18,12 @@ QFont WindowFont() {
     QFont Font(QString::fromUtf16(WindowFontFamily), 12, QFont::Normal);
     Font.setHintingPreference(QFont::PreferNoHinting);
     return Font;
+}
+
+void DrawApplicationTextUnhinted() {
+    QFont Font = QApplication::font();
+    Font.setHintingPreference(QFont::PreferNoHinting);
+    QApplication::setFont(Font);
 }
 
 }  // namespace ui

@@ -28,4 +28,10 @@ void RegisterFontSubstitutes();
 // 25-unhint-nonlatin.conf to turn hinting off for CJK faces, AR PL's among them).
 QFont WindowFont();
 
+// Every other text of the program drawn unhinted too, the menus, the status line and the windows
+// of their own: in a Chinese locale their Chinese comes from the same Song face (2.2 MiB more
+// resident, hinted), and the Latin of the Qt default face reads the same either way. Called once,
+// before the first window.
+void DrawApplicationTextUnhinted();
+
 }  // namespace ui
