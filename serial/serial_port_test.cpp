@@ -23,6 +23,7 @@
 #include "serial/refusal.h"
 #include "serial/serial_port.h"
 #include "tests/support/device_side.h"
+#include "tests/support/program_run.h"
 
 using namespace serial;
 
@@ -112,42 +113,15 @@ private:
         return Path + QLatin1Char('/') + QString(Length - Path.size() - 1, QLatin1Char('n'));
     }
 
-    // Runs one test function (with its row) of this binary as the user nobody, in no group, with
-    // `Extra` in its environment; gives back what it printed.
+    // Runs one test function (with its row) of this binary as the user nobody, with `Extra` in
+    // its environment.
     static QString RunAsNobody(const QString& Function,
                                const QList<std::pair<QString, QString>>& Extra) {
-        // A copy of the binary in a folder anyone may read, as the checkout may not be (/root).
-        QTemporaryDir Folder;
-        if (!Folder.isValid() ||
-            !QFile::setPermissions(Folder.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                      QFile::ExeOwner | QFile::ReadOther |
-                                                      QFile::ExeOther | QFile::ReadGroup |
-                                                      QFile::ExeGroup)) {
-            return QStringLiteral("no folder for the copy");
-        }
-        const QString Copy = Folder.filePath("serial_tests");
-        if (!QFile::copy(QCoreApplication::applicationFilePath(), Copy)) {
-            return QStringLiteral("no copy of the test");
-        }
-        QProcess Child;
         QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
         for (const auto& [Name, Value] : Extra) {
             Environment.insert(Name, Value);
         }
-        Environment.remove("LSAN_OPTIONS");  // its suppressions file may be out of nobody's reach
-        Child.setProcessEnvironment(Environment);
-        Child.setProcessChannelMode(QProcess::MergedChannels);
-        Child.setWorkingDirectory(Folder.path());
-        Child.start("setpriv",
-                    {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", Copy, Function});
-        if (!Child.waitForFinished(30000)) {
-            return Child.errorString();
-        }
-        const QString Said = QString::fromLocal8Bit(Child.readAll());
-        if (Child.exitStatus() != QProcess::NormalExit || Child.exitCode() != 0) {
-            return QStringLiteral("exit %1:\n").arg(Child.exitCode()) + Said;
-        }
-        return Said;
+        return testing_support::RunThisTestAsNobody(Function, Environment);
     }
 
     // Opens Name from a child process whose controlling terminal is the pseudo-terminal

@@ -24,6 +24,7 @@
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
 #include "tests/support/device_side.h"
+#include "tests/support/program_run.h"
 #include "ui/app_window.h"
 #include "ui/fonts.h"
 #include "ui/link_status.h"
@@ -484,38 +485,12 @@ private slots:
 
 private:
     static QString RunAsNobody(const QString& Function, const QString& Device) {
-        QTemporaryDir Folder;
-        if (!Folder.isValid() ||
-            !QFile::setPermissions(Folder.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                      QFile::ExeOwner | QFile::ReadOther |
-                                                      QFile::ExeOther | QFile::ReadGroup |
-                                                      QFile::ExeGroup)) {
-            return QStringLiteral("no folder for the copy");
-        }
-        const QString Copy = Folder.filePath("port_menu_tests");
-        if (!QFile::copy(QCoreApplication::applicationFilePath(), Copy)) {
-            return QStringLiteral("no copy of the test");
-        }
-        QProcess Child;
         QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
         Environment.insert("ARDELVANE_REFUSED_PORT", Device);
         Environment.insert("QT_QPA_PLATFORM", "offscreen");
         Environment.remove("XDG_CONFIG_HOME");  // the child makes its own
         Environment.remove("XDG_RUNTIME_DIR");
-        Environment.remove("LSAN_OPTIONS");
-        Child.setProcessEnvironment(Environment);
-        Child.setProcessChannelMode(QProcess::MergedChannels);
-        Child.setWorkingDirectory(Folder.path());
-        Child.start("setpriv",
-                    {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", Copy, Function});
-        if (!Child.waitForFinished(60000)) {
-            return Child.errorString();
-        }
-        const QString Said = QString::fromLocal8Bit(Child.readAll());
-        if (Child.exitStatus() != QProcess::NormalExit || Child.exitCode() != 0) {
-            return QStringLiteral("exit %1:\n").arg(Child.exitCode()) + Said;
-        }
-        return Said;
+        return testing_support::RunThisTestAsNobody(Function, Environment);
     }
 };
 

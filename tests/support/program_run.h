@@ -4,10 +4,13 @@
 // a run to its end, an environment without a display, and where the program's port lock would be.
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -70,6 +73,40 @@ inline ProgramRun RunProgram(const QStringList& Arguments, const QProcessEnviron
         QString::fromUtf8(Process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     Result.Errors = QString::fromUtf8(Process.readAllStandardError());
     return Result;
+}
+
+// Runs one test function (with its row, "function:row") of the running test binary as the user
+// nobody, in no group, with `Environment`; gives back what it printed, or why it did not pass.
+inline QString RunThisTestAsNobody(const QString& Function, QProcessEnvironment Environment) {
+    // A copy of the binary in a folder anyone may read, as the checkout may not be (/root).
+    QTemporaryDir Folder;
+    if (!Folder.isValid() ||
+        !QFile::setPermissions(Folder.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ExeOwner | QFile::ReadOther |
+                                                  QFile::ExeOther | QFile::ReadGroup |
+                                                  QFile::ExeGroup)) {
+        return QStringLiteral("no folder for the copy");
+    }
+    const QString Binary = QCoreApplication::applicationFilePath();
+    const QString Copy = Folder.filePath(QFileInfo(Binary).fileName());
+    if (!QFile::copy(Binary, Copy)) {
+        return QStringLiteral("no copy of the test");
+    }
+    Environment.remove("LSAN_OPTIONS");  // its suppressions file may be out of nobody's reach
+    QProcess Child;
+    Child.setProcessEnvironment(Environment);
+    Child.setProcessChannelMode(QProcess::MergedChannels);
+    Child.setWorkingDirectory(Folder.path());
+    Child.start("setpriv",
+                {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", Copy, Function});
+    if (!Child.waitForFinished(60000)) {
+        return Child.errorString();
+    }
+    const QString Said = QString::fromLocal8Bit(Child.readAll());
+    if (Child.exitStatus() != QProcess::NormalExit || Child.exitCode() != 0) {
+        return QStringLiteral("exit %1:\n").arg(Child.exitCode()) + Said;
+    }
+    return Said;
 }
 
 // The main of a test of the built program: `PROGRAM-PATH [QtTest options]`.
