@@ -188,9 +188,7 @@ PortMenu::PortMenu(QWidget* ShellWindow, MainWindow* OperatorForm)
     // some 15 ms on a laptop's seventy): the lists are read once the form has first been painted,
     // and anew each time the menu opens.
     Form->installEventFilter(this);
-    Rebuild(1);
-    Rebuild(2);
-    ShowMapping();
+    ShowEntries();
 }
 
 bool PortMenu::eventFilter(QObject* Watched, QEvent* Event) {
@@ -310,6 +308,10 @@ void PortMenu::ChooseOther(int Port, const DeviceAsker& Asker) {
 
 void PortMenu::Refresh() {
     Entries = Ports();
+    ShowEntries();
+}
+
+void PortMenu::ShowEntries() {
     Rebuild(1);
     Rebuild(2);
     ShowMapping();

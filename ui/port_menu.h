@@ -82,6 +82,8 @@ protected:
 private:
     void SettleOnceShown();
     void OfferAmongEntries();
+    // Both lists and the corner, from the entries as last read.
+    void ShowEntries();
     void Rebuild(int Port);
     void ChooseOther(int Port, const DeviceAsker& Asker);
     void ShowMapping();
