@@ -56,6 +56,8 @@ struct Texts {
         QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "%1 (echo removed)");
     static constexpr const char* NotWritten =
         QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Request not written");
+    static constexpr const char* Released =
+        QT_TRANSLATE_NOOP("exchange::ExchangeOutcome", "Cut short: the port was released");
 };
 
 // The protocol core's table of exception names, marked here so that lupdate offers them for
@@ -110,6 +112,8 @@ QString Words(const ExchangeOutcome& Outcome, bool WithResponseTime, Translate&&
             return T(Texts::NotWritten);
         case modbus::ExchangeEnd::NotOpened:
             return T(Texts::NotOpened).arg(Outcome.PortProblem);
+        case modbus::ExchangeEnd::Released:
+            return T(Texts::Released);
         case modbus::ExchangeEnd::Judged:
             break;
     }

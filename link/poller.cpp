@@ -40,6 +40,7 @@ int ReplySilenceMs(int Baud, int FloorMs) {
 }
 
 Poller::Poller(QObject* Parent) : QObject(Parent), SerialPort(new serial::SerialPort(this)) {
+    SerialPort->setObjectName(QStringLiteral("MSComm1"));
     Timer.setSingleShot(true);
     // The silence gap is a few milliseconds; a coarse timer may be 5 % late, which is harmless,
     // but it must not be rounded to a whole 50 ms as a very coarse one would be.
@@ -119,6 +120,8 @@ bool Poller::Send(std::uint8_t To, const modbus::RequestFrame& Frame) {
                            static_cast<qsizetype>(Frame.size()));
     Request = Bytes;
     if (!SerialPort->Output(Bytes)) {
+        // Sent as far as the master can tell, and failed: the counts still add up.
+        Counts.CountRequest();
         Now = State::AwaitingReply;
         Finish(modbus::ExchangeEnd::NotWritten, {}, std::nullopt);
         return false;
@@ -158,9 +161,9 @@ void Poller::ReportArrivals(const QByteArray& Waiting) {
         Received += Waiting.mid(Reported);
         Timer.start(ReplyWaitMs());
     }
-    emit LineActivity(
-        LineEvent{LineEvent::Direction::Reply, Waiting.mid(Reported), AtNs, WallClockUs()});
-    Reported = Waiting.size();
+    const QByteArray Arrived = Waiting.mid(Reported);
+    Reported = Waiting.size();  // before anyone is told: a listener may end the exchange
+    emit LineActivity(LineEvent{LineEvent::Direction::Reply, Arrived, AtNs, WallClockUs()});
 }
 
 void Poller::BytesArrived() {
@@ -210,11 +213,11 @@ void Poller::PortEvent() {
 // has told its length is waited for until the response timeout, not judged at a pause; on a
 // wire, and where the bytes tell nothing, the line's silence ends it.
 int Poller::ReplyWaitMs() const {
-    const QByteArray Reply = StartsWithEcho() ? Received.mid(Request.size()) : Received;
-    const std::optional<std::size_t> Told = modbus::ExpectedReplyLength(AsBytes(Reply), Address);
-    if (Told && static_cast<std::size_t>(Reply.size()) >= *Told) {
+    if (ReplyIsWhole()) {
         return 0;
     }
+    const QByteArray Reply = StartsWithEcho() ? Received.mid(Request.size()) : Received;
+    const std::optional<std::size_t> Told = modbus::ExpectedReplyLength(AsBytes(Reply), Address);
     if (Told && SerialPort->RepacksBytes()) {
         const auto SinceWritten = static_cast<int>(MillisecondsSinceWritten(Clock.nsecsElapsed()));
         return std::max(1, ResponseTimeoutMs - SinceWritten);
@@ -222,14 +225,35 @@ int Poller::ReplyWaitMs() const {
     return ReplySilenceMs(Baud, SerialPort->ReplySilenceFloorMs());
 }
 
+bool Poller::ReplyIsWhole() const {
+    const QByteArray Reply = StartsWithEcho() ? Received.mid(Request.size()) : Received;
+    const std::optional<std::size_t> Told = modbus::ExpectedReplyLength(AsBytes(Reply), Address);
+    return Told && static_cast<std::size_t>(Reply.size()) >= *Told;
+}
+
 bool Poller::StartsWithEcho() const {
     return !Request.isEmpty() && Received.size() >= Request.size() &&
            Received.startsWith(Request);
 }
 
+void Poller::Release() {
+    BytesArrived();  // what came so far belongs to the exchange, and the traffic sees it
+    if (Now == State::Receiving && ReplyIsWhole()) {
+        Finish(modbus::ExchangeEnd::Judged, Received, MillisecondsSinceWritten(LastArrivalNs));
+    } else if (ExchangeOpen()) {
+        // Silence so far, or part of a reply: the device was not given its time, and what it
+        // would have said is nobody's to judge.
+        Finish(modbus::ExchangeEnd::Released, {}, std::nullopt);
+    }
+    if (SerialPort->PortOpen()) {
+        SerialPort->SetPortOpen(false);
+    }
+}
+
+// Only the poller closes the port; a close it did not begin is no silence of the device either.
 void Poller::AboutToClose() {
     EndOpenExchange(ClosingForNextSend ? modbus::ExchangeEnd::CutShort
-                                       : modbus::ExchangeEnd::NoReply);
+                                       : modbus::ExchangeEnd::Released);
 }
 
 // What came so far is the reply; nothing at all is no reply, for the reason given.
@@ -298,7 +322,8 @@ void Poller::Finish(modbus::ExchangeEnd End, const QByteArray& Bytes,
     Now = State::Idle;
 
     if (Written) {
-        const bool LeftUnanswered = End == modbus::ExchangeEnd::CutShort || Outcome.Uncertain;
+        const bool LeftUnanswered = End == modbus::ExchangeEnd::CutShort ||
+                                    End == modbus::ExchangeEnd::Released || Outcome.Uncertain;
         UnansweredWrittenAtNs =
             LeftUnanswered ? std::optional<qint64>(WrittenAtNs) : std::nullopt;
     }

@@ -8,7 +8,8 @@
 //
 // An exchange starts when a request has been written and ends when the receive event reads the
 // reply, when the line falls silent after bytes came, after the response timeout with nothing
-// received, when the next request's send closes the port, or when the port vanishes.
+// received, when the next request's send closes the port, when the port is released, or when the
+// port vanishes.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -78,8 +79,9 @@ public:
     explicit Poller(QObject* Parent = nullptr);
     ~Poller() override;
 
-    // The serial control the form knows as MSComm1.
-    serial::SerialPort* Port() const { return SerialPort; }
+    // The serial control the form knows as MSComm1, to be read and listened to: only the poller
+    // opens and closes it, so that no exchange is ended behind its back.
+    const serial::SerialPort* Port() const { return SerialPort; }
 
     // The send step's port work before the address is checked: close the port if it is open,
     // choose port and settings, open, set the receive threshold, throw away what waits, binary
@@ -91,6 +93,9 @@ public:
     // Writes the request the core built for `Address`; the exchange starts. False when the port
     // refused it (the exchange is then over at once, as not written).
     bool Send(std::uint8_t Address, const modbus::RequestFrame& Frame);
+    // Gives the port up (Find device takes it, the program ends): an exchange in flight ends as
+    // cut short, unless its reply is already whole, and the port closes.
+    void Release();
 
     const modbus::LinkStatistics& Statistics() const { return Counts; }
     // Starts the counts again. The verdict goes with them; the readings keep their age, and an
@@ -121,6 +126,7 @@ private:
     void ReportArrivals(const QByteArray& Waiting);
     bool MayAnswerEarlier(qint64 ArrivalNs) const;
     bool StartsWithEcho() const;
+    bool ReplyIsWhole() const;
     int ReplyWaitMs() const;
     void PortDown(bool Lost);
     void PortUp();

@@ -20,6 +20,9 @@ void LinkStatistics::Count(ExchangeEnd End, const ReplyCheck& Check,
         case ExchangeEnd::NotOpened:
             ++NotOpened;
             return;
+        case ExchangeEnd::Released:
+            ++Released;
+            return;
         case ExchangeEnd::Judged:
             break;
     }
@@ -62,7 +65,7 @@ void LinkStatistics::Count(ExchangeEnd End, const ReplyCheck& Check,
 
 std::uint64_t LinkStatistics::Errors() const {
     return TooShort + Exceptions + BadCRC + WrongAddress + WrongFunction + WrongByteCount +
-           PortLost + NotWritten;
+           PortLost + NotWritten + Released;
 }
 
 std::optional<double> LinkStatistics::MeanMs() const {

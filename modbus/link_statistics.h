@@ -17,10 +17,12 @@ enum class ExchangeEnd {
     PortLost,    // the device vanished under the open port
     NotWritten,  // the request never went out
     NotOpened,   // the port could not be opened for the request (polling goes on regardless)
+    Released,    // the port was given up with the request unanswered: the device had no say
 };
 
 struct LinkStatistics {
-    std::uint64_t Requests = 0;  // requests written
+    // Requests sent: written, or refused by the line (counted among the errors as well).
+    std::uint64_t Requests = 0;
     std::uint64_t Good = 0;
     std::uint64_t NoReply = 0;
     std::uint64_t TooShort = 0;
@@ -32,6 +34,9 @@ struct LinkStatistics {
     std::uint64_t PortLost = 0;
     std::uint64_t NotWritten = 0;
     std::uint64_t NotOpened = 0;  // ticks that found no port: an outage, not a device's error
+    // Exchanges the port's release ended (Find device took the port, the program ended): not
+    // the device's silence, and counted among the errors so that the counts add up.
+    std::uint64_t Released = 0;
 
     // Response times of good replies, in milliseconds.
     std::optional<double> LastMs, MinMs, MaxMs;

@@ -69,7 +69,7 @@ public:
     QByteArray Input();
     qint64 InBufferCount() const { return PortOpen() ? Current->BytesAvailable() : 0; }
     // Every byte waiting, left where Input() will find it.
-    QByteArray Peek() { return PortOpen() ? Current->Peek() : QByteArray(); }
+    QByteArray Peek() const { return PortOpen() ? Current->Peek() : QByteArray(); }
     // Hands the bytes to the driver at once; false when the port is closed or the bytes did not
     // go out, and OutputError() then says why.
     bool Output(const QByteArray& Bytes);
@@ -77,7 +77,10 @@ public:
 
     int CommEvent() const { return LastEvent; }
 
-    PortMap& Ports() { return Map; }
+    // Which device each number opens is the program's configuration, kept here because opening
+    // reads it: whoever may only read the port (the form, the Port menu) may still set it, since
+    // a change applies at the next opening and never touches the line open now.
+    PortMap& Ports() const { return Map; }
     QString Device() const { return Map.Device(PortNumber); }
 
     // A network gateway's connection is given this long, name lookup included; 2 s unless set.
@@ -118,7 +121,7 @@ private:
     QPointer<Line> Current;  // the line open now
     QMetaObject::Connection ReadyConnection;
     QMetaObject::Connection LostConnection;
-    PortMap Map;
+    mutable PortMap Map;
     int PortNumber = 1;
     QString SettingsText = QStringLiteral("9600,n,8,1");
     LineSettings InForce;  // what SettingsText says; its defaults are that text's values

@@ -36,6 +36,7 @@ using testing_support::ProgramPath;
 constexpr QPoint InTheLog{(360 + 6885 / 2) / 15, (1500 + 1755 / 2) / 15 + 25};
 constexpr int TabsToSend = 1;
 constexpr int TabsToExit = 2;
+constexpr int TabsToTimer = 11;  // past the readings and the flags
 
 // Runs a short command and returns its standard output, or an empty string after ten seconds.
 QString Run(const QString& Program, const QStringList& Arguments,
@@ -538,6 +539,46 @@ private slots:
             QCOMPARE(Rows->at(Index).size(), 15);
             QVERIFY2(Rows->at(Index)[0].startsWith("20"), qPrintable(Rows->at(Index).join(',')));
         }
+    }
+
+    // Polling a device that never answers keeps an exchange in flight at every moment: however
+    // the program is ended, the recording's last row says the exchange was cut short, not that
+    // the device was silent.
+    void endingTheWindowCutsTheExchangeShort_data() {
+        QTest::addColumn<int>("signalNumber");  // 0: the exit button
+        QTest::newRow("exit button") << 0;
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+
+    void endingTheWindowCutsTheExchangeShort() {
+        QFETCH(int, signalNumber);
+        serial::PseudoTerminal Cable;  // nobody at the far end
+        QTemporaryDir Folder;
+        const QString Csv = Folder.filePath("silent.csv");
+        StartProgram({"--com1", Cable.DevicePath(), "--record", Csv});
+        const QString Window = WaitForWindow();
+        QVERIFY2(!Window.isEmpty(), qPrintable("the window did not appear: " + ProgramErrors()));
+        PressButton(Window, TabsToTimer);
+        // Each tick's request cuts the one before short; the last is in flight.
+        QTRY_VERIFY_WITH_TIMEOUT(RowsIn(Csv) >= 2, 10000);
+        if (signalNumber == 0) {
+            EndWithExitButton(Window);
+        } else {
+            QCOMPARE(::kill(pid_t(Program->processId()), signalNumber), 0);
+            QVERIFY2(Program->waitForFinished(10000), "the signal did not end the program");
+            QCOMPARE(Program->exitCode(), 128 + signalNumber);
+        }
+
+        QString Error;
+        const std::optional<QList<QStringList>> Rows = testing_support::ReadCsv(Csv, &Error);
+        QVERIFY2(Rows, qPrintable(Error));
+        QVERIFY(Rows->size() >= 3);
+        for (qsizetype Index = 1; Index + 1 < Rows->size(); ++Index) {
+            QCOMPARE(Rows->at(Index).at(4), QString("No reply before the next request"));
+        }
+        QCOMPARE(Rows->back().at(4), QString("Cut short: the port was released"));
     }
 
     void recordRefusesAFileThatIsNotARecording() {

@@ -23,6 +23,7 @@
 #include <random>
 #include <thread>
 
+#include "link/poller.h"
 #include "logview/log_view.h"
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
@@ -247,7 +248,7 @@ private slots:
                                   qsizetype(FloodSize));
         QVERIFY(Logged.size() > qsizetype(FloodSize) - 15);
         QVERIFY(Logged == Expected.left(Logged.size()));
-        QCOMPARE(Window->MSComm1->Input(), Expected.mid(Logged.size()));
+        QCOMPARE(Window->MSComm1->Peek(), Expected.mid(Logged.size()));
         qInfo(
             "SOAK flood: %zu bytes logged in order in %lld ms over %d events, %d log lines, "
             "longest stall %lld ms",
@@ -305,7 +306,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Events() >= EventsBefore + 3, 10000);
         StopPolling();
         QCOMPARE(Messages.size(), 1);
-        Window->MSComm1->SetPortOpen(false);
+        Window->Exchange()->Release();
         Device.reset();
     }
 

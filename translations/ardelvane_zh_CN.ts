@@ -461,6 +461,10 @@
         <source>memory parity error</source>
         <translation>存储奇偶性差错</translation>
     </message>
+    <message>
+        <source>Cut short: the port was released</source>
+        <translation>中途截断：串口已释放</translation>
+    </message>
 </context>
 <context>
     <name>exchange::ScanPlan</name>
@@ -954,30 +958,6 @@ Licence: GPL-3.0-or-later.</source>
         <translation>读数来自 %1（%2前）</translation>
     </message>
     <message>
-        <source>Requests written: %1
-Good replies: %2
-No reply: %3
-CRC errors: %4
-Exceptions: %5
-From another address: %6
-Wrong function: %7
-Wrong byte count: %8
-Too short: %9
-Port lost: %10
-Not written: %11</source>
-        <translation>已发送请求：%1
-正常应答：%2
-无应答：%3
-CRC 错误：%4
-异常应答：%5
-来自其他地址：%6
-功能码错误：%7
-字节数错误：%8
-过短：%9
-串口丢失：%10
-未发出：%11</translation>
-    </message>
-    <message>
         <source>Reset statistics</source>
         <translation>重置统计</translation>
     </message>
@@ -1028,6 +1008,32 @@ CRC 错误：%4
     <message>
         <source>Recording to %1</source>
         <translation>正在记录到 %1</translation>
+    </message>
+    <message>
+        <source>Requests sent: %1
+Good replies: %2
+No reply: %3
+CRC errors: %4
+Exceptions: %5
+From another address: %6
+Wrong function: %7
+Wrong byte count: %8
+Too short: %9
+Port lost: %10
+Not written: %11
+Cut short: %12</source>
+        <translation>已发送请求：%1
+正常应答：%2
+无应答：%3
+CRC 错误：%4
+异常应答：%5
+来自其他地址：%6
+功能码错误：%7
+字节数错误：%8
+过短：%9
+串口丢失：%10
+未发出：%11
+中途截断：%12</translation>
     </message>
 </context>
 <context>

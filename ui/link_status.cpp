@@ -244,9 +244,10 @@ void LinkStatus::changeEvent(QEvent* Event) {
 
 QString LinkStatus::CountsByKind() const {
     const modbus::LinkStatistics& Statistics = Observer->Statistics();
-    return tr("Requests written: %1\nGood replies: %2\nNo reply: %3\nCRC errors: %4\n"
+    return tr("Requests sent: %1\nGood replies: %2\nNo reply: %3\nCRC errors: %4\n"
               "Exceptions: %5\nFrom another address: %6\nWrong function: %7\n"
-              "Wrong byte count: %8\nToo short: %9\nPort lost: %10\nNot written: %11")
+              "Wrong byte count: %8\nToo short: %9\nPort lost: %10\nNot written: %11\n"
+              "Cut short: %12")
                .arg(Statistics.Requests)
                .arg(Statistics.Good)
                .arg(Statistics.NoReply)
@@ -257,7 +258,8 @@ QString LinkStatus::CountsByKind() const {
                .arg(Statistics.WrongByteCount)
                .arg(Statistics.TooShort)
                .arg(Statistics.PortLost)
-               .arg(Statistics.NotWritten) +
+               .arg(Statistics.NotWritten)
+               .arg(Statistics.Released) +
            Notes();
 }
 

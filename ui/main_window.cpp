@@ -115,10 +115,6 @@ char LocaleDecimalSeparator() {
     return Point.size() == 1 && Point.front().unicode() < 0x80 ? Point.front().toLatin1() : '.';
 }
 
-modbus::AddressCheck CheckAddress(const QLineEdit* Box) {
-    return modbus::CheckAddressText(Box->text().toStdString(), LocaleDecimalSeparator());
-}
-
 void ReportToStandardError(const QString& Text) {
     qCWarning(Diagnostics).noquote() << Text;
 }
@@ -246,7 +242,6 @@ void MainWindow::CreateControls() {
     Timer1 = Named(new QTimer(this), "Timer1");
     Timer1->setInterval(PollingIntervalMs);
     MSComm1 = Link->Port();
-    MSComm1->setObjectName(QStringLiteral("MSComm1"));
 
     connect(Command3, &QPushButton::clicked, this, &MainWindow::Command3Click);
     connect(Command2, &QPushButton::clicked, this, &MainWindow::Command2Click);
@@ -265,6 +260,10 @@ void MainWindow::SetTabOrder() {
     }
 }
 
+modbus::AddressCheck MainWindow::Address() const {
+    return modbus::CheckAddressText(Text2->text().toStdString(), LocaleDecimalSeparator());
+}
+
 void MainWindow::SendStatusRequest() {
     if (Check1->isChecked()) {
         Text1->clear();
@@ -277,10 +276,9 @@ void MainWindow::SendStatusRequest() {
                                                          : QStringLiteral("9600,n,8,1"))) {
         ReportToStandardError(MSComm1->OpenFailureText());
         if (KeepPolling && InTick) {
-            const modbus::AddressCheck Address = CheckAddress(Text2);
-            Link->ReportNotOpened(Address.Result == modbus::AddressCheck::Verdict::Valid
-                                      ? Address.Address
-                                      : 0);
+            const modbus::AddressCheck Address = this->Address();
+            Link->ReportNotOpened(
+                Address.Result == modbus::AddressCheck::Verdict::Valid ? Address.Address : 0);
             return;
         }
         // Otherwise a pulled adapter would greet the technician with this box every 500 ms.
@@ -289,7 +287,7 @@ void MainWindow::SendStatusRequest() {
         return;
     }
 
-    const modbus::AddressCheck Address = CheckAddress(Text2);
+    const modbus::AddressCheck Address = this->Address();
     if (Address.Result != modbus::AddressCheck::Verdict::Valid) {
         ShowMessage(QStringLiteral("the Address is not a number in(1~255)"));
         return;
@@ -336,7 +334,7 @@ void MainWindow::Timer1Timer() {
 }
 
 void MainWindow::Text2Change() {
-    const modbus::AddressCheck Address = CheckAddress(Text2);
+    const modbus::AddressCheck Address = this->Address();
     switch (Address.Result) {
         case modbus::AddressCheck::Verdict::Valid:
             return;
@@ -388,11 +386,10 @@ void MainWindow::ShowMessage(const QString& Text) {
     Messages->Show(WindowCaption, Text);
 }
 
+// An exchange in flight is cut short, not waited for: the exit button ends the program at once.
 void MainWindow::ReleasePort() {
     Timer1->stop();
-    if (MSComm1->PortOpen()) {
-        MSComm1->SetPortOpen(false);
-    }
+    Link->Release();
 }
 
 void MainWindow::Command1Click() {

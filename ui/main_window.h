@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "modbus/crc_register.h"
+#include "modbus/slave_address.h"
 #include "modbus/status_messages.h"
 #include "ui/message_door.h"
 
@@ -58,6 +59,10 @@ public:
     void SetKeepPollingWhenLost(bool Keep) { KeepPolling = Keep; }
     bool KeepsPollingWhenLost() const { return KeepPolling; }
 
+    // The address box read as the send step reads it, with the locale's decimal separator: the
+    // one reading for the form and for whatever plans around the form's address.
+    modbus::AddressCheck Address() const;
+
     void SendStatusRequest();
     // What the receive event does with the bytes of one read: count, log, decode, show.
     void ShowReceivedBytes(const QByteArray& Input);
@@ -95,7 +100,8 @@ public:
     QPushButton* Command2;
     QPushButton* Command1;
     QTimer* Timer1;
-    serial::SerialPort* MSComm1;
+    // Read and listened to; the exchange alone opens and closes it.
+    const serial::SerialPort* MSComm1;
 
     // The running CRC register that every request is checked with.
     modbus::CRCRegister CRC;

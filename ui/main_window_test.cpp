@@ -520,12 +520,18 @@ private slots:
         QTRY_COMPARE(Window->Label3->text(), QString("1"));
         const QString Shown = Window->TextA->text();
 
-        // An event that finds fewer than 15 bytes, or none, counts and logs and nothing more.
+        // On the line, fewer than 15 bytes raise no receive event: they wait, unread and unlogged,
+        // until the next send step throws them away.
         QVERIFY(testing_support::WriteToProgram(Cable1->MasterFd(), Reply(0, 999).left(5)));
+        // The port's buffer fills in the same turn of the event loop that raises its events.
         QTRY_COMPARE(Window->MSComm1->InBufferCount(), 5);
-        emit Window->MSComm1->OnComm();
+        QCOMPARE(Window->Label3->text(), QString("1"));
+        QCOMPARE(Window->Text1->toPlainText(), "\n" + LogText(Reply(85)));
+
+        // A read of fewer than 15 bytes, or of none, counts and logs and nothing more.
+        Window->ShowReceivedBytes(Reply(0, 999).left(5));
         QCOMPARE(Window->Label3->text(), QString("2"));
-        emit Window->MSComm1->OnComm();
+        Window->ShowReceivedBytes({});
         QCOMPARE(Window->Label3->text(), QString("3"));
         QCOMPARE(Window->Text1->toPlainText(), "\n" + LogText(Reply(85)) + "1 3 10 0 0 ");
         QCOMPARE(Window->TextA->text(), Shown);

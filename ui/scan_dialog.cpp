@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "link/exchange_outcome.h"
+#include "link/poller.h"
 #include "modbus/slave_address.h"
 #include "serial/serial_port.h"
 #include "ui/main_window.h"
@@ -29,7 +30,7 @@ const QString TimerStopCaption = QStringLiteral("定时器停止");
 constexpr int FindingRole = Qt::UserRole;
 
 int FormAddress(const MainWindow* Form) {
-    const modbus::AddressCheck Check = modbus::CheckAddressText(Form->Text2->text().toStdString());
+    const modbus::AddressCheck Check = Form->Address();
     return Check.Result == modbus::AddressCheck::Verdict::Valid ? Check.Address : 1;
 }
 
@@ -208,8 +209,9 @@ void ScanDialog::StartScan() {
         return;
     }
     StopThePolling();
-    // The scan opens the port itself, with settings of its own.
-    Form->MSComm1->SetPortOpen(false);
+    // The scan opens the port itself, with settings of its own; an exchange in flight is cut
+    // short by the form's own exchange, not left to be taken for the device's silence.
+    Form->Exchange()->Release();
 
     ScannedPort = PortNumber();
     Scan.reset();

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "link/poller.h"
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
 #include "tests/support/scan_device.h"
@@ -206,6 +207,40 @@ private slots:
         QVERIFY(Dialog->StartButton->isEnabled());
         QVERIFY(!Dialog->CancelButton->isEnabled());
         Dialog->close();
+    }
+
+    // The form's request is still unanswered when the scan takes the port: the form's exchange
+    // ends as cut short, not as the device's silence.
+    void theScanCutsTheFormsExchangeShort() {
+        QList<exchange::ExchangeOutcome> Ended;
+        connect(Shell->Exchange(), &exchange::Poller::Finished, this,
+                [&](const exchange::ExchangeOutcome& Outcome) { Ended << Outcome; });
+        QTest::mouseClick(Shell->Form()->Command3, Qt::LeftButton);  // nobody at Com1 answers
+        QVERIFY(Shell->Exchange()->ExchangeOpen());
+
+        ui::ScanDialog* Dialog = Shell->FindDevice();
+        Narrow(*Dialog, {4800}, 1, 1);
+        Dialog->StartScan();
+        QCOMPARE(Ended.size(), 1);
+        QCOMPARE(Ended.front().End, modbus::ExchangeEnd::Released);
+        QCOMPARE(Shell->Exchange()->Statistics().NoReply, 0u);
+        QVERIFY(QTest::qWaitFor([&] { return Finished(*Dialog); }, 20000));
+        QCOMPARE(Ended.size(), 1);
+        Dialog->close();
+    }
+
+    // A German desktop writes the address with a decimal comma; the scan tries the address the
+    // form would poll first, not address 1 alone.
+    void theScanReadsTheFormsAddressAsTheFormDoes() {
+        const QLocale Before;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        Shell->Form()->Text2->setText("17,0");
+        QVERIFY(Messages.isEmpty());  // the form takes it
+        ui::ScanDialog* Dialog = Shell->FindDevice();
+        const int Address = Dialog->Options().FormAddress;
+        Dialog->close();
+        QLocale::setDefault(Before);
+        QCOMPARE(Address, 17);
     }
 };
 

@@ -261,6 +261,30 @@ private slots:
         QCOMPARE(exchange::LatencyTimerFile("/dev/ttyUSB0"),
                  QString("/sys/bus/usb-serial/devices/ttyUSB0/latency_timer"));
     }
+
+    // A run left alone is ended while its request waits for an answer: the exchange is cut short
+    // by the end, never counted as the device's silence.
+    void endingTheWindowCutsTheExchangeShort_data() {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("window closed") << true;
+        QTest::newRow("File > Quit") << false;
+    }
+
+    void endingTheWindowCutsTheExchangeShort() {
+        QFETCH(bool, close);
+        serial::PseudoTerminal Cable;  // nobody at the far end
+        Form()->MSComm1->Ports().Map(1, Cable.DevicePath());
+        QTest::mouseClick(Form()->Command3, Qt::LeftButton);
+        QVERIFY(Window->Exchange()->ExchangeOpen());
+        if (close) {
+            Window->close();
+        } else {
+            Window->Quit();
+        }
+        QCOMPARE(Outcomes.size(), std::size_t(1));
+        QCOMPARE(Outcomes.back().End, modbus::ExchangeEnd::Released);
+        QVERIFY(!Form()->MSComm1->PortOpen());
+    }
 };
 
 QTEST_MAIN(UnattendedTest)
