@@ -3,25 +3,12 @@
 #include <QApplication>
 #include <QScreen>
 #include <QShowEvent>
-#include <QStyle>
 #include <QWidget>
 #include <QWindow>
 
-#include <algorithm>
-
-#include "ui/screen_fit.h"
+#include "screen/window_placement.h"
 
 namespace chart {
-
-QRect FitResizable(const QRect& Client, const QMargins& Frame, const QSize& Minimum,
-                   const QRect& Available) {
-    const QSize Room = Available.marginsRemoved(Frame).size();
-    const QSize Size(std::max(std::min(Client.width(), Room.width()), Minimum.width()),
-                     std::max(std::min(Client.height(), Room.height()), Minimum.height()));
-    const QRect Outer = QRect(Client.topLeft(), Size).marginsAdded(Frame);
-    const QRect Fitted = ui::FitRect(Outer, Available);
-    return QRect(Fitted.topLeft() + QPoint(Frame.left(), Frame.top()), Size);
-}
 
 WindowFitter::WindowFitter(QWidget* Window) : QObject(Window), Window(Window) {
     Window->installEventFilter(this);
@@ -57,17 +44,7 @@ bool WindowFitter::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 QMargins WindowFitter::FrameMargins() const {
-    if (Window->windowHandle() != nullptr && Window->windowHandle()->isExposed()) {
-        const QRect Outer = Window->frameGeometry();
-        const QRect Inner = Window->geometry();
-        return {Inner.left() - Outer.left(), Inner.top() - Outer.top(),
-                Outer.right() - Inner.right(), Outer.bottom() - Inner.bottom()};
-    }
-    // Not framed yet: a title bar and thin borders as the style would draw them.
-    const QStyle* Style = Window->style();
-    const int Border = Style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, Window);
-    const int Title = Style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, Window);
-    return {Border, Title, Border, Border};
+    return screen::FrameMargins(*Window);
 }
 
 void WindowFitter::Fit(const QRect& Client) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // The trend chart's window on its screen at any scale, by the rule that keeps the form on the
-// screen (ui/screen_fit.h). Each time the program shows it, the window is made to fit the screen's
+// screen (screen/screen_fit.h). Each time the program shows it, the window is made to fit the screen's
 // available area (smaller when it must be, never below its minimum size) and moved as little as
 // that takes; the first time, when nothing placed it yet, it opens in the middle of the screen of
 // the window the operator was working in. The frame is an estimate until the window manager has
@@ -13,16 +13,14 @@
 #include <QRect>
 #include <QSize>
 
+#include "screen/window_placement.h"
+
 class QWidget;
 
 namespace chart {
 
-// Where a window that can be made smaller goes: its client area `Client` shrinks, not below
-// `Minimum`, until the frame around it (`Frame` its margins) fits `Available`, and is then
-// placed as ui::FitRect places the form: where it is when it fits, otherwise moved as little as
-// makes it fit. Returns the client area.
-QRect FitResizable(const QRect& Client, const QMargins& Frame, const QSize& Minimum,
-                   const QRect& Available);
+// The placement every window of the program shares (screen/window_placement.h).
+using screen::FitResizable;
 
 // Keeps a window the operator may resize on its screen.
 class WindowFitter : public QObject {

@@ -10,6 +10,8 @@ function(ardelvane_add_root target root folder source)
         file(MAKE_DIRECTORY "${root}")
         file(CREATE_LINK "${source}" "${root}/${folder}" SYMBOLIC)
     endif()
+    # For the test of the walls (cmake/IncludeWalls.cmake): the folders this target opens.
+    set_property(TARGET ${target} APPEND PROPERTY ARDELVANE_FOLDERS ${folder})
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
         target_include_directories(${target} PRIVATE "${root}")

@@ -300,16 +300,8 @@ std::optional<QString> Recording::DueFile(qint64 SizeNow, qint64 RowSize) {
 }
 
 std::optional<Failure> Recording::WriteWhole(const QByteArray& Bytes, qint64 SizeBefore) {
-    qint64 Written = File.write(Bytes);
     QString Reason;
-    if (Written >= 0 && Written < Bytes.size()) {
-        // The disk took part of the row: the rest either goes too, or says why it cannot.
-        const qint64 Rest = File.write(Bytes.constData() + Written, Bytes.size() - Written);
-        if (Rest >= 0) {
-            Written += Rest;
-        }
-    }
-    if (Written != Bytes.size()) {
+    if (!WriteAll(File, Bytes)) {
         Reason = File.errorString();
     } else if (!SyncToDevice(File)) {
         Reason = SystemReason(errno);

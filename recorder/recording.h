@@ -32,7 +32,7 @@
 #include <optional>
 
 #include "recorder/csv_row.h"
-#include "recorder/file_access.h"
+#include "files/file_access.h"
 #include "recorder/rotation.h"
 
 namespace recorder {

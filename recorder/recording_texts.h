@@ -7,17 +7,11 @@
 
 #include <optional>
 
-#include "recorder/file_access.h"
+#include "files/file_access.h"
+#include "files/file_texts.h"
 #include "recorder/recording.h"
 
 namespace recorder {
-
-// "a pipe (FIFO)", in the operator's language.
-QString KindText(NodeKind Kind);
-
-// Why `Path` must not be written by the tool ("it is a pipe (FIFO), not a regular file"), or
-// nothing when it is a regular file or nothing yet. Looks without opening.
-std::optional<QString> RefusalToWrite(const QString& Path);
 
 // Why a recording could not start, for the kinds of refusal that name a file's kind or its lock
 // holder: "Recording cannot start: heat-run.csv is being recorded by another ardelvane, PID 4711."

@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 
-#include "recorder/file_access.h"
-#include "recorder/recording_texts.h"
+#include "files/file_access.h"
+#include "files/file_texts.h"
 
 #include <cerrno>
 #include <cstring>
@@ -123,16 +123,8 @@ std::optional<CaptureFailure> CaptureFile::Write(const QByteArray& Packets) {
         return CaptureFailure{CaptureFailure::Kind::WriteFailed,
                               QStringLiteral("the capture is not open")};
     }
-    qint64 Done = File.write(Packets);
-    if (Done >= 0 && Done < Packets.size()) {
-        // The disk took part of it: the rest either goes too, or says why it cannot.
-        const qint64 Rest = File.write(Packets.constData() + Done, Packets.size() - Done);
-        if (Rest >= 0) {
-            Done += Rest;
-        }
-    }
     QString Reason;
-    if (Done != Packets.size()) {
+    if (!recorder::WriteAll(File, Packets)) {
         Reason = File.errorString();
     } else if (!SyncToDevice(File)) {
         Reason = SystemReason(errno);

@@ -5,8 +5,8 @@
 #include <QMenu>
 #include <QSaveFile>
 
-#include "recorder/file_access.h"
-#include "recorder/recording_texts.h"
+#include "files/file_access.h"
+#include "files/file_texts.h"
 #include "traffic/traffic_log.h"
 #include "traffic/traffic_model.h"
 #include "traffic/traffic_window.h"

@@ -25,7 +25,7 @@
 
 #include "traffic/traffic_log.h"
 #include "traffic/traffic_model.h"
-#include "ui/screen_fit.h"
+#include "screen/window_placement.h"
 
 namespace traffic {
 namespace {
@@ -246,17 +246,11 @@ void TrafficWindow::PlaceOnScreen() {
         return;
     }
     const QRect Available = Screen->availableGeometry();
-    // Not framed yet: a title bar and thin borders as the style would draw them.
-    const int Border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
-    const int Title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-    const QMargins Frame(Border, Title, Border, Border);
-    const QSize Room(Available.width() - Frame.left() - Frame.right(),
-                     Available.height() - Frame.top() - Frame.bottom());
-    const QSize Client = size().boundedTo(Room).expandedTo(minimumSizeHint().boundedTo(Room));
-    QRect Outer(QPoint(0, 0), Client.grownBy(Frame));
-    Outer.moveCenter(Available.center());
-    const QRect Fitted = ui::FitRect(Outer, Available);
-    setGeometry(QRect(Fitted.topLeft() + QPoint(Frame.left(), Frame.top()), Client));
+    const QMargins Frame = screen::FrameMargins(*this);
+    const QSize Room = Available.marginsRemoved(Frame).size();
+    const QSize Wanted = size().expandedTo(minimumSizeHint());
+    setGeometry(screen::FitResizable(screen::CentredClient(Wanted, Frame, Available), Frame,
+                                     minimumSizeHint().boundedTo(Room), Available));
 }
 
 }  // namespace traffic

@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
-#include <QStyle>
 #include <QWindow>
 
 #include "link/poller.h"
@@ -24,7 +23,7 @@
 #include "ui/log_saver.h"
 #include "ui/recording_control.h"
 #include "ui/scan_dialog.h"
-#include "ui/screen_fit.h"
+#include "screen/window_placement.h"
 
 namespace ui {
 
@@ -183,16 +182,7 @@ bool AppWindow::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 QMargins AppWindow::FrameMargins() const {
-    if (windowHandle() != nullptr && windowHandle()->isExposed()) {
-        const QRect Outer = frameGeometry();
-        const QRect Inner = geometry();
-        return {Inner.left() - Outer.left(), Inner.top() - Outer.top(),
-                Outer.right() - Inner.right(), Outer.bottom() - Inner.bottom()};
-    }
-    // Not framed yet: a title bar and thin borders as the style would draw them.
-    const int Border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
-    const int Title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-    return {Border, Title, Border, Border};
+    return screen::FrameMargins(*this);
 }
 
 void AppWindow::KeepOnScreen(const QRect& Client) {
@@ -202,8 +192,9 @@ void AppWindow::KeepOnScreen(const QRect& Client) {
     if (Screen == nullptr) {
         Screen = screen();
     }
-    const QRect Fitted = FitRect(Outer, Screen->availableGeometry());
-    const QRect Placed = Client.translated(Fitted.topLeft() - Outer.topLeft());
+    // The form keeps its size: it is moved, never made smaller.
+    const QRect Placed = screen::FitResizable(Client, PlacedWithFrame, Client.size(),
+                                              Screen->availableGeometry());
     if (Placed != geometry()) {
         setGeometry(Placed);
     }

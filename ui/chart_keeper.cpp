@@ -6,7 +6,7 @@
 #include <QSaveFile>
 
 #include "link/exchange_outcome.h"
-#include "recorder/file_access.h"
+#include "files/file_access.h"
 #include "recorder/recording_texts.h"
 #include "ui/chart_plugin.h"
 #include "ui/keeping_log.h"

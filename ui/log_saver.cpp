@@ -5,7 +5,7 @@
 #include <QSaveFile>
 
 #include "logview/log_view.h"
-#include "recorder/file_access.h"
+#include "files/file_access.h"
 #include "recorder/recording_texts.h"
 #include "ui/keeping_log.h"
 #include "ui/main_window.h"

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "ui/screen_fit.h"
+#include "screen/screen_fit.h"
 
 class ScreenFitTest : public QObject {
     Q_OBJECT
@@ -46,7 +46,7 @@ private slots:
         QFETCH(QRect, frame);
         QFETCH(QRect, available);
         QFETCH(QPoint, placed);
-        const QRect Fitted = ui::FitRect(frame, available);
+        const QRect Fitted = screen::FitRect(frame, available);
         QCOMPARE(Fitted.topLeft(), placed);
         QCOMPARE(Fitted.size(), frame.size());  // never resized
         if (frame.width() <= available.width() && frame.height() <= available.height()) {

@@ -1,8 +1,8 @@
-#include "ui/screen_fit.h"
+#include "screen/screen_fit.h"
 
 #include <algorithm>
 
-namespace ui {
+namespace screen {
 namespace {
 
 int FitAlong(int Start, int Size, int AreaStart, int AreaSize) {
@@ -20,4 +20,4 @@ QRect FitRect(const QRect& Frame, const QRect& Available) {
                  Frame.width(), Frame.height());
 }
 
-}  // namespace ui
+}  // namespace screen

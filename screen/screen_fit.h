@@ -2,7 +2,7 @@
 
 #include <QRect>
 
-namespace ui {
+namespace screen {
 
 // Where a window whose frame covers `Frame` goes so that all of it lies inside `Available` (the
 // screen less its panels): where it is when it fits, otherwise moved as little as makes it fit;
@@ -10,4 +10,4 @@ namespace ui {
 // the area's, so that the title bar and the menu stay within reach.
 QRect FitRect(const QRect& Frame, const QRect& Available);
 
-}  // namespace ui
+}  // namespace screen

@@ -1,0 +1,55 @@
+cmake_minimum_required(VERSION 3.25)
+# Run by ctest: every `#include "FOLDER/..."` of a project folder in a target's sources must be of
+# a folder the target links (cmake/IncludeWalls.cmake wrote which), and every include root must
+# hold one folder only. Reads the sources as they are now, so a new include needs no reconfigure.
+#   cmake -DMANIFEST=... -DSOURCE_DIR=... -DBINARY_DIR=... -P CheckIncludeWalls.cmake
+
+file(GLOB entries LIST_DIRECTORIES true RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
+set(folders)
+foreach(entry IN LISTS entries)
+    if(EXISTS "${SOURCE_DIR}/${entry}/CMakeLists.txt" OR entry STREQUAL "tests")
+        list(APPEND folders "${entry}")
+    endif()
+endforeach()
+
+set(faults)
+file(STRINGS "${MANIFEST}" lines)
+foreach(line IN LISTS lines)
+    string(REPLACE "\t" ";" fields "${line}")
+    list(GET fields 0 target)
+    list(GET fields 1 reached)
+    list(GET fields 2 files)
+    string(REPLACE "," ";" reached "${reached}")
+    string(REPLACE "|" ";" files "${files}")
+    foreach(file IN LISTS files)
+        if(NOT EXISTS "${file}")
+            continue()
+        endif()
+        file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
+        foreach(include IN LISTS includes)
+            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"/]+)/.*" "\\1" folder
+                   "${include}")
+            if(folder IN_LIST folders AND NOT folder IN_LIST reached)
+                file(RELATIVE_PATH shown "${SOURCE_DIR}" "${file}")
+                list(APPEND faults
+                     "${target}: ${shown} includes ${folder}/, whose library it does not link")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+
+file(GLOB_RECURSE roots LIST_DIRECTORIES true "${BINARY_DIR}/*/include-root*")
+foreach(root IN LISTS roots)
+    if(IS_DIRECTORY "${root}" AND NOT IS_SYMLINK "${root}" AND root MATCHES "/include-root[^/]*$")
+        file(GLOB held LIST_DIRECTORIES true "${root}/*")
+        list(LENGTH held count)
+        if(NOT count EQUAL 1)
+            list(APPEND faults "${root} holds ${count} folders, not one")
+        endif()
+    endif()
+endforeach()
+
+if(faults)
+    list(JOIN faults "\n" text)
+    message(FATAL_ERROR "${text}")
+endif()
