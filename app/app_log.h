@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QLoggingCategory>
+#include "logging/categories.h"
 
 // The program entry's diagnostics: the demo's lines and what goes wrong at start and end.
-// QT_LOGGING_RULES="ardelvane.app.info=false" silences its informational lines.
-Q_DECLARE_LOGGING_CATEGORY(AppLog)
+using logging::AppLog;

@@ -78,7 +78,6 @@ bool Poller::Prepare(int PortNumber, const QString& Settings) {
     // Whatever came before this request is not its reply; the traffic still saw it arrive.
     ReportArrivals(SerialPort->Input());
     Reported = 0;
-    SerialPort->SetInputMode(serial::comInputModeBinary);
     return true;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
 // The one owner of each exchange with the device, below the window and without widgets: it does
-// the port work of a send (close, settings, open, threshold, discard, binary mode, write), raises
-// the receive event at the threshold as the serial control does and hands over what that event
-// read, and judges every exchange by the line's own rules. The window shows what it reports; a
-// run without a display drives it the same way.
+// the port work of a send (close, settings, open, threshold, discard, write; every read is of raw
+// bytes, so there is no input mode to set), raises the receive event at the threshold as the
+// serial control does and hands over what that event read, and judges every exchange by the
+// line's own rules. The window shows what it reports; a run without a display drives it the same
+// way.
 //
 // An exchange starts when a request has been written and ends when the receive event reads the
 // reply, when the line falls silent after bytes came, after the response timeout with nothing
@@ -40,11 +41,9 @@ inline constexpr int ReceiveThreshold = static_cast<int>(modbus::StatusReplyLeng
 // a wire through a driver, not a UART: a USB adapter hands bytes over in pieces up to 16 ms apart
 // (FTDI's latency timer), and a reply judged at the first such pause would be called too short;
 // a network gateway packs bytes into segments as it likes, and waits longer.
-inline constexpr int ReplySilenceFloorMs = serial::WireReplySilenceFloorMs;
-
 // Modbus RTU ends a frame after 3.5 character times of silence (7.3 ms at 4800 baud, 3.6 ms at
 // 9600), rounded up to whole milliseconds and never below the floor.
-int ReplySilenceMs(int Baud, int FloorMs = ReplySilenceFloorMs);
+int ReplySilenceMs(int Baud, int FloorMs = serial::WireReplySilenceFloorMs);
 
 // Where the readings on show came from: the read that filled the boxes, when, and how the
 // exchange it ended was judged. It outlives a reset of the counts.
@@ -84,8 +83,8 @@ public:
     const serial::SerialPort* Port() const { return SerialPort; }
 
     // The send step's port work before the address is checked: close the port if it is open,
-    // choose port and settings, open, set the receive threshold, throw away what waits, binary
-    // input. False when the port cannot be opened; the port's OpenFailureText() says why.
+    // choose port and settings, open, set the receive threshold, throw away what waits. False
+    // when the port cannot be opened; the port's OpenFailureText() says why.
     bool Prepare(int PortNumber, const QString& Settings);
     // A failed opening that polling carries on past is an exchange of its own, with the reason:
     // the recording gets its row and the counts go on.

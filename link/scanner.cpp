@@ -125,7 +125,6 @@ bool Scanner::Start(const ScanOptions& Options) {
     if (!Port.SetPortOpen(true)) {
         return false;
     }
-    Port.SetInputMode(serial::comInputModeBinary);
     Active = true;
     CancelAsked = false;
     Index = 0;

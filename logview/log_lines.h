@@ -66,7 +66,7 @@ public:
 private:
     // One word a line. Bit 63 marks a text line, whose bits 0-46 index Texts; a byte line keeps
     // where its bytes start in Bytes (bits 0-46) and how many there are (bits 47-62). The line
-    // break keeps a byte line far below the 32767 bytes its count can hold.
+    // break keeps a byte line far below the 65535 bytes its count can hold.
     static constexpr std::uint64_t TextBit = std::uint64_t{1} << 63;
     static constexpr int CountShift = 47;
     static constexpr std::uint64_t StartMask = (std::uint64_t{1} << CountShift) - 1;

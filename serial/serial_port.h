@@ -17,9 +17,6 @@
 
 namespace serial {
 
-inline constexpr int comInputModeText = 0;
-inline constexpr int comInputModeBinary = 1;
-
 // Values of CommEvent.
 inline constexpr int comEvReceive = 2;
 // The device went away under an open port (USB adapter pulled, far end closed): the port has
@@ -60,12 +57,9 @@ public:
     // OnComm is raised with comEvReceive whenever at least this many bytes wait; 0 turns it off.
     void SetRThreshold(int Count) { ReceiveThreshold = Count; }
 
-    // Both modes hand back the bytes exactly as received: there is no code page to convert
-    // through here, and a binary protocol must never be bent by one.
-    int InputMode() const { return Mode; }
-    void SetInputMode(int InputMode) { Mode = InputMode; }
-
-    // Every byte waiting, in order, removed from the buffer. Empty when the port is closed.
+    // Every byte waiting, in order, removed from the buffer, exactly as received: there is no
+    // text input mode and no code page to convert through, and a binary protocol must never be
+    // bent by one. Empty when the port is closed.
     QByteArray Input();
     qint64 InBufferCount() const { return PortOpen() ? Current->BytesAvailable() : 0; }
     // Every byte waiting, left where Input() will find it.
@@ -128,7 +122,6 @@ private:
     QString SettingsProblem;
     QString OutputProblem;
     int ReceiveThreshold = 0;
-    int Mode = comInputModeText;
     int LastEvent = 0;
     OpenError Failure = OpenError::None;
     QString FailureText;

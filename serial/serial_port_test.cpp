@@ -154,7 +154,6 @@ private slots:
         Port->Ports().Map(1, Cable->DevicePath());
         QVERIFY(Port->SetCommPort(1));
         Port->SetRThreshold(15);
-        Port->SetInputMode(comInputModeBinary);
     }
 
     void cleanup() {

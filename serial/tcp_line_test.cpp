@@ -75,7 +75,6 @@ bool SendStep(SerialPort& Port, quint8 Address, const QString& Settings = "4800,
     }
     Port.SetRThreshold(15);
     Port.Input();
-    Port.SetInputMode(comInputModeBinary);
     return Port.Output(Request(Address));
 }
 

@@ -7,11 +7,10 @@
 
 #include "files/file_access.h"
 #include "files/file_texts.h"
+#include "logging/categories.h"
 #include "traffic/traffic_log.h"
 #include "traffic/traffic_model.h"
 #include "traffic/traffic_window.h"
-
-Q_LOGGING_CATEGORY(TrafficActionsLog, "ardelvane.traffic")
 
 namespace traffic {
 namespace {
@@ -88,7 +87,7 @@ bool TrafficActions::SaveTraffic(const QString& Path, SaveFormat Format) {
     }
     const QString Reason = Saved.errorString();
     Saved.cancelWriting();
-    qCWarning(TrafficActionsLog, "the traffic could not be saved to %s: %s", qUtf8Printable(Path),
+    qCWarning(logging::Traffic, "the traffic could not be saved to %s: %s", qUtf8Printable(Path),
               qUtf8Printable(Reason));
     Present(Over, QStringLiteral("Ardelvane"),
             tr("The traffic could not be saved to %1 (%2).").arg(Path, Reason));

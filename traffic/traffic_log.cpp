@@ -1,10 +1,8 @@
 #include "traffic/traffic_log.h"
 
-#include <QLoggingCategory>
-
 #include <algorithm>
 
-Q_LOGGING_CATEGORY(TrafficLogCategory, "ardelvane.traffic")
+#include "logging/categories.h"
 
 namespace traffic {
 namespace {
@@ -29,7 +27,7 @@ QString TrafficLog::StartCapture(const QString& Path) {
     Flush();
     const std::optional<CaptureFailure> Failed = Capture.Open(Path);
     if (!Failed) {
-        qCInfo(TrafficLogCategory, "capturing to %s", qUtf8Printable(Path));
+        qCInfo(logging::Traffic, "capturing to %s", qUtf8Printable(Path));
         return {};
     }
     switch (Failed->What) {
@@ -155,7 +153,7 @@ void TrafficLog::WriteCapture(const Entry& Done) {
     }
     const QString Path = Capture.Path();
     if (const std::optional<CaptureFailure> Failed = Capture.Write(Packets)) {
-        qCWarning(TrafficLogCategory, "capturing to %s stopped: %s", qUtf8Printable(Path),
+        qCWarning(logging::Traffic, "capturing to %s stopped: %s", qUtf8Printable(Path),
                   qUtf8Printable(Failed->Reason));
         emit CaptureFailed(tr("Capturing stopped: %1 could not be written (%2). Every exchange "
                               "before is in the file; polling goes on.")

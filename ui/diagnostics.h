@@ -1,14 +1,13 @@
 #pragma once
 
 // What a technician or a developer may want to know beside what the window tells the operator
-// (why a port would not open, a message that could not be shown): standard error on Linux, the
-// debugger's output on Windows, where the program has no console. QT_LOGGING_RULES switches it
+// (why a port would not open, a message that could not be shown); QT_LOGGING_RULES switches it
 // ("ardelvane.warning=false").
 
-#include <QLoggingCategory>
+#include "logging/categories.h"
 
 namespace ui {
 
-Q_DECLARE_LOGGING_CATEGORY(Diagnostics)
+using logging::Diagnostics;
 
 }  // namespace ui

@@ -61,23 +61,23 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* Parent, PathPurpose Purpose
     Dialog->setFileMode(QFileDialog::AnyFile);
     switch (Purpose) {
         case PathPurpose::SaveLog:
-            Dialog->setWindowTitle(QCoreApplication::translate("ui::RecordKeeper", "Save log"));
-            Dialog->setNameFilter(QCoreApplication::translate("ui::RecordKeeper",
+            Dialog->setWindowTitle(QCoreApplication::translate("ui::FileDialogs", "Save log"));
+            Dialog->setNameFilter(QCoreApplication::translate("ui::FileDialogs",
                                                               "Text files (*.txt);;All files (*)"));
             break;
         case PathPurpose::Record:
             Dialog->setWindowTitle(
-                QCoreApplication::translate("ui::RecordKeeper", "Record readings"));
-            Dialog->setNameFilter(QCoreApplication::translate("ui::RecordKeeper",
+                QCoreApplication::translate("ui::FileDialogs", "Record readings"));
+            Dialog->setNameFilter(QCoreApplication::translate("ui::FileDialogs",
                                                               "CSV files (*.csv);;All files (*)"));
             // An existing recording is appended to, never replaced: no question of overwriting.
             Dialog->setOption(QFileDialog::DontConfirmOverwrite);
             break;
         case PathPurpose::ExportImage:
             Dialog->setWindowTitle(
-                QCoreApplication::translate("ui::RecordKeeper", "Export chart image"));
+                QCoreApplication::translate("ui::FileDialogs", "Export chart image"));
             Dialog->setNameFilter(
-                QCoreApplication::translate("ui::RecordKeeper", "PNG images (*.png)"));
+                QCoreApplication::translate("ui::FileDialogs", "PNG images (*.png)"));
             break;
         case PathPurpose::SaveTraffic:
             Dialog->setWindowTitle(
@@ -123,7 +123,7 @@ RotationDialog::RotationDialog(const QString& Path, QWidget* Parent)
       Names(new QLabel(this)),
       Buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)),
       Given(Path) {
-    setWindowTitle(QCoreApplication::translate("ui::RecordKeeper", "Record readings"));
+    setWindowTitle(QCoreApplication::translate("ui::FileDialogs", "Record readings"));
     // In the order of recorder::Rotation::Every.
     When->addItem(tr("Never: one file"));
     When->addItem(tr("Every day, at midnight"));

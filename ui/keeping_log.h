@@ -2,11 +2,11 @@
 
 // What the program keeps of a run (recording, chart, saved files), for standard error.
 
-#include <QLoggingCategory>
+#include "logging/categories.h"
 
 namespace ui {
 
-Q_DECLARE_LOGGING_CATEGORY(KeeperLog)
+using logging::KeeperLog;
 
 inline const QString MessageCaption = QStringLiteral("Ardelvane");
 

@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QHelpEvent>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QTime>
@@ -12,12 +11,13 @@
 #include <QToolTip>
 
 #include "link/poller.h"
+#include "logging/categories.h"
 #include "ui/main_window.h"
 
 namespace ui {
 namespace {
 
-Q_LOGGING_CATEGORY(StatusLine, "ardelvane.status", QtWarningMsg)
+using logging::StatusLine;
 
 int TextWidth(const QLabel* Label) {
     return Label->fontMetrics().horizontalAdvance(Label->text());

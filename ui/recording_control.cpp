@@ -11,8 +11,6 @@
 
 namespace ui {
 
-Q_LOGGING_CATEGORY(KeeperLog, "ardelvane.keeper")
-
 RecordingControl::RecordingControl(QWidget* OwnerWindow, MessageDoor* Messages)
     : QObject(OwnerWindow), Window(OwnerWindow), Door(Messages) {
     RecordAction = new QAction(tr("&Record readings…"), this);

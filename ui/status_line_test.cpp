@@ -514,9 +514,9 @@ private slots:
     void silenceThatEndsAReplyAtEachSpeed() {
         QCOMPARE(exchange::ReplySilenceMs(300), 117);  // 116.7 ms
         QCOMPARE(exchange::ReplySilenceMs(600), 59);   // 58.3 ms
-        QCOMPARE(exchange::ReplySilenceMs(1200), exchange::ReplySilenceFloorMs);  // 29.2 ms
-        QCOMPARE(exchange::ReplySilenceMs(9600), exchange::ReplySilenceFloorMs);
-        QCOMPARE(exchange::ReplySilenceMs(0), exchange::ReplySilenceFloorMs);
+        QCOMPARE(exchange::ReplySilenceMs(1200), serial::WireReplySilenceFloorMs);  // 29.2 ms
+        QCOMPARE(exchange::ReplySilenceMs(9600), serial::WireReplySilenceFloorMs);
+        QCOMPARE(exchange::ReplySilenceMs(0), serial::WireReplySilenceFloorMs);
     }
 
     void chineseDesktopGetsChineseStatusTexts() {
