@@ -165,16 +165,17 @@ private slots:
         QCOMPARE(BarPaints.Count, 0);
         QCOMPARE(Status()->CountsText(), QString("Sent 4 · OK 4 · Errors 0 · No reply 0"));
 
-        // Two rows of two, each label half the line wide and as tall as a line of text.
+        // One message on the first row, across it; the counts and the times on the second,
+        // each row as tall as a line of text.
         const auto Cell = [this](const char* Name) {
             return Status()->findChild<QLabel*>(Name)->geometry();
         };
         const int Row = Status()->fontMetrics().height();
         QCOMPARE(Cell("Verdict").height(), Row);
         QCOMPARE(Cell("Counts").top(), Cell("Verdict").bottom() + 1);
-        QCOMPARE(Cell("Stale").top(), Cell("Verdict").top());
+        QCOMPARE(Cell("Stale"), Cell("Verdict"));
         QCOMPARE(Cell("Times").top(), Cell("Counts").top());
-        QVERIFY(Cell("Stale").left() > Cell("Verdict").right());
+        QVERIFY(Cell("Verdict").right() >= Cell("Times").right() - 8);
         QVERIFY(Status()->rect().contains(Cell("Times")));
         QVERIFY(Cell("Counts").width() >= Status()->width() / 2 - 8);
         QVERIFY(Cell("Counts").width() >=
@@ -338,6 +339,35 @@ private slots:
         Cable->CloseMaster();
         QTRY_COMPARE(Status()->VerdictText(), QString("Port lost"));
         QCOMPARE(Counts().PortLost, 1u);
+    }
+
+    // A port that cannot be had while polling goes on: the red line is the one message, from
+    // its start (the time and the port), cut at its end; the tooltip has it whole, and the
+    // verdict it stands over.
+    void oneMessageAtATimeCutAtItsEnd() {
+        const QString Missing = QStringLiteral("/nonexistent/") + QString(300, u'x');
+        Form()->MSComm1->Ports().Map(1, Missing);
+        Window->KeepPollingAction()->setChecked(true);
+        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTRY_VERIFY(!Status()->StaleText().isEmpty());
+        QTRY_VERIFY(!Status()->VerdictText().isEmpty());
+        const QString Whole = Status()->StaleText();
+        QVERIFY2(QRegularExpression(R"(^No port since \d\d:\d\d:\d\d: COM1 )").match(Whole).hasMatch(),
+                 qPrintable(Whole));
+        auto* Stale = Status()->findChild<QLabel*>(QStringLiteral("Stale"));
+        auto* Verdict = Status()->findChild<QLabel*>(QStringLiteral("Verdict"));
+        QVERIFY(Stale->isVisible());
+        QVERIFY(!Verdict->isVisible());
+        QCOMPARE(Status()->MessageText(), Whole);
+        const QString Shown = Stale->text();
+        QVERIFY2(Shown.endsWith(QChar(0x2026)), qPrintable(Shown));
+        QVERIFY(Whole.startsWith(Shown.chopped(1)));
+        QVERIFY(Stale->fontMetrics().horizontalAdvance(Shown) <= Stale->width());
+        QVERIFY(Stale->mapTo(Window.get(), QPoint(Stale->width() - 1, 0)).x() < Window->width());
+        const QString Tip = Status()->ToolTipText();
+        QVERIFY2(Tip.startsWith(Whole + "\n" + Status()->VerdictText() + "\n\nSent: "),
+                 qPrintable(Tip));
+        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
     }
 
     void resetStatisticsFromTheViewMenu() {
