@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <span>
+#include <utility>
 
 #include "modbus/line_timing.h"
 #include "modbus/reply_check.h"
@@ -138,6 +139,21 @@ void Poller::ResetStatistics() {
         Counts.CountRequest();  // its end will be counted among the new counts
     }
     Last.reset();
+    emit StatisticsChanged();
+}
+
+void Poller::StartAfresh() {
+    InFlightFromBefore = ExchangeOpen();
+    UnansweredWrittenAtNs.reset();
+    LongestCertainMs.reset();
+    Counts.LastMs.reset();
+    Counts.MinMs.reset();
+    Counts.MaxMs.reset();
+    Counts.TotalMs = 0;
+    Counts.Timed = 0;
+    Last.reset();
+    PortUp();
+    Down.Reason.clear();
     emit StatisticsChanged();
 }
 
@@ -297,15 +313,16 @@ void Poller::Finish(modbus::ExchangeEnd End, const QByteArray& Bytes,
     }
     Now = State::Idle;
 
-    if (Written) {
+    const bool FromBefore = std::exchange(InFlightFromBefore, false);
+    if (Written && !FromBefore) {
         const bool LeftUnanswered = End == modbus::ExchangeEnd::CutShort || Outcome.Uncertain;
         UnansweredWrittenAtNs =
             LeftUnanswered ? std::optional<qint64>(WrittenAtNs) : std::nullopt;
     }
-    if (Outcome.IsGood() && Outcome.ResponseMs) {
+    if (Outcome.IsGood() && Outcome.ResponseMs && !FromBefore) {
         LongestCertainMs = std::max(LongestCertainMs.value_or(0), *Outcome.ResponseMs);
     }
-    Counts.Count(End, Outcome.Check, Outcome.ResponseMs, FinishedAtMs);
+    Counts.Count(End, Outcome.Check, FromBefore ? std::nullopt : Outcome.ResponseMs, FinishedAtMs);
     Last = Outcome;
     if (FillsBoxes || EchoedReadingsPending) {
         Shown = ShownReadings{FinishedAtMs, Outcome, Outcome.Echo};

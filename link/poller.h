@@ -96,6 +96,12 @@ public:
     // Starts the counts again. The verdict goes with them; the readings keep their age, and an
     // exchange in flight counts its request among the new counts.
     void ResetStatistics();
+    // Another port, speed or address: what was learnt of the line before does not speak for
+    // this one. The last verdict and the failed opening's reason go, an outage going on ends,
+    // an earlier request is no longer thought to be answered late, and the response times start
+    // again; the counts of exchanges and outages go on. An exchange in flight ends as it would,
+    // but leaves no suspicion and no response time behind.
+    void StartAfresh();
     bool ExchangeOpen() const { return Now != State::Idle; }
     const std::optional<ExchangeOutcome>& LastOutcome() const { return Last; }
     const std::optional<ShownReadings>& Readings() const { return Shown; }
@@ -133,6 +139,7 @@ private:
     State Now = State::Idle;
     bool ClosingForNextSend = false;
     bool EchoedReadingsPending = false;
+    bool InFlightFromBefore = false;  // the exchange open at StartAfresh()
     std::uint8_t Address = 0;
     QString PortPath;
     int Baud = 0;  // the line's speed when the request went out

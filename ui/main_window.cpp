@@ -252,6 +252,13 @@ void MainWindow::CreateControls() {
     connect(Command2, &QPushButton::clicked, this, &MainWindow::Command2Click);
     connect(Command1, &QPushButton::clicked, this, &MainWindow::Command1Click);
     connect(Text2, &QLineEdit::textChanged, this, &MainWindow::Text2Change);
+    for (QRadioButton* Option : {Option1, Option2, Option3, Option4}) {
+        connect(Option, &QRadioButton::toggled, this, [this](bool Selected) {
+            if (Selected) {
+                StartAfresh();
+            }
+        });
+    }
     connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1Timer);
     connect(Link, &exchange::Poller::ReceiveEvent, this, &MainWindow::MSComm1OnComm);
 }
@@ -335,10 +342,19 @@ void MainWindow::Timer1Timer() {
     CountUp(Label2);
 }
 
+void MainWindow::StartAfresh() {
+    Link->StartAfresh();
+    emit StartedAfresh();
+}
+
 void MainWindow::Text2Change() {
     const modbus::AddressCheck Address = CheckAddress(Text2);
     switch (Address.Result) {
         case modbus::AddressCheck::Verdict::Valid:
+            if (LastAddress != Address.Address) {
+                LastAddress = Address.Address;
+                StartAfresh();
+            }
             return;
         case modbus::AddressCheck::Verdict::NotANumber:
             ShowMessage(QStringLiteral("输入的不是数据请检查"));

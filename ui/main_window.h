@@ -5,7 +5,9 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "modbus/crc_register.h"
 #include "modbus/status_messages.h"
@@ -59,6 +61,9 @@ public:
     bool KeepsPollingWhenLost() const { return KeepPolling; }
 
     void SendStatusRequest();
+    // The port, the speed or the address has changed (Find device's Use counts as well): the
+    // exchange forgets what it learnt of the line before, and the old port's error goes.
+    void StartAfresh();
     // What the receive event does with the bytes of one read: count, log, decode, show.
     void ShowReceivedBytes(const QByteArray& Input);
 
@@ -104,6 +109,7 @@ signals:
     // The request has gone out to `Address`; what one receive event read has been shown.
     void RequestWritten(quint8 Address);
     void InputRead(const QByteArray& Bytes);
+    void StartedAfresh();
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -130,6 +136,7 @@ private:
     std::function<void()> EndProgram;
     bool KeepPolling = false;
     bool InTick = false;
+    std::optional<std::uint8_t> LastAddress = 1;  // the address the box held when last valid
 };
 
 }  // namespace ui

@@ -340,6 +340,7 @@ void ScanDialog::UseSelected() {
     (ScannedPort == 1 ? Form->Option1 : Form->Option2)->setChecked(true);
     (Chosen.Try.Baud == 4800 ? Form->Option3 : Form->Option4)->setChecked(true);
     Form->Text2->setText(QString::number(Chosen.Address));
+    Form->StartAfresh();  // also when the form held these already: the scan used the line
     accept();
 }
 

@@ -2,17 +2,18 @@
 // pseudo-terminal with a libmodbus slave or a device played by hand.
 
 #include <QAction>
+#include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSocketNotifier>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QEventLoop>
-#include <QFile>
-#include <QSocketNotifier>
-#include <QTemporaryDir>
 #include <QTranslator>
 
 #include <unistd.h>
@@ -491,6 +492,66 @@ private slots:
             QVERIFY2(!Outcomes[Index].Uncertain && Outcomes[Index].ResponseMs,
                      qPrintable(QString::number(Index)));
         }
+    }
+
+    // Polled every 500 ms, a silent device leaves each request cut short by the next; then
+    // another speed is chosen and the device there answers at once. Its replies are its own:
+    // nothing of the silent line makes them "may answer an earlier request".
+    void aChangeOfSpeedForgetsTheSilentLine() {
+        PlayedDevice Device(Cable->MasterFd(), [](int Request) { return Request <= 3 ? -1 : 5; });
+        std::vector<exchange::ExchangeOutcome> Outcomes;
+        connect(
+            Window->Exchange(), &exchange::Poller::Finished, this,
+            [&Outcomes](const exchange::ExchangeOutcome& Outcome) { Outcomes.push_back(Outcome); });
+        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(Outcomes.size() >= 2, 5000);
+        QCOMPARE(Status()->VerdictText(), QString("No reply before the next request"));
+        QTest::mouseClick(Form()->Option4, Qt::LeftButton);
+        QVERIFY(Form()->Option4->isChecked());
+        QCOMPARE(Status()->VerdictText(), QString());  // the old line's verdict has gone
+        const std::size_t Changed = Outcomes.size();
+        QTRY_VERIFY_WITH_TIMEOUT(Counts().Good >= 3, 10000);
+        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        for (std::size_t Index = Changed; Index < Outcomes.size(); ++Index) {
+            if (Outcomes[Index].IsGood()) {
+                QVERIFY2(!Outcomes[Index].Uncertain && Outcomes[Index].ResponseMs,
+                         qPrintable(QString::number(Index)));
+            }
+        }
+        QVERIFY(!Status()->TimesText().isEmpty());
+        QVERIFY(!Status()->CountsByKind().contains("slower than the poll interval"));
+        QVERIFY(Counts().NoReply >= 2);  // the counts went on
+    }
+
+    // Every change of the line: the response times start again, the counts go on.
+    void aChangeOfTheLineStartsTheTimesAgain_data() {
+        QTest::addColumn<QString>("Change");
+        QTest::newRow("port") << "port";
+        QTest::newRow("speed") << "speed";
+        QTest::newRow("address") << "address";
+    }
+
+    void aChangeOfTheLineStartsTheTimesAgain() {
+        QFETCH(QString, Change);
+        ModbusSlave Slave(Cable->MasterFd(), 1, {85, 234, 235, 236, 236});
+        Send();
+        QTRY_VERIFY(Counts().Good == 1);
+        QTRY_VERIFY(!Status()->TimesText().isEmpty());
+        QCOMPARE(Counts().Timed, 1u);
+        if (Change == "port") {
+            QTest::mouseClick(Form()->Option2, Qt::LeftButton);
+        } else if (Change == "speed") {
+            QTest::mouseClick(Form()->Option4, Qt::LeftButton);
+        } else {
+            Form()->Text2->setText("7");
+        }
+        QCOMPARE(Counts().Timed, 0u);
+        QVERIFY(!Counts().MinMs && !Counts().MaxMs);
+        QCOMPARE(Status()->TimesText(), QString());
+        QCOMPARE(Status()->VerdictText(), QString());
+        QCOMPARE(Counts().Requests, 1u);
+        QCOMPARE(Counts().Good, 1u);
+        QCOMPARE(Status()->CountsText(), QString("Sent 1 · OK 1 · Errors 0 · No reply 0"));
     }
 
     // The recording fails while polling and the device vanishes while its box is open. The box
