@@ -201,21 +201,22 @@ void Poller::PortEvent() {
     const QByteArray Input = SerialPort->Input();
     ReportArrivals(Input);
     Reported = 0;
+    // Bytes that came with no request pending are nobody's echo, whatever the last one was.
+    const bool Echoed = ExchangeOpen() && StartsWithEcho();
+    const qsizetype ReadBefore = Received.size() - Input.size();
+    EchoBytes = Echoed ? std::clamp<qsizetype>(Request.size() - ReadBefore, 0, Input.size()) : 0;
     emit ReceiveEvent(Input);
-    const bool FillsBoxes = modbus::DecodeStatusReply(AsBytes(Input)).has_value();
+    const bool FillsBoxes = modbus::DecodeStatusReply(AsBytes(Input.mid(EchoBytes))).has_value();
+    EchoBytes = 0;
     // Behind an echo the reply may still be coming: the read the form took held the echo and
     // the reply's first bytes only. The exchange then ends at the line's silence.
-    const bool Echoed = StartsWithEcho();
     const bool WholeBehindEcho =
         Received.size() - Request.size() >= static_cast<qsizetype>(modbus::StatusReplyLength);
     if (ExchangeOpen() && !Received.isEmpty() && (!Echoed || WholeBehindEcho)) {
         Finish(modbus::ExchangeEnd::Judged, Received,
                MillisecondsSinceWritten(Clock.nsecsElapsed()), FillsBoxes);
     } else if (FillsBoxes) {
-        Shown = ShownReadings{QDateTime::currentMSecsSinceEpoch(), std::nullopt, Echoed};
-        if (ExchangeOpen() && Echoed) {
-            EchoedReadingsPending = true;  // the exchange judged later tells where they came from
-        }
+        Shown = ShownReadings{QDateTime::currentMSecsSinceEpoch(), std::nullopt};
         emit StatisticsChanged();
     }
 }
@@ -324,9 +325,16 @@ void Poller::Finish(modbus::ExchangeEnd End, const QByteArray& Bytes,
     }
     Counts.Count(End, Outcome.Check, FromBefore ? std::nullopt : Outcome.ResponseMs, FinishedAtMs);
     Last = Outcome;
-    if (FillsBoxes || EchoedReadingsPending) {
-        Shown = ShownReadings{FinishedAtMs, Outcome, Outcome.Echo};
-        EchoedReadingsPending = false;
+    if (End == modbus::ExchangeEnd::Judged && Outcome.Echo && !FillsBoxes) {
+        // The receive event read the echo and the reply's beginning; the rest came after it.
+        const QByteArray Reply = Bytes.mid(Request.size());
+        if (modbus::DecodeStatusReply(AsBytes(Reply))) {
+            emit ReplyBehindEcho(Reply);
+            FillsBoxes = true;
+        }
+    }
+    if (FillsBoxes) {
+        Shown = ShownReadings{FinishedAtMs, Outcome};
     }
     emit Finished(Outcome);
     emit StatisticsChanged();

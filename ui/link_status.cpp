@@ -118,8 +118,6 @@ void LinkStatus::RefreshStale(qint64 NowMs) {
         StaleWarning = (Down.Lost ? tr("Port lost at %1: %2; trying again at every tick")
                                   : tr("No port since %1: %2; trying again at every tick"))
                            .arg(Since, Down.Reason);
-    } else if (Readings && Readings->ReadHadEcho) {
-        StaleWarning = tr("Readings are from a read that begins with the adapter's echo");
     } else if (Readings && !Readings->IsGood()) {
         StaleWarning = !Readings->From ? tr("Readings are from bytes that came with no request")
                        : Readings->From->End == modbus::ExchangeEnd::Judged &&
@@ -145,6 +143,8 @@ void LinkStatus::RefreshStale(qint64 NowMs) {
     } else {
         AgeTicker.stop();
     }
+    // The boxes say so where the eye is, as the red line does.
+    Form->MarkReadingsStale(Readings ? StaleWarning : QString());
     if (StaleWarning != FullStale) {
         // Pure red whatever the theme: a warning that blends into a dark palette is no warning.
         // The label's own sheet wins over any the application has; it is set with the first

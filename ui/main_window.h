@@ -61,11 +61,18 @@ public:
     bool KeepsPollingWhenLost() const { return KeepPolling; }
 
     void SendStatusRequest();
+    // The readings on show are no longer true (no good reply for a while, the port lost, a
+    // reply that was not good): the boxes keep their texts, drawn faded, and their tooltips say
+    // why. An empty text: the readings are live, in the form's own colours.
+    void MarkReadingsStale(const QString& Why);
+    bool ReadingsMarkedStale() const { return !StaleWhy.isEmpty(); }
+
     // The port, the speed or the address has changed (Find device's Use counts as well): the
     // exchange forgets what it learnt of the line before, and the old port's error goes.
     void StartAfresh();
-    // What the receive event does with the bytes of one read: count, log, decode, show.
-    void ShowReceivedBytes(const QByteArray& Input);
+    // What the receive event does with the bytes of one read: count, log, decode, show. The
+    // first `Echo` bytes are the request an adapter handed back: logged, but not decoded.
+    void ShowReceivedBytes(const QByteArray& Input, qsizetype Echo = 0);
 
     QGroupBox* Frame1;
     QRadioButton* Option1;
@@ -127,6 +134,8 @@ private:
     void MSComm1OnComm(const QByteArray& Input);
 
     void ShowReply(const modbus::StatusReply& Reply);
+    void ShowFlag(QLineEdit* Box, bool Active, const QString& ActiveText, const QString& RestText);
+    void PaintBox(QLineEdit* Box);
     void ShowMessage(const QString& Text);
     void StopPolling();
     void ReleasePort();
@@ -136,7 +145,8 @@ private:
     std::function<void()> EndProgram;
     bool KeepPolling = false;
     bool InTick = false;
-    std::optional<std::uint8_t> LastAddress = 1;  // the address the box held when last valid
+    std::optional<std::uint8_t> LastAddress = 1;
+    QString StaleWhy;  // the address the box held when last valid
 };
 
 }  // namespace ui

@@ -285,10 +285,29 @@ private slots:
                      .match(Status()->StaleText())
                      .hasMatch(),
                  qPrintable(Status()->StaleText()));
-        // The form's boxes keep what they showed: neither cleared nor recoloured.
+        // The form's boxes keep their texts, faded, and say why: a red flag is still a red one.
         QCOMPARE(Form()->TextA->text(), Reading);
-        QCOMPARE(Form()->TextTZ->palette().color(QPalette::Text), QColor(255, 0, 0));
+        QVERIFY(Form()->ReadingsMarkedStale());
+        const QColor Live = Form()->palette().color(QPalette::Text);
+        Form()->TextA->ensurePolished();
+        Form()->TextTZ->ensurePolished();
+        const QColor StaleText = Form()->TextA->palette().color(QPalette::Text);
+        const QColor StaleFlag = Form()->TextTZ->palette().color(QPalette::Text);
+        QVERIFY2(StaleText != Live, qPrintable(StaleText.name()));
+        QVERIFY2(StaleFlag != QColor(255, 0, 0) && StaleFlag.red() > StaleFlag.green(),
+                 qPrintable(StaleFlag.name()));
+        QVERIFY(Form()->TextA->toolTip().startsWith("Readings are from "));
+        QVERIFY(Form()->TextFJ->toolTip().startsWith("Readings are from "));
+
+        // The device answers again: the boxes are live, in the form's own colours.
+        Slave = std::make_unique<ModbusSlave>(Cable->MasterFd(), 1,
+                                              std::array<std::uint16_t, 5>{85, 234, 235, 236, 236});
+        QTRY_COMPARE_WITH_TIMEOUT(Status()->StaleText(), QString(), 5000);
         QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QVERIFY(!Form()->ReadingsMarkedStale());
+        QCOMPARE(Form()->TextTZ->palette().color(QPalette::Text), QColor(255, 0, 0));
+        QCOMPARE(Form()->TextA->palette().color(QPalette::Text), Live);
+        QCOMPARE(Form()->TextA->toolTip(), QString());
     }
 
     void staleAfterTwoSecondsWithoutAGoodReply() {
