@@ -493,7 +493,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(RowsIn(Csv), 1, 10000);
         PressButton(Window, TabsToSend);
         QTRY_COMPARE_WITH_TIMEOUT(RowsIn(Csv), 2, 10000);
-        EndWithExitButton(Window);
+        // A recording is on: the exit button asks first, and Yes (the default) ends it.
+        PressButton(Window, TabsToExit);
+        QVERIFY2(!Program->waitForFinished(1000), "the program ended without asking");
+        Run("xdotool", {"key", "Return"}, Environment);
+        QVERIFY2(Program->waitForFinished(10000), "Yes did not end the program");
+        QCOMPARE(Program->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(Program->exitCode(), 0);
 
         QString Error;
         const std::optional<QList<QStringList>> Rows = testing_support::ReadCsv(Csv, &Error);

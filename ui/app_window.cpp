@@ -9,20 +9,22 @@
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStyle>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include "link/poller.h"
 #include "serial/serial_port.h"
 #include "traffic/traffic_actions.h"
 #include "traffic/traffic_log.h"
+#include "ui/chart_keeper.h"
 #include "ui/file_dialogs.h"
 #include "ui/link_status.h"
+#include "ui/log_saver.h"
 #include "ui/main_window.h"
 #include "ui/message_door.h"
 #include "ui/port_menu.h"
-#include "ui/chart_keeper.h"
-#include "ui/log_saver.h"
 #include "ui/recording_control.h"
+#include "ui/run_strip.h"
 #include "ui/scan_dialog.h"
 #include "ui/screen_fit.h"
 
@@ -32,6 +34,7 @@ AppWindow::AppWindow(QWidget* Parent)
     : QMainWindow(Parent),
       Messages(new MessageDoor(this, this)),
       FormWidget(new MainWindow(this)),
+      Strip(new RunStrip(this)),
       StatusLine(new LinkStatus(FormWidget, this)),
       Recording(new RecordingControl(this, Messages)),
       Chart(new ChartKeeper(this, Messages)),
@@ -55,7 +58,28 @@ AppWindow::AppWindow(QWidget* Parent)
     // The form keeps the client area it was drawn with; the window grows by the bars alone, and
     // the form's top left stays where it was placed.
     const QRect Drawn = FormWidget->geometry();
-    setCentralWidget(FormWidget);
+    auto* Central = new QWidget(this);
+    auto* Column = new QVBoxLayout(Central);
+    Column->setContentsMargins(0, 0, 0, 0);
+    Column->setSpacing(0);
+    Column->addWidget(FormWidget, 1);
+    Column->addWidget(Strip);
+    setCentralWidget(Central);
+    Strip->SetStateSource([this] {
+        RunState State;
+        State.Polling = FormWidget->Timer1->isActive();
+        State.RecordingFile = Recording->IsRecording() ? Recording->RecordingFile() : QString();
+        State.CaptureFile = LineTraffic->IsCapturing() ? LineTraffic->CapturePath() : QString();
+        State.KeepPolling = FormWidget->KeepsPollingWhenLost();
+        return State;
+    });
+    connect(Exchange(), &exchange::Poller::Finished, Strip, &RunStrip::ExchangeFinished);
+    connect(Exchange(), &exchange::Poller::Finished, Strip, &RunStrip::Refresh);
+    connect(FormWidget, &MainWindow::PollingChanged, Strip, &RunStrip::Refresh);
+    connect(FormWidget, &MainWindow::StartedAfresh, Strip, &RunStrip::ForgetError);
+    connect(Recording, &RecordingControl::Changed, Strip, &RunStrip::Refresh);
+    connect(LineTraffic, &traffic::TrafficLog::CaptureFailed, Strip, &RunStrip::Refresh);
+    FormWidget->SetQuitCheck([this] { return ConfirmQuit(); });
     connect(Exchange(), &exchange::Poller::Finished, Recording,
             &RecordingControl::ExchangeFinished);
     connect(Exchange(), &exchange::Poller::Finished, Chart, &ChartKeeper::ExchangeFinished);
@@ -82,7 +106,7 @@ AppWindow::AppWindow(QWidget* Parent)
     });
     CreateMenus();
     const int Above = menuBar()->sizeHint().height();
-    const int Below = statusBar()->sizeHint().height();
+    const int Below = statusBar()->sizeHint().height() + Strip->sizeHint().height();
     setGeometry(Drawn.x(), Drawn.y() - Above, Drawn.width(), Drawn.height() + Above + Below);
 }
 
@@ -106,11 +130,12 @@ void AppWindow::CreateMenus() {
         tr("For a run left alone: a pulled adapter shows no box and stops "
            "nothing; every tick tries the port again by its name."));
     connect(KeepPolling, &QAction::toggled, FormWidget, &MainWindow::SetKeepPollingWhenLost);
+    connect(KeepPolling, &QAction::toggled, Strip, &RunStrip::Refresh);
     File->addSeparator();
     QAction* QuitAction = File->addAction(tr("&Quit"));
     QuitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QuitAction->setMenuRole(QAction::QuitRole);
-    connect(QuitAction, &QAction::triggered, this, &AppWindow::Quit);
+    connect(QuitAction, &QAction::triggered, FormWidget->Command1, &QPushButton::click);
 
     QMenu* View = menuBar()->addMenu(tr("&View"));
     Chart->AddToViewMenu(View);
@@ -150,11 +175,23 @@ ScanDialog* AppWindow::FindDevice() {
 }
 
 void AppWindow::Quit() {
+    QuitConfirmed = true;
     FormWidget->Command1->click();
+}
+
+bool AppWindow::ConfirmQuit() {
+    if (QuitConfirmed || !Recording->IsRecording()) {
+        return true;
+    }
+    QuitConfirmed = Ask(this, windowTitle(),
+                        tr("A recording is on: %1.\n\nQuit, and end the recording?")
+                            .arg(Recording->RecordingFile()));
+    return QuitConfirmed;
 }
 
 void AppWindow::showEvent(QShowEvent* Event) {
     QMainWindow::showEvent(Event);
+    Strip->Refresh();  // a recording or a capture the command line started
     if (Event->spontaneous()) {
         return;  // a restore from the task bar: the window stays where the operator left it
     }
@@ -210,6 +247,10 @@ void AppWindow::KeepOnScreen(const QRect& Client) {
 }
 
 void AppWindow::closeEvent(QCloseEvent* Event) {
+    if (!ConfirmQuit()) {
+        Event->ignore();
+        return;
+    }
     FormWidget->close();
     Event->accept();
 }

@@ -144,7 +144,7 @@ private slots:
 
         ui::MainWindow Alone;
         QCOMPARE(Window->Form()->size(), Alone.size());
-        QCOMPARE(Window->Form()->pos().y(), Window->menuBar()->height());
+        QCOMPARE(Window->Form()->mapTo(Window.get(), QPoint()).y(), Window->menuBar()->height());
     }
 
     void aboutNamesVersionQtAndLicence() {

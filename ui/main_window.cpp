@@ -334,6 +334,7 @@ void MainWindow::Command2Click() {
     if (Command2->text() == TimerStartCaption) {
         Command2->setText(TimerStopCaption);
         Timer1->start();
+        emit PollingChanged(true);
     } else {
         StopPolling();
     }
@@ -342,6 +343,7 @@ void MainWindow::Command2Click() {
 void MainWindow::StopPolling() {
     Command2->setText(TimerStartCaption);
     Timer1->stop();
+    emit PollingChanged(false);
 }
 
 void MainWindow::Timer1Timer() {
@@ -462,6 +464,9 @@ void MainWindow::ReleasePort() {
 }
 
 void MainWindow::Command1Click() {
+    if (QuitCheck && !QuitCheck()) {
+        return;
+    }
     ReleasePort();
     hide();
     EndProgram();

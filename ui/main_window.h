@@ -50,6 +50,8 @@ public:
         Messages->SetPresenter(std::move(Presenter));
     }
     void SetProgramEnd(std::function<void()> End) { EndProgram = std::move(End); }
+    // Asked before the exit button ends the program; false keeps it running. None: it ends.
+    void SetQuitCheck(std::function<bool()> Check) { QuitCheck = std::move(Check); }
 
     // The exchange with the device: the port work, the receive event and the judging.
     exchange::Poller* Exchange() const { return Link; }
@@ -117,6 +119,7 @@ signals:
     void RequestWritten(quint8 Address);
     void InputRead(const QByteArray& Bytes);
     void StartedAfresh();
+    void PollingChanged(bool Polling);
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -143,6 +146,7 @@ private:
     exchange::Poller* Link;
     MessageDoor* Messages;
     std::function<void()> EndProgram;
+    std::function<bool()> QuitCheck;
     bool KeepPolling = false;
     bool InTick = false;
     std::optional<std::uint8_t> LastAddress = 1;

@@ -115,7 +115,7 @@ private slots:
     }
 
     void formKeepsItsSizeBetweenTheBars() {
-        const QRect Inside = Form()->geometry();
+        const QRect Inside(Form()->mapTo(Window.get(), QPoint()), Form()->size());
         QVERIFY(Window->menuBar()->geometry().bottom() < Inside.top());
         QVERIFY(Window->statusBar()->geometry().top() > Inside.bottom());
         if (Form()->logicalDpiX() == 96) {
