@@ -80,9 +80,9 @@ private slots:
         QVERIFY(Window->Recorder()->StartRecording(Csv).isEmpty());
         Window->KeepPollingAction()->setChecked(true);
         QTest::mouseClick(Form()->Command2, Qt::LeftButton);
-        QCOMPARE(Strip(), QString("Polling · Recording to heat-run.csv · Keeps polling when the "
-                                  "port is lost"));
+        QCOMPARE(Strip(), QString("Polling · Recording to heat-run.csv · Keeps polling"));
         QVERIFY2(Shown->toolTip().contains("Recording to " + Csv), qPrintable(Shown->toolTip()));
+        QVERIFY(Shown->toolTip().contains("Keeps polling when the port is lost"));
 
         // Nobody answers on the cable: every request is cut short by the next.
         QTRY_VERIFY_WITH_TIMEOUT(Strip().contains("Last error at "), 5000);
@@ -98,7 +98,7 @@ private slots:
         QTest::mouseClick(Form()->Option4, Qt::LeftButton);
         QVERIFY2(!Strip().contains("Last error"), qPrintable(Strip()));
         Window->Recorder()->StopRecording();
-        QCOMPARE(Strip(), QString("Not polling · Keeps polling when the port is lost"));
+        QCOMPARE(Strip(), QString("Not polling · Keeps polling"));
     }
 
     // While a recording is on, each way out asks; No keeps the program and the recording, Yes

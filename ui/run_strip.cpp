@@ -26,7 +26,7 @@ QString RunStrip::Words(const RunState& State) {
         Parts << tr("Capturing to %1").arg(QFileInfo(State.CaptureFile).fileName());
     }
     if (State.KeepPolling) {
-        Parts << tr("Keeps polling when the port is lost");
+        Parts << tr("Keeps polling");
     }
     if (State.ErrorAt.isValid()) {
         Parts << tr("Last error at %1: %2")
