@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStyle>
@@ -62,7 +63,16 @@ AppWindow::AppWindow(QWidget* Parent)
     auto* Column = new QVBoxLayout(Central);
     Column->setContentsMargins(0, 0, 0, 0);
     Column->setSpacing(0);
-    Column->addWidget(FormWidget, 1);
+    // Where the form at the screen's scale does not fit the screen, the window is made smaller
+    // and the form scrolls inside it: its controls keep their twips, and the status line stays
+    // in sight.
+    auto* Scroller = new QScrollArea(Central);
+    Scroller->setObjectName(QStringLiteral("FormScroller"));
+    Scroller->setFrameShape(QFrame::NoFrame);
+    Scroller->setFocusPolicy(Qt::NoFocus);  // the form's tab order is the form's alone
+    Scroller->setWidgetResizable(false);
+    Scroller->setWidget(FormWidget);
+    Column->addWidget(Scroller, 1);
     Column->addWidget(Strip);
     setCentralWidget(Central);
     Strip->SetStateSource([this] {
@@ -234,13 +244,23 @@ QMargins AppWindow::FrameMargins() const {
 
 void AppWindow::KeepOnScreen(const QRect& Client) {
     PlacedWithFrame = FrameMargins();
-    const QRect Outer = Client.marginsAdded(PlacedWithFrame);
+    QRect Outer = Client.marginsAdded(PlacedWithFrame);
     QScreen* Screen = QGuiApplication::screenAt(Outer.center());
     if (Screen == nullptr) {
         Screen = screen();
     }
-    const QRect Fitted = FitRect(Outer, Screen->availableGeometry());
-    const QRect Placed = Client.translated(Fitted.topLeft() - Outer.topLeft());
+    const QRect Available = Screen->availableGeometry();
+    // A form that scrolls one way takes the other's room for its scroll bar: the window grows
+    // by it where the area allows, so that the form need not scroll both ways.
+    const int Bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (Outer.height() > Available.height()) {
+        Outer.setWidth(Outer.width() + Bar);
+    }
+    if (Outer.width() > Available.width() && Outer.height() + Bar <= Available.height()) {
+        Outer.setHeight(Outer.height() + Bar);
+    }
+    const QRect Fitted = FitShrinking(Outer, Available);
+    const QRect Placed = Fitted.marginsRemoved(PlacedWithFrame);
     if (Placed != geometry()) {
         setGeometry(Placed);
     }

@@ -85,7 +85,8 @@ private:
     void CreateMenus();
     void ShowAbout();
     // Moves the window, frame and all, into the available area of its screen when it is not
-    // wholly inside it (ui/screen_fit.h).
+    // wholly inside it, and makes it smaller, the form scrolling, where it is larger than the
+    // area (ui/screen_fit.h).
     void KeepOnScreen(const QRect& Client);
     QMargins FrameMargins() const;
 
