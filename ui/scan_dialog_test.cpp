@@ -137,6 +137,28 @@ private slots:
         Dialog->reject();
     }
 
+    // Use starts the form afresh even when it held the device's port, speed and address: the
+    // scan had the line meanwhile.
+    void useStartsAfreshOnTheSameSettings() {
+        ScanDeviceSetup Setup;
+        Setup.Address = 17;
+        Setup.Baud = 9600;
+        ScanDevice Device(Cable2->MasterFd(), Setup);
+        ui::MainWindow* Form = Shell->Form();
+        Form->Option2->setChecked(true);
+        Form->Option4->setChecked(true);
+        Form->Text2->setText("17");
+        ui::ScanDialog* Dialog = Shell->FindDevice();
+        Narrow(*Dialog, {9600}, 17, 17);
+        QTest::mouseClick(Dialog->StartButton, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return Finished(*Dialog); }, 20000));
+        QVERIFY(Dialog->UseButton->isEnabled());
+        int Afresh = 0;
+        connect(Form, &ui::MainWindow::StartedAfresh, this, [&Afresh] { ++Afresh; });
+        QTest::mouseClick(Dialog->UseButton, Qt::LeftButton);
+        QCOMPARE(Afresh, 1);
+    }
+
     void useFillsTheForm() {
         ScanDeviceSetup Setup;
         Setup.Address = 17;
