@@ -193,9 +193,16 @@ bool AppWindow::ConfirmQuit() {
     if (QuitConfirmed || !Recording->IsRecording()) {
         return true;
     }
+    // No tick under the question: a request would go out under a modal box, and a box of the
+    // form's could open over it. Polling goes on when the answer is no.
+    const bool Polling = FormWidget->Timer1->isActive();
+    FormWidget->Timer1->stop();
     QuitConfirmed = Ask(this, windowTitle(),
                         tr("A recording is on: %1.\n\nQuit, and end the recording?")
                             .arg(Recording->RecordingFile()));
+    if (!QuitConfirmed && Polling) {
+        FormWidget->Timer1->start();
+    }
     return QuitConfirmed;
 }
 

@@ -124,6 +124,23 @@ private slots:
         QCOMPARE(Questions, 4);
     }
 
+    // No tick falls due under the question; polling goes on after a no.
+    void noTickUnderTheQuestion() {
+        QVERIFY(Window->Recorder()->StartRecording(Folder.filePath("ticks.csv")).isEmpty());
+        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        bool TimerRanUnderIt = true;
+        Window->SetQuestionPresenter([&](QWidget*, const QString&, const QString&) {
+            ++Questions;
+            TimerRanUnderIt = Form()->Timer1->isActive();
+            return false;
+        });
+        QTest::mouseClick(Form()->Command1, Qt::LeftButton);
+        QCOMPARE(Questions, 1);
+        QVERIFY(!TimerRanUnderIt);
+        QVERIFY(Form()->Timer1->isActive());
+        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+    }
+
     void withNothingRecordedNothingIsAsked() {
         QTest::mouseClick(Form()->Command1, Qt::LeftButton);
         QCOMPARE(Ends, 1);
