@@ -186,14 +186,12 @@ QString LinkStatus::StaleWords(QTime GoodAt, qint64 AgeSeconds) {
         .arg(QLocale().toString(GoodAt, QStringLiteral("HH:mm:ss")), Age);
 }
 
-// The right column's texts have a widest usual form: the age of good readings is at most 119 of
-// its unit but in hours (9999 h is more than a year), and a response time has three digits, since
-// the first byte of a reply comes within the second an exchange waits for it. Each row keeps that
-// width for its right label while its left label's text leaves the room, and gives the left label
-// the rest: the age ticking on or the times changing move nothing, and in Chinese the verdicts
-// and a day's counts fit beside them. A text that no longer fits its label (a warning of another
-// kind, counts that gained a digit) has its rows placed again, the right label first: it is the
-// warning in red, and the times.
+// The times have a widest usual form: a response time has three digits, since the first byte of
+// a reply comes within the second an exchange waits for it. The second row keeps that width for
+// the times while the counts leave the room, and gives the counts the rest: the times changing
+// move nothing, and in Chinese a day's counts fit beside them. A text that no longer fits its
+// label (counts that gained a digit) has the rows placed again. The first row's one message has
+// the whole row, and is cut at its end rather than placed again.
 int LinkStatus::WidestTimesText() const {
     return QFontMetrics(Times->font()).horizontalAdvance(TimesWords(999, 999, 999));
 }
