@@ -114,14 +114,17 @@ CommandLine::CommandLine()
                    tr("With --scan: the parities to try, of none, even and odd (default all)."),
                    tr("list")),
       PatientOption({QStringLiteral("patient")},
-                    tr("With --scan: give each device 500 ms to answer instead of 100 ms.")) {
+                    tr("With --scan: give each device 500 ms to answer instead of 100 ms.")),
+      FirstOption({QStringLiteral("first")},
+                  tr("With --scan: stop at the first device that answers.")) {
     Parser.setApplicationDescription(
         tr("Polls one Modbus RTU device for its status registers 0 to 4."));
     // One list, in the order --help shows them.
-    Parser.addOptions({HelpOption, VersionOption, Com1Option, Com2Option, DemoOption, RecordOption,
-                       RotateOption, UnattendedOption, OnceOption, PollOption, PortOption,
-                       UseComOption, BaudOption, AddressOption, IntervalOption, JsonOption,
-                       CaptureOption, ScanOption, ParityOption, PatientOption});
+    Parser.addOptions({HelpOption,   VersionOption, Com1Option,       Com2Option,    DemoOption,
+                       RecordOption, RotateOption,  UnattendedOption, OnceOption,    PollOption,
+                       PortOption,   UseComOption,  BaudOption,       AddressOption, IntervalOption,
+                       JsonOption,   CaptureOption, ScanOption,       ParityOption,  PatientOption,
+                       FirstOption});
 }
 
 CommandLine::Outcome CommandLine::Parse(const QStringList& Arguments) {
@@ -144,7 +147,7 @@ CommandLine::Outcome CommandLine::Parse(const QStringList& Arguments) {
     if (Parser.isSet(ScanOption)) {
         return ParseScan();
     }
-    for (const QCommandLineOption* Scanning : {&ParityOption, &PatientOption}) {
+    for (const QCommandLineOption* Scanning : {&ParityOption, &PatientOption, &FirstOption}) {
         if (Parser.isSet(*Scanning)) {
             ErrorText = tr("--%1 goes with --scan").arg(Scanning->names().front());
             return Outcome::UsageError;
@@ -315,6 +318,16 @@ CommandLine::Outcome CommandLine::ParseScan() {
     if (!NetworkNameIsGood(QStringLiteral("--port"), Scan.Port)) {
         return Outcome::UsageError;
     }
+    // A gateway sets the line's speed and parity itself: only the addresses can be tried.
+    Scan.Options.AddressesOnly = serial::IsNetworkDevice(Scan.Port);
+    for (const QCommandLineOption* Line : {&BaudOption, &ParityOption}) {
+        if (Scan.Options.AddressesOnly && Parser.isSet(*Line)) {
+            ErrorText = tr("%1 is a network gateway, which sets the line's speed and parity "
+                           "itself; drop --%2")
+                            .arg(Scan.Port, Line->names().front());
+            return Outcome::UsageError;
+        }
+    }
     QString Problem;
     if (Parser.isSet(BaudOption)) {
         const std::optional<QList<int>> Bauds =
@@ -346,6 +359,7 @@ CommandLine::Outcome CommandLine::ParseScan() {
     }
     Scan.Json = Parser.isSet(JsonOption);
     Scan.Options.Patient = Parser.isSet(PatientOption);
+    Scan.Options.StopAtFirst = Parser.isSet(FirstOption);
     Values.Scan = Scan;
     return Outcome::Run;
 }

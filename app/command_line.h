@@ -92,6 +92,7 @@ private:
     QCommandLineOption ScanOption;
     QCommandLineOption ParityOption;
     QCommandLineOption PatientOption;
+    QCommandLineOption FirstOption;
     Choices Values;
     QString ErrorText;
 };

@@ -109,11 +109,11 @@ int RunScan(const ScanRequest& Request) {
         &Scanner, &exchange::Scanner::Finished, &Scanner,
         [&](const exchange::ScanSummary& Summary) {
             Print(stderr, QStringLiteral("ardelvane: ") +
-                              Texts::tr("%1 of %2 tries in %3 (at least %4: the wire time and the "
+                              Texts::tr("%1 of %2 in %3 (at least %4: the wire time and the "
                                         "wait for each); devices found: %5")
                                   .arg(Summary.TriesMade)
-                                  .arg(Summary.TriesPlanned)
-                                  .arg(exchange::DurationWords(Summary.ElapsedMs),
+                                  .arg(exchange::TriesWords(Summary.TriesPlanned),
+                                       exchange::DurationWords(Summary.ElapsedMs),
                                        exchange::DurationWords(Summary.FloorMs))
                                   .arg(Summary.DevicesFound));
             if (!Summary.Failure.isEmpty()) {
@@ -134,10 +134,9 @@ int RunScan(const ScanRequest& Request) {
                                exchange::PlannedDuration(Scanner.Plan(), Request.Options.Patient))
                                .count();
     Print(stderr, QStringLiteral("ardelvane: ") +
-                      Texts::tr("scanning %1: %2 tries; with nothing there, %3; Ctrl+C stops")
-                          .arg(Request.Port)
-                          .arg(Scanner.Plan().size())
-                          .arg(exchange::DurationWords(FloorMs)));
+                      Texts::tr("scanning %1: %2; with nothing there, %3; Ctrl+C stops")
+                          .arg(Request.Port, exchange::TriesWords(qint64(Scanner.Plan().size())),
+                               exchange::DurationWords(FloorMs)));
     QCoreApplication::exec();
     if (Signals.Received() != 0) {
         return 128 + Signals.Received();  // as a shell reports a program a signal ended

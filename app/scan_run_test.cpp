@@ -140,6 +140,24 @@ private slots:
                  qPrintable(Result.Errors));
     }
 
+    // --first: the scan ends with the try that found a device, and says how many it made.
+    void firstStopsAtTheFirstDevice() {
+        ScanDeviceSetup Setup;
+        Setup.Address = 2;
+        Setup.Baud = 4800;
+        ScanDevice Device(Cable->MasterFd(), Setup);
+        const Run Result = Scan(
+            {"--port", Cable->DevicePath(), "--baud", "4800,9600", "--address", "1-8", "--first"});
+        QVERIFY2(Result.Code == 0, qPrintable(Result.Errors));
+        QCOMPARE(Result.Output.size(), 1);
+        // Address 1 at both of the form's speeds, then address 2 at 4800.
+        QCOMPARE(Device.Requests(), std::size_t(3));
+        QVERIFY2(Result.Errors.contains(QRegularExpression(
+                     "3 of 48 tries in [0-9.]+ s \\(at least [0-9.]+ s: the wire time and the "
+                     "wait for each\\); devices found: 1")),
+                 qPrintable(Result.Errors));
+    }
+
     void garbleIsReportedButIsNoDevice() {
         ScanDeviceSetup Setup;
         Setup.Address = 17;
@@ -189,6 +207,10 @@ private slots:
         QTest::newRow("with a window's option")
             << QStringList{"--port", "x", "--com1", "y"}
             << "--scan searches the port of --port; drop --com1";
+        QTest::newRow("a speed for a gateway")
+            << QStringList{"--port", "tcp://127.0.0.1:1", "--baud", "9600"}
+            << "tcp://127.0.0.1:1 is a network gateway, which sets the line's speed and parity "
+               "itself; drop --baud";
     }
 
     void aWrongCommandLineExitsTwo() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <span>
+#include <utility>
 
 #include "modbus/line_timing.h"
 #include "modbus/reply_check.h"
@@ -143,6 +144,21 @@ void Poller::ResetStatistics() {
     emit StatisticsChanged();
 }
 
+void Poller::StartAfresh() {
+    InFlightFromBefore = ExchangeOpen();
+    UnansweredWrittenAtNs.reset();
+    LongestCertainMs.reset();
+    Counts.LastMs.reset();
+    Counts.MinMs.reset();
+    Counts.MaxMs.reset();
+    Counts.TotalMs = 0;
+    Counts.Timed = 0;
+    Last.reset();
+    PortUp();
+    Down.Reason.clear();
+    emit StatisticsChanged();
+}
+
 void Poller::ReportArrivals(const QByteArray& Waiting) {
     if (Waiting.size() <= Reported) {
         return;
@@ -187,21 +203,22 @@ void Poller::PortEvent() {
     const QByteArray Input = SerialPort->Input();
     ReportArrivals(Input);
     Reported = 0;
+    // Bytes that came with no request pending are nobody's echo, whatever the last one was.
+    const bool Echoed = ExchangeOpen() && StartsWithEcho();
+    const qsizetype ReadBefore = Received.size() - Input.size();
+    EchoBytes = Echoed ? std::clamp<qsizetype>(Request.size() - ReadBefore, 0, Input.size()) : 0;
     emit ReceiveEvent(Input);
-    const bool FillsBoxes = modbus::DecodeStatusReply(AsBytes(Input)).has_value();
+    const bool FillsBoxes = modbus::DecodeStatusReply(AsBytes(Input.mid(EchoBytes))).has_value();
+    EchoBytes = 0;
     // Behind an echo the reply may still be coming: the read the form took held the echo and
     // the reply's first bytes only. The exchange then ends at the line's silence.
-    const bool Echoed = StartsWithEcho();
     const bool WholeBehindEcho =
         Received.size() - Request.size() >= static_cast<qsizetype>(modbus::StatusReplyLength);
     if (ExchangeOpen() && !Received.isEmpty() && (!Echoed || WholeBehindEcho)) {
         Finish(modbus::ExchangeEnd::Judged, Received,
                MillisecondsSinceWritten(Clock.nsecsElapsed()), FillsBoxes);
     } else if (FillsBoxes) {
-        Shown = ShownReadings{QDateTime::currentMSecsSinceEpoch(), std::nullopt, Echoed};
-        if (ExchangeOpen() && Echoed) {
-            EchoedReadingsPending = true;  // the exchange judged later tells where they came from
-        }
+        Shown = ShownReadings{QDateTime::currentMSecsSinceEpoch(), std::nullopt};
         emit StatisticsChanged();
     }
 }
@@ -320,20 +337,28 @@ void Poller::Finish(modbus::ExchangeEnd End, const QByteArray& Bytes,
     }
     Now = State::Idle;
 
-    if (Written) {
+    const bool FromBefore = std::exchange(InFlightFromBefore, false);
+    if (Written && !FromBefore) {
         const bool LeftUnanswered = End == modbus::ExchangeEnd::CutShort ||
                                     End == modbus::ExchangeEnd::Released || Outcome.Uncertain;
         UnansweredWrittenAtNs =
             LeftUnanswered ? std::optional<qint64>(WrittenAtNs) : std::nullopt;
     }
-    if (Outcome.IsGood() && Outcome.ResponseMs) {
+    if (Outcome.IsGood() && Outcome.ResponseMs && !FromBefore) {
         LongestCertainMs = std::max(LongestCertainMs.value_or(0), *Outcome.ResponseMs);
     }
-    Counts.Count(End, Outcome.Check, Outcome.ResponseMs, FinishedAtMs);
+    Counts.Count(End, Outcome.Check, FromBefore ? std::nullopt : Outcome.ResponseMs, FinishedAtMs);
     Last = Outcome;
-    if (FillsBoxes || EchoedReadingsPending) {
-        Shown = ShownReadings{FinishedAtMs, Outcome, Outcome.Echo};
-        EchoedReadingsPending = false;
+    if (End == modbus::ExchangeEnd::Judged && Outcome.Echo && !FillsBoxes) {
+        // The receive event read the echo and the reply's beginning; the rest came after it.
+        const QByteArray Reply = Bytes.mid(Request.size());
+        if (modbus::DecodeStatusReply(AsBytes(Reply))) {
+            emit ReplyBehindEcho(Reply);
+            FillsBoxes = true;
+        }
+    }
+    if (FillsBoxes) {
+        Shown = ShownReadings{FinishedAtMs, Outcome};
     }
     emit Finished(Outcome);
     emit StatisticsChanged();

@@ -51,11 +51,8 @@ struct ShownReadings {
     qint64 AtMs = 0;  // wall clock, milliseconds since the epoch
     // The exchange the read belonged to; none for bytes that came with no request pending.
     std::optional<ExchangeOutcome> From;
-    // The read began with the request the adapter echoed: the form decoded the echo, not the
-    // reply the exchange judged behind it.
-    bool ReadHadEcho = false;
 
-    bool IsGood() const { return From && From->IsGood() && !ReadHadEcho; }
+    bool IsGood() const { return From && From->IsGood(); }
 };
 
 // Times the port could not be had: from a failed opening or the port's loss until it opened
@@ -100,14 +97,26 @@ public:
     // Starts the counts again. The verdict goes with them; the readings keep their age, and an
     // exchange in flight counts its request among the new counts.
     void ResetStatistics();
+    // Another port, speed or address: what was learnt of the line before does not speak for
+    // this one. The last verdict and the failed opening's reason go, an outage going on ends,
+    // an earlier request is no longer thought to be answered late, and the response times start
+    // again; the counts of exchanges and outages go on. An exchange in flight ends as it would,
+    // but leaves no suspicion and no response time behind.
+    void StartAfresh();
     bool ExchangeOpen() const { return Now != State::Idle; }
     const std::optional<ExchangeOutcome>& LastOutcome() const { return Last; }
     const std::optional<ShownReadings>& Readings() const { return Shown; }
     const exchange::Outages& PortOutages() const { return Down; }
+    // While the receive event is raised: how many of the read's first bytes are the request the
+    // adapter handed back. The boxes show the reply behind them; the log, all that was read.
+    qsizetype EchoInRead() const { return EchoBytes; }
 
 signals:
     // The receive event: the bytes one read took from the port once the threshold was reached.
     void ReceiveEvent(const QByteArray& Input);
+    // The reply behind an echo came whole after the receive event had read the echo and only
+    // the reply's first bytes: these are the reply's bytes, for the boxes.
+    void ReplyBehindEcho(const QByteArray& Reply);
     // Every request written and every batch of bytes that arrived, with their times.
     void LineActivity(const exchange::LineEvent& Event);
     void Finished(const exchange::ExchangeOutcome& Outcome);
@@ -137,7 +146,8 @@ private:
     QElapsedTimer Clock;
     State Now = State::Idle;
     bool ClosingForNextSend = false;
-    bool EchoedReadingsPending = false;
+    qsizetype EchoBytes = 0;
+    bool InFlightFromBefore = false;  // the exchange open at StartAfresh()
     std::uint8_t Address = 0;
     QString PortPath;
     int Baud = 0;  // the line's speed when the request went out

@@ -41,7 +41,12 @@ std::size_t Key(const ScanTry& Try) {
 
 }  // namespace
 
-std::vector<ScanTry> PlanScan(const ScanOptions& Options) {
+std::vector<ScanTry> PlanScan(const ScanOptions& Given) {
+    ScanOptions Options = Given;
+    if (Options.AddressesOnly) {
+        Options.Bauds = {Options.FormBaud};
+        Options.Parities = {ScanParity::None};
+    }
     const QList<int> Bauds = InScanOrder(Options.Bauds);
     const int First = std::max(1, Options.FirstAddress);
     const int Last = std::min(LastAddress, Options.LastAddress);
@@ -73,14 +78,20 @@ std::vector<ScanTry> PlanScan(const ScanOptions& Options) {
             }
         }
     }
-    for (const int Baud : Bauds) {
-        for (const ScanParity Parity : ScanParities) {
-            if (!Options.Parities.contains(Parity)) {
-                continue;
-            }
+    // Most devices ship at 8N1: every speed without parity comes before any with it.
+    const auto AddEvery = [&](int Baud, ScanParity Parity) {
+        if (Options.Parities.contains(Parity)) {
             for (int Address = First; Address <= Last; ++Address) {
                 Add(Baud, Parity, Address);
             }
+        }
+    };
+    for (const int Baud : Bauds) {
+        AddEvery(Baud, ScanParity::None);
+    }
+    for (const int Baud : Bauds) {
+        for (const ScanParity Parity : {ScanParity::Even, ScanParity::Odd}) {
+            AddEvery(Baud, Parity);
         }
     }
     return Plan;

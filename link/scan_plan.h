@@ -21,7 +21,7 @@ enum class ScanParity { None, Even, Odd };
 
 // The speeds in the order they are tried: the form's two first, then by how often devices ship
 // with them.
-inline constexpr std::array ScanSpeeds = {4800, 9600, 19200, 2400, 1200, 38400, 57600, 115200};
+inline constexpr std::array ScanSpeeds = {4800, 9600, 19200, 38400, 2400, 1200, 57600, 115200};
 inline constexpr std::array FormSpeeds = {4800, 9600};
 inline constexpr std::array ScanParities = {ScanParity::None, ScanParity::Even, ScanParity::Odd};
 
@@ -44,6 +44,11 @@ struct ScanOptions {
     int FormAddress = 1;
     int FormBaud = 4800;
     bool Patient = false;
+    // The scan ends with the try that found a device.
+    bool StopAtFirst = false;
+    // A network gateway sets the line's speed and parity itself: the tries differ only in
+    // their address, at one setting (the form's speed, no parity).
+    bool AddressesOnly = false;
 };
 
 struct ScanTry {
@@ -55,8 +60,9 @@ struct ScanTry {
 };
 
 // Every try, each once, the likely first: address 1 and the form's address at the form's speed,
-// then at its other speed (no parity); then for each speed, each parity, addresses up to 247 and
-// then 248 to 255, within what the options allow.
+// then at its other speed (no parity); then each speed without parity (8N1), and only then each
+// speed with even and with odd parity; for each setting addresses up to 247 and then 248 to 255;
+// within what the options allow.
 std::vector<ScanTry> PlanScan(const ScanOptions& Options);
 
 // A character with a parity bit, or with two stop bits where there is none: eleven bits either

@@ -74,6 +74,12 @@ QString FormNote(const ScanFinding& Finding) {
         "change to one of those");
 }
 
+// Spelled out rather than left to a plural form: a program without an English translation
+// would say "1 tries".
+QString TriesWords(qint64 Count) {
+    return Count == 1 ? Scanner::tr("1 try") : Scanner::tr("%1 tries").arg(Count);
+}
+
 QString DurationWords(qint64 Ms) {
     if (Ms < 10'000) {
         return Scanner::tr("%1 s").arg(QString::number(double(Ms) / 1000, 'f', 1));
@@ -127,6 +133,7 @@ bool Scanner::Start(const ScanOptions& Options) {
     }
     Active = true;
     CancelAsked = false;
+    StoppedAtFirst = false;
     Index = 0;
     Reported.clear();
     Devices = 0;
@@ -288,6 +295,10 @@ void Scanner::Report(ScanFinding Finding) {
     Reported.insert(Key);
     if (Finding.IsDevice()) {
         ++Devices;
+        if (Chosen.StopAtFirst) {
+            StoppedAtFirst = true;
+            CancelAsked = true;  // the try is judged; the next one is not made
+        }
     }
     emit Found(Finding);
 }
@@ -306,7 +317,8 @@ void Scanner::Finish(const QString& Failure) {
                             .count();
     Summary.ElapsedMs = Clock.elapsed();
     Summary.DevicesFound = Devices;
-    Summary.Cancelled = CancelAsked && Index < Tries.size();
+    Summary.StoppedAtFirst = StoppedAtFirst;
+    Summary.Cancelled = CancelAsked && !StoppedAtFirst && Index < Tries.size();
     Summary.Failure = Failure;
     emit Finished(Summary);
 }

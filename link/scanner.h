@@ -54,6 +54,8 @@ QString FormNote(const ScanFinding& Finding);
 
 // A duration as a scan reports it: "2 min 10 s", "12 s", "0.4 s".
 QString DurationWords(qint64 Ms);
+// A count of tries: "1 try", "24 tries".
+QString TriesWords(qint64 Count);
 
 struct ScanSummary {
     int TriesPlanned = 0;
@@ -63,6 +65,7 @@ struct ScanSummary {
     qint64 ElapsedMs = 0;
     int DevicesFound = 0;
     bool Cancelled = false;
+    bool StoppedAtFirst = false;  // ended by the device it found (ScanOptions::StopAtFirst)
     QString Failure;  // the port failed under the scan (lost, or a write refused)
 };
 
@@ -113,6 +116,7 @@ private:
     State Now = State::Idle;
     bool Active = false;
     bool CancelAsked = false;
+    bool StoppedAtFirst = false;
     QString SettingsInForce;
     QByteArray Received;
     qint64 WrittenAtNs = 0;

@@ -125,11 +125,19 @@ private slots:
         const auto FirstSecond = std::chrono::seconds(1);
         QVERIFY(PlannedForLikely < FirstSecond);
 
-        // Then speed by speed, parity by parity, the reserved addresses last.
-        const std::vector<int> Speeds = {4800, 9600, 19200, 2400, 1200, 38400, 57600, 115200};
+        // Then every speed at 8N1, in the scan's order, before any try with a parity; then the
+        // parities speed by speed; at each setting the reserved addresses last.
+        const std::vector<int> Speeds = {4800, 9600, 19200, 38400, 2400, 1200, 57600, 115200};
         std::size_t At = static_cast<std::size_t>(first.size()) - 1;
         int LastSpeedIndex = 0;
+        bool WithParity = false;
         for (; At < Plan.size(); ++At) {
+            if (Plan[At].Parity != ScanParity::None && !WithParity) {
+                WithParity = true;
+                LastSpeedIndex = 0;
+            }
+            QVERIFY2(!WithParity || Plan[At].Parity != ScanParity::None,
+                     qPrintable(QString::number(At)));
             const int SpeedIndex =
                 int(std::find(Speeds.begin(), Speeds.end(), Plan[At].Baud) - Speeds.begin());
             QVERIFY(SpeedIndex >= LastSpeedIndex);
@@ -139,8 +147,39 @@ private slots:
             return std::find(Plan.begin(), Plan.end(), Try) - Plan.begin();
         };
         QVERIFY(Where({19200, ScanParity::None, 247}) < Where({19200, ScanParity::None, 248}));
-        QVERIFY(Where({19200, ScanParity::None, 255}) < Where({19200, ScanParity::Even, 1}));
-        QVERIFY(Where({19200, ScanParity::Odd, 255}) < Where({2400, ScanParity::None, 1}));
+        QVERIFY(Where({19200, ScanParity::None, 255}) < Where({38400, ScanParity::None, 1}));
+        QVERIFY(Where({38400, ScanParity::None, 255}) < Where({2400, ScanParity::None, 1}));
+        QVERIFY(Where({115200, ScanParity::None, 255}) < Where({4800, ScanParity::Even, 1}));
+        QVERIFY(Where({4800, ScanParity::Odd, 255}) < Where({9600, ScanParity::Even, 1}));
+        // A device at 9600 8N1 is reached after the two speeds of the form at 8N1 alone.
+        QCOMPARE(Where({9600, ScanParity::None, 255}), qsizetype(2 * 255 - 1));
+    }
+
+    // A gateway sets the line's speed and parity itself: one setting, the form's speed.
+    void onAGatewayOnlyTheAddressesAreTried() {
+        ScanOptions Options;
+        Options.FormBaud = 9600;
+        Options.AddressesOnly = true;
+        const std::vector<ScanTry> Plan = PlanScan(Options);
+        QCOMPARE(Plan.size(), std::size_t(255));
+        for (const ScanTry& Try : Plan) {
+            QCOMPARE(Try.Baud, 9600);
+            QCOMPARE(Try.Parity, ScanParity::None);
+        }
+    }
+
+    void triesAreCountedInWords_data() {
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("one") << qint64(1) << "1 try";
+        QTest::newRow("none") << qint64(0) << "0 tries";
+        QTest::newRow("many") << qint64(765) << "765 tries";
+    }
+
+    void triesAreCountedInWords() {
+        QFETCH(qint64, count);
+        QFETCH(QString, words);
+        QCOMPARE(TriesWords(count), words);
     }
 
     void planIsNarrowed_data() {
@@ -286,6 +325,27 @@ private slots:
                      qPrintable(FindingWords(Found)));
         }
         QCOMPARE(Device.Answered(), std::size_t(1));
+    }
+
+    // Told to stop at the first device, the scan ends with the try that found it: the tries
+    // after it are not made, and the scan was not cancelled.
+    void theFirstDeviceEndsTheScan() {
+        ScanDeviceSetup Setup;
+        Setup.Address = 3;
+        Setup.Baud = 9600;
+        ScanDevice Device(Cable->MasterFd(), Setup);
+        ScanOptions Options = Narrowed({4800, 9600}, 1, 6);
+        Options.StopAtFirst = true;
+        const std::vector<ScanTry> Plan = PlanScan(Options);
+        const auto Found = std::find(Plan.begin(), Plan.end(), ScanTry{9600, ScanParity::None, 3});
+        QVERIFY(Found != Plan.end());
+        const auto [Findings, Summary] = Scan(Options);
+        QCOMPARE(Findings.size(), 1);
+        QCOMPARE(int(Findings.front().Address), 3);
+        QCOMPARE(Summary.TriesMade, int(Found - Plan.begin()) + 1);
+        QVERIFY(Summary.TriesMade < Summary.TriesPlanned);
+        QVERIFY(Summary.StoppedAtFirst);
+        QVERIFY(!Summary.Cancelled);
     }
 
     // Nothing answers: every try is made, each at its own setting and address, in the plan's

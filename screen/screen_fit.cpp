@@ -20,4 +20,9 @@ QRect FitRect(const QRect& Frame, const QRect& Available) {
                  Frame.width(), Frame.height());
 }
 
+QRect FitShrinking(const QRect& Frame, const QRect& Available) {
+    const QRect Bounded(Frame.topLeft(), Frame.size().boundedTo(Available.size()));
+    return FitRect(Bounded, Available);
+}
+
 }  // namespace screen

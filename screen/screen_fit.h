@@ -10,4 +10,8 @@ namespace screen {
 // the area's, so that the title bar and the menu stay within reach.
 QRect FitRect(const QRect& Frame, const QRect& Available);
 
+// As FitRect, for a window that can show less of itself (its form scrolls): no larger than
+// `Available` along either side, then placed as FitRect places it.
+QRect FitShrinking(const QRect& Frame, const QRect& Available);
+
 }  // namespace screen

@@ -53,6 +53,28 @@ private slots:
             QVERIFY(available.contains(Fitted));
         }
     }
+
+    // At 200 % on 1366 x 768 the window is larger than the area: it is made as large as the
+    // area, no larger, and placed at its start along that side.
+    void shrinksOnlyWhereLargerThanTheArea_data() {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("fitted");
+        const QRect Screen(0, 0, 683, 368);
+        QTest::newRow("fits") << QRect(100, 10, 511, 300) << Screen << QRect(100, 10, 511, 300);
+        QTest::newRow("too tall") << QRect(141, 93, 511, 394) << Screen << QRect(141, 0, 511, 368);
+        QTest::newRow("too wide and tall")
+            << QRect(20, 20, 700, 400) << Screen << QRect(0, 0, 683, 368);
+        QTest::newRow("a second screen")
+            << QRect(1500, 50, 511, 394) << QRect(1366, 0, 640, 360) << QRect(1495, 0, 511, 360);
+    }
+
+    void shrinksOnlyWhereLargerThanTheArea() {
+        QFETCH(QRect, frame);
+        QFETCH(QRect, available);
+        QFETCH(QRect, fitted);
+        QCOMPARE(screen::FitShrinking(frame, available), fitted);
+    }
 };
 
 QTEST_APPLESS_MAIN(ScreenFitTest)

@@ -494,7 +494,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(RowsIn(Csv), 1, 10000);
         PressButton(Window, TabsToSend);
         QTRY_COMPARE_WITH_TIMEOUT(RowsIn(Csv), 2, 10000);
-        EndWithExitButton(Window);
+        // A recording is on: the exit button asks first, and Yes (the default) ends it.
+        PressButton(Window, TabsToExit);
+        QVERIFY2(!Program->waitForFinished(1000), "the program ended without asking");
+        Run("xdotool", {"key", "Return"}, Environment);
+        QVERIFY2(Program->waitForFinished(10000), "Yes did not end the program");
+        QCOMPARE(Program->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(Program->exitCode(), 0);
 
         QString Error;
         const std::optional<QList<QStringList>> Rows = testing_support::ReadCsv(Csv, &Error);
@@ -564,7 +570,12 @@ private slots:
         // Each tick's request cuts the one before short; the last is in flight.
         QTRY_VERIFY_WITH_TIMEOUT(RowsIn(Csv) >= 2, 10000);
         if (signalNumber == 0) {
-            EndWithExitButton(Window);
+            // A recording is on, so the button asks first; the exchange in flight goes on under
+            // the question and is cut short by the Yes.
+            PressButton(Window, TabsToExit);
+            Run("xdotool", {"key", "Return"}, Environment);
+            QVERIFY2(Program->waitForFinished(10000), "Yes did not end the program");
+            QCOMPARE(Program->exitCode(), 0);
         } else {
             QCOMPARE(::kill(pid_t(Program->processId()), signalNumber), 0);
             QVERIFY2(Program->waitForFinished(10000), "the signal did not end the program");

@@ -191,6 +191,14 @@
         <source>--scan needs the port to search: --port PATH</source>
         <translation>--scan 需要要搜索的端口：--port 路径</translation>
     </message>
+    <message>
+        <source>With --scan: stop at the first device that answers.</source>
+        <translation>与 --scan 一起使用：在第一个应答的设备处停止。</translation>
+    </message>
+    <message>
+        <source>%1 is a network gateway, which sets the line&apos;s speed and parity itself; drop --%2</source>
+        <translation>%1 是网络网关，线路的波特率和校验由它自己设定；请去掉 --%2</translation>
+    </message>
 </context>
 <context>
     <name>DisplayCheck</name>
@@ -268,12 +276,12 @@
         <translation>地址 %1，%2：%3</translation>
     </message>
     <message>
-        <source>%1 of %2 tries in %3 (at least %4: the wire time and the wait for each); devices found: %5</source>
-        <translation>%2 次中完成 %1 次，用时 %3（至少 %4：线路时间加每次等待）；找到设备：%5</translation>
+        <source>%1 of %2 in %3 (at least %4: the wire time and the wait for each); devices found: %5</source>
+        <translation>%2 中完成 %1 次，用时 %3（至少 %4：线路时间加每次等待）；找到设备：%5</translation>
     </message>
     <message>
-        <source>scanning %1: %2 tries; with nothing there, %3; Ctrl+C stops</source>
-        <translation>正在扫描 %1：%2 次尝试；若无设备，需 %3；按 Ctrl+C 停止</translation>
+        <source>scanning %1: %2; with nothing there, %3; Ctrl+C stops</source>
+        <translation>正在扫描 %1：%2；若无设备，需 %3；按 Ctrl+C 停止</translation>
     </message>
 </context>
 <context>
@@ -514,6 +522,14 @@
     <message>
         <source>Port lost</source>
         <translation>端口丢失</translation>
+    </message>
+    <message>
+        <source>1 try</source>
+        <translation>1 次尝试</translation>
+    </message>
+    <message>
+        <source>%1 tries</source>
+        <translation>%1 次尝试</translation>
     </message>
 </context>
 <context>
@@ -907,6 +923,14 @@ Licence: GPL-3.0-or-later.</source>
 使用 Qt %2 构建，运行于 Qt %3。
 许可证：GPL-3.0-or-later。</translation>
     </message>
+    <message>
+        <source>A recording is on: %1.
+
+Quit, and end the recording?</source>
+        <translation>正在记录：%1。
+
+退出并结束记录吗？</translation>
+    </message>
 </context>
 <context>
     <name>ui::ChartKeeper</name>
@@ -929,6 +953,17 @@ Licence: GPL-3.0-or-later.</source>
     <message>
         <source>The chart image could not be saved to %1 (%2).</source>
         <translation>无法将图表图片保存到 %1（%2）。</translation>
+    </message>
+    <message>
+        <source>No readings yet</source>
+        <translation>尚无读数</translation>
+    </message>
+</context>
+<context>
+    <name>ui::ChartTitle</name>
+    <message>
+        <source>%1, address %2: %3 to %4</source>
+        <translation>%1，地址 %2：%3 至 %4</translation>
     </message>
 </context>
 <context>
@@ -997,10 +1032,6 @@ Licence: GPL-3.0-or-later.</source>
         <translation>自 %1 起无串口：%2；每次定时都会重试</translation>
     </message>
     <message>
-        <source>Readings are from a read that begins with the adapter&apos;s echo</source>
-        <translation>读数来自以转换器回显开头的一次读取</translation>
-    </message>
-    <message>
         <source>Readings are from bytes that came with no request</source>
         <translation>读数来自没有请求时收到的字节</translation>
     </message>
@@ -1037,7 +1068,7 @@ Licence: GPL-3.0-or-later.</source>
         <translation>正在记录到 %1</translation>
     </message>
     <message>
-        <source>Requests sent: %1
+        <source>Sent: %1
 Good replies: %2
 No reply: %3
 CRC errors: %4
@@ -1049,7 +1080,7 @@ Too short: %9
 Port lost: %10
 Not written: %11
 Cut short: %12</source>
-        <translation>已发送请求：%1
+        <translation>发送：%1
 正常应答：%2
 无应答：%3
 CRC 错误：%4
@@ -1253,6 +1284,37 @@ Make it Com1? The choice is kept for the next start; the Port menu changes it.</
     </message>
 </context>
 <context>
+    <name>ui::RunStrip</name>
+    <message>
+        <source>Polling</source>
+        <translation>正在轮询</translation>
+    </message>
+    <message>
+        <source>Not polling</source>
+        <translation>未轮询</translation>
+    </message>
+    <message>
+        <source>Recording to %1</source>
+        <translation>正在记录到 %1</translation>
+    </message>
+    <message>
+        <source>Capturing to %1</source>
+        <translation>正在抓包到 %1</translation>
+    </message>
+    <message>
+        <source>Keeps polling</source>
+        <translation>持续轮询</translation>
+    </message>
+    <message>
+        <source>Last error at %1: %2</source>
+        <translation>最近错误 %1：%2</translation>
+    </message>
+    <message>
+        <source>Keeps polling when the port is lost</source>
+        <translation>串口丢失时继续轮询</translation>
+    </message>
+</context>
+<context>
     <name>ui::ScanDialog</name>
     <message>
         <source>Find device</source>
@@ -1347,10 +1409,6 @@ Make it Com1? The choice is kept for the next start; the Port menu changes it.</
         <translation>没有可尝试的：请选择速率、校验方式和地址。</translation>
     </message>
     <message>
-        <source>%1 tries; with nothing there, %2</source>
-        <translation>%1 次尝试；若无设备，需 %2</translation>
-    </message>
-    <message>
         <source>Trying address %1 at %2 (%3 of %4); at most %5 left</source>
         <translation>正在尝试地址 %1，%2（第 %3 次，共 %4 次）；最多还剩 %5</translation>
     </message>
@@ -1365,16 +1423,28 @@ Make it Com1? The choice is kept for the next start; the Port menu changes it.</
         </translation>
     </message>
     <message>
-        <source>Stopped after %1 of %2 tries: %3</source>
-        <translation>在 %2 次中的第 %1 次后停止：%3</translation>
+        <source>Stop at the first device</source>
+        <translation>找到第一个设备即停止</translation>
     </message>
     <message>
-        <source>Cancelled after %1 of %2 tries; %3. The port is released.</source>
-        <translation>在 %2 次中的第 %1 次后取消；%3。端口已释放。</translation>
+        <source>A network gateway sets the line&apos;s speed and parity itself: only the addresses are tried.</source>
+        <translation>网络网关自己设定线路的波特率和校验：只尝试各个地址。</translation>
     </message>
     <message>
-        <source>Done: %1 tries in %2 (at least %3: the wire time and the wait for each); %4.</source>
-        <translation>完成：%1 次尝试，用时 %2（至少 %3：线路时间加每次等待）；%4。</translation>
+        <source>%1; with nothing there, %2</source>
+        <translation>%1；若无设备，需 %2</translation>
+    </message>
+    <message>
+        <source>Stopped after %1 of %2: %3</source>
+        <translation>在 %2 中的第 %1 次后停止：%3</translation>
+    </message>
+    <message>
+        <source>Cancelled after %1 of %2; %3. The port is released.</source>
+        <translation>在 %2 中的第 %1 次后取消；%3。端口已释放。</translation>
+    </message>
+    <message>
+        <source>Done: %1 in %2 (at least %3: the wire time and the wait for each); %4.</source>
+        <translation>完成：%1，用时 %2（至少 %3：线路时间加每次等待）；%4。</translation>
     </message>
 </context>
 </TS>

@@ -6,23 +6,28 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include "link/poller.h"
 #include "serial/serial_port.h"
 #include "traffic/traffic_actions.h"
 #include "traffic/traffic_log.h"
+#include "ui/chart_keeper.h"
 #include "ui/file_dialogs.h"
 #include "ui/link_status.h"
+#include "ui/log_saver.h"
 #include "ui/main_window.h"
 #include "ui/message_door.h"
 #include "ui/port_menu.h"
-#include "ui/chart_keeper.h"
-#include "ui/log_saver.h"
 #include "ui/recording_control.h"
+#include "ui/run_strip.h"
 #include "ui/scan_dialog.h"
+#include "screen/screen_fit.h"
 #include "screen/window_placement.h"
 
 namespace ui {
@@ -31,6 +36,7 @@ AppWindow::AppWindow(QWidget* Parent)
     : QMainWindow(Parent),
       Messages(new MessageDoor(this, this)),
       FormWidget(new MainWindow(this)),
+      Strip(new RunStrip(this)),
       StatusLine(new LinkStatus(FormWidget, this)),
       Recording(new RecordingControl(this, Messages)),
       Chart(new ChartKeeper(this, Messages)),
@@ -54,7 +60,37 @@ AppWindow::AppWindow(QWidget* Parent)
     // The form keeps the client area it was drawn with; the window grows by the bars alone, and
     // the form's top left stays where it was placed.
     const QRect Drawn = FormWidget->geometry();
-    setCentralWidget(FormWidget);
+    auto* Central = new QWidget(this);
+    auto* Column = new QVBoxLayout(Central);
+    Column->setContentsMargins(0, 0, 0, 0);
+    Column->setSpacing(0);
+    // Where the form at the screen's scale does not fit the screen, the window is made smaller
+    // and the form scrolls inside it: its controls keep their twips, and the status line stays
+    // in sight.
+    auto* Scroller = new QScrollArea(Central);
+    Scroller->setObjectName(QStringLiteral("FormScroller"));
+    Scroller->setFrameShape(QFrame::NoFrame);
+    Scroller->setFocusPolicy(Qt::NoFocus);  // the form's tab order is the form's alone
+    Scroller->setWidgetResizable(false);
+    Scroller->setWidget(FormWidget);
+    Column->addWidget(Scroller, 1);
+    Column->addWidget(Strip);
+    setCentralWidget(Central);
+    Strip->SetStateSource([this] {
+        RunState State;
+        State.Polling = FormWidget->Timer1->isActive();
+        State.RecordingFile = Recording->IsRecording() ? Recording->RecordingFile() : QString();
+        State.CaptureFile = LineTraffic->IsCapturing() ? LineTraffic->CapturePath() : QString();
+        State.KeepPolling = FormWidget->KeepsPollingWhenLost();
+        return State;
+    });
+    connect(Exchange(), &exchange::Poller::Finished, Strip, &RunStrip::ExchangeFinished);
+    connect(Exchange(), &exchange::Poller::Finished, Strip, &RunStrip::Refresh);
+    connect(FormWidget, &MainWindow::PollingChanged, Strip, &RunStrip::Refresh);
+    connect(FormWidget, &MainWindow::StartedAfresh, Strip, &RunStrip::ForgetError);
+    connect(Recording, &RecordingControl::Changed, Strip, &RunStrip::Refresh);
+    connect(LineTraffic, &traffic::TrafficLog::CaptureFailed, Strip, &RunStrip::Refresh);
+    FormWidget->SetQuitCheck([this] { return ConfirmQuit(); });
     connect(Exchange(), &exchange::Poller::Finished, Recording,
             &RecordingControl::ExchangeFinished);
     connect(Exchange(), &exchange::Poller::Finished, Chart, &ChartKeeper::ExchangeFinished);
@@ -81,7 +117,7 @@ AppWindow::AppWindow(QWidget* Parent)
     });
     CreateMenus();
     const int Above = menuBar()->sizeHint().height();
-    const int Below = statusBar()->sizeHint().height();
+    const int Below = statusBar()->sizeHint().height() + Strip->sizeHint().height();
     setGeometry(Drawn.x(), Drawn.y() - Above, Drawn.width(), Drawn.height() + Above + Below);
 }
 
@@ -105,11 +141,12 @@ void AppWindow::CreateMenus() {
         tr("For a run left alone: a pulled adapter shows no box and stops "
            "nothing; every tick tries the port again by its name."));
     connect(KeepPolling, &QAction::toggled, FormWidget, &MainWindow::SetKeepPollingWhenLost);
+    connect(KeepPolling, &QAction::toggled, Strip, &RunStrip::Refresh);
     File->addSeparator();
     QAction* QuitAction = File->addAction(tr("&Quit"));
     QuitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QuitAction->setMenuRole(QAction::QuitRole);
-    connect(QuitAction, &QAction::triggered, this, &AppWindow::Quit);
+    connect(QuitAction, &QAction::triggered, FormWidget->Command1, &QPushButton::click);
 
     QMenu* View = menuBar()->addMenu(tr("&View"));
     Chart->AddToViewMenu(View);
@@ -149,11 +186,30 @@ ScanDialog* AppWindow::FindDevice() {
 }
 
 void AppWindow::Quit() {
+    QuitConfirmed = true;
     FormWidget->Command1->click();
+}
+
+bool AppWindow::ConfirmQuit() {
+    if (QuitConfirmed || !Recording->IsRecording()) {
+        return true;
+    }
+    // No tick under the question: a request would go out under a modal box, and a box of the
+    // form's could open over it. Polling goes on when the answer is no.
+    const bool Polling = FormWidget->Timer1->isActive();
+    FormWidget->Timer1->stop();
+    QuitConfirmed = Ask(this, windowTitle(),
+                        tr("A recording is on: %1.\n\nQuit, and end the recording?")
+                            .arg(Recording->RecordingFile()));
+    if (!QuitConfirmed && Polling) {
+        FormWidget->Timer1->start();
+    }
+    return QuitConfirmed;
 }
 
 void AppWindow::showEvent(QShowEvent* Event) {
     QMainWindow::showEvent(Event);
+    Strip->Refresh();  // a recording or a capture the command line started
     if (Event->spontaneous()) {
         return;  // a restore from the task bar: the window stays where the operator left it
     }
@@ -187,20 +243,33 @@ QMargins AppWindow::FrameMargins() const {
 
 void AppWindow::KeepOnScreen(const QRect& Client) {
     PlacedWithFrame = FrameMargins();
-    const QRect Outer = Client.marginsAdded(PlacedWithFrame);
+    QRect Outer = Client.marginsAdded(PlacedWithFrame);
     QScreen* Screen = QGuiApplication::screenAt(Outer.center());
     if (Screen == nullptr) {
         Screen = screen();
     }
-    // The form keeps its size: it is moved, never made smaller.
-    const QRect Placed = screen::FitResizable(Client, PlacedWithFrame, Client.size(),
-                                              Screen->availableGeometry());
+    const QRect Available = Screen->availableGeometry();
+    // A form that scrolls one way takes the other's room for its scroll bar: the window grows
+    // by it where the area allows, so that the form need not scroll both ways.
+    const int Bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (Outer.height() > Available.height()) {
+        Outer.setWidth(Outer.width() + Bar);
+    }
+    if (Outer.width() > Available.width() && Outer.height() + Bar <= Available.height()) {
+        Outer.setHeight(Outer.height() + Bar);
+    }
+    const QRect Fitted = screen::FitShrinking(Outer, Available);
+    const QRect Placed = Fitted.marginsRemoved(PlacedWithFrame);
     if (Placed != geometry()) {
         setGeometry(Placed);
     }
 }
 
 void AppWindow::closeEvent(QCloseEvent* Event) {
+    if (!ConfirmQuit()) {
+        Event->ignore();
+        return;
+    }
     FormWidget->close();
     Event->accept();
 }

@@ -8,6 +8,7 @@
 #include <QMargins>
 
 #include "ui/file_dialogs.h"
+#include "ui/port_menu.h"
 
 class QAction;
 
@@ -28,6 +29,7 @@ class ChartKeeper;
 class LogSaver;
 class PortMenu;
 class RecordingControl;
+class RunStrip;
 class ScanDialog;
 
 class AppWindow : public QMainWindow {
@@ -53,7 +55,14 @@ public:
     void SetPathChooser(const PathChooser& Chooser);
 
     // The orderly end: the port released, then the program ends as the exit button ends it.
+    // Asked from outside (a termination signal): nobody is asked.
     void Quit();
+    // File > Quit, the window's close and the exit button: while a recording is on, the operator
+    // is asked once whether to end it.
+    bool ConfirmQuit();
+    void SetQuestionPresenter(QuestionPresenter Presenter) { Ask = std::move(Presenter); }
+    // The strip under the form with the run's state.
+    RunStrip* Run() const { return Strip; }
 
     // Every byte each way on the line, for View > Traffic, Save traffic… and a capture.
     traffic::TrafficLog* Traffic() const { return LineTraffic; }
@@ -76,12 +85,14 @@ private:
     void CreateMenus();
     void ShowAbout();
     // Moves the window, frame and all, into the available area of its screen when it is not
-    // wholly inside it (ui/screen_fit.h).
+    // wholly inside it, and makes it smaller, the form scrolling, where it is larger than the
+    // area (screen/screen_fit.h).
     void KeepOnScreen(const QRect& Client);
     QMargins FrameMargins() const;
 
     MessageDoor* Messages;
     MainWindow* FormWidget;
+    RunStrip* Strip;
     LinkStatus* StatusLine;
     RecordingControl* Recording;
     ChartKeeper* Chart;
@@ -97,6 +108,8 @@ private:
     QMargins PlacedWithFrame;
     QRect ShownAt;  // the client area as it was to open
     bool AwaitingFrame = false;
+    QuestionPresenter Ask = AskInMessageBox;
+    bool QuitConfirmed = false;
 };
 
 }  // namespace ui

@@ -2,6 +2,10 @@
 // runs once for each scale factor (QT_SCALE_FACTOR, see CMakeLists.txt).
 
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStyle>
 #include <QTest>
 
 #include "ui/app_window.h"
@@ -29,8 +33,7 @@ private slots:
                                   .arg(Available.width())
                                   .arg(Available.height())
                                   .arg(Window.devicePixelRatioF());
-        QCOMPARE(Window.size(), Designed.size());  // never resized
-        QCOMPARE(Window.Form()->size(), Form);
+        QCOMPARE(Window.Form()->size(), Form);  // the form keeps its twips at any scale
 
         const QMargins Margins(
             Window.geometry().left() - Frame.left(), Window.geometry().top() - Frame.top(),
@@ -55,9 +58,35 @@ private slots:
         QVERIFY2(
             Along(Frame.y(), Frame.height(), DesignedFrame.y(), Available.y(), Available.height()),
             qPrintable(Where));
-        if (Frame.width() <= Available.width() && Frame.height() <= Available.height()) {
-            QVERIFY2(Available.contains(Frame), qPrintable(Where));
+        // Where the window as drawn fits, it keeps its size; where it does not, it is made as
+        // large as the area and the form scrolls inside it. Either way the status line is in
+        // sight.
+        const bool Fits = DesignedFrame.width() <= Available.width() &&
+                          DesignedFrame.height() <= Available.height();
+        // Scrolled one way, the form is given the room of its scroll bar the other way.
+        const int Bar = Window.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &Window);
+        QSize Wanted = DesignedFrame.size();
+        if (Wanted.height() > Available.height()) {
+            Wanted.rwidth() += Bar;
+        } else if (Wanted.width() > Available.width() &&
+                   Wanted.height() + Bar <= Available.height()) {
+            Wanted.rheight() += Bar;
         }
+        if (Fits) {
+            QCOMPARE(Window.size(), Designed.size());
+        } else {
+            QCOMPARE(Frame.size(), Wanted.boundedTo(Available.size()));
+        }
+        QVERIFY2(Available.contains(Frame), qPrintable(Where));
+        const QRect Status(Window.statusBar()->mapToGlobal(QPoint()), Window.statusBar()->size());
+        QVERIFY2(Available.contains(Status), qPrintable(Where));
+        auto* Scroller = Window.findChild<QScrollArea*>(QStringLiteral("FormScroller"));
+        QVERIFY(Scroller);
+        QCOMPARE(Scroller->verticalScrollBar()->maximum() > 0,
+                 DesignedFrame.height() > Available.height());
+        QCOMPARE(Scroller->horizontalScrollBar()->maximum() > 0,
+                 Wanted.width() > Available.width());
+        QCOMPARE(Scroller->focusPolicy(), Qt::NoFocus);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "files/file_access.h"
 #include "recorder/recording_texts.h"
 #include "ui/chart_plugin.h"
+#include "ui/chart_title.h"
 #include "ui/keeping_log.h"
 #include "ui/message_door.h"
 
@@ -43,6 +44,8 @@ void ChartKeeper::ExchangeFinished(const exchange::ExchangeOutcome& Outcome) {
         return;
     }
     const modbus::StatusReply& Reply = *Outcome.Reply;
+    SampledPort = Outcome.PortPath;
+    SampledAddress = Outcome.Address;
     Store.Append(chart::Sample{Outcome.FinishedAt.toMSecsSinceEpoch(),
                                {Reply.PhaseA, Reply.PhaseB, Reply.PhaseC, Reply.MaxReading},
                                modbus::PackFlags(Reply)});
@@ -79,6 +82,13 @@ chart::TrendView* ChartKeeper::ShowTrendChart() {
     return Shown;
 }
 
+QString ChartKeeper::ImageTitle() const {
+    if (Store.Empty()) {
+        return tr("No readings yet");
+    }
+    return ChartTitle(SampledPort, SampledAddress, Store.EarliestMs(), Store.LatestMs());
+}
+
 bool ChartKeeper::ExportChartImage(const QString& Path) {
     QByteArray Png;
     QBuffer Encoded(&Png);
@@ -89,7 +99,7 @@ bool ChartKeeper::ExportChartImage(const QString& Path) {
         Reason = *Refused;
     } else if (chart::TrendView* Drawn = TrendChart(); Drawn == nullptr) {
         return false;  // the chart's plugin did not load; the operator was told why
-    } else if (!Drawn->Image().save(&Encoded, "PNG")) {
+    } else if (!WithTitle(Drawn->Image(), ImageTitle(), Window->font()).save(&Encoded, "PNG")) {
         Reason = tr("the image could not be encoded");
     } else if (Saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
                recorder::WriteAll(Saved, Png) && Saved.commit()) {

@@ -40,6 +40,8 @@ public:
 
     // Tells the operator why when it fails, and returns whether it succeeded.
     bool ExportChartImage(const QString& Path);
+    // The exported image's title: the port and address of the samples, and their span.
+    QString ImageTitle() const;
     // Loads the chart's plugin on first use; nullptr (the operator told why) when it fails.
     chart::TrendView* ShowTrendChart();
     chart::TrendView* Chart() const { return TrendWindow.get(); }
@@ -56,6 +58,8 @@ private:
     PathChooser Choose = ChoosePathInDialog;
     chart::SampleStore Store;
     std::unique_ptr<chart::TrendView> TrendWindow;
+    QString SampledPort;
+    int SampledAddress = 0;
 };
 
 }  // namespace ui

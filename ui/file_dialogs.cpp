@@ -11,6 +11,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "ui/file_places.h"
+
 namespace ui {
 namespace {
 
@@ -88,6 +90,18 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* Parent, PathPurpose Purpose
                                              "Capture for Wireshark (*.pcap)")});
             break;
     }
+    Dialog->setDirectory(StartFolder(Purpose));
+    Dialog->selectFile(SuggestedFileName(Purpose, QDate::currentDate()));
+    Dialog->setDefaultSuffix(FileExtension(Purpose));
+    if (Purpose == PathPurpose::SaveTraffic) {
+        QFileDialog* Shown = Dialog.get();
+        QObject::connect(Shown, &QFileDialog::filterSelected, Shown,
+                         [Shown](const QString& Filter) {
+                             Shown->setDefaultSuffix(Filter == Shown->nameFilters().value(1)
+                                                         ? QStringLiteral("pcap")
+                                                         : QStringLiteral("txt"));
+                         });
+    }
     return Dialog;
 }
 
@@ -101,9 +115,8 @@ traffic::SaveChoice ChooseTrafficSaveInDialog(QWidget* Parent) {
     const bool Capture = Dialog->selectedNameFilter() == Dialog->nameFilters().value(1) ||
                          Path.endsWith(QStringLiteral(".pcap"));
     Choice.Format = Capture ? traffic::SaveFormat::Capture : traffic::SaveFormat::Text;
-    if (Capture && !QFileInfo(Path).fileName().contains(QLatin1Char('.'))) {
-        Path += QStringLiteral(".pcap");
-    }
+    Path = WithExtension(Path, Capture ? QStringLiteral("pcap") : QStringLiteral("txt"));
+    KeepFolder(PathPurpose::SaveTraffic, Path);
     Choice.Path = Path;
     return Choice;
 }
@@ -113,7 +126,10 @@ QString ChoosePathInDialog(QWidget* Parent, PathPurpose Purpose) {
     if (Dialog->exec() != QDialog::Accepted) {
         return {};
     }
-    return Dialog->selectedFiles().value(0);
+    // A native dialog may hand the name back as typed.
+    const QString Path = WithExtension(Dialog->selectedFiles().value(0), FileExtension(Purpose));
+    KeepFolder(Purpose, Path);
+    return Path;
 }
 
 RotationDialog::RotationDialog(const QString& Path, QWidget* Parent)

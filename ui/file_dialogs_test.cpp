@@ -2,13 +2,17 @@
 // one): typing /proc/, /sys/ or /dev/ into them must leave the window alive, and the dialog asking
 // whether a recording goes on in new files gives what was chosen.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -16,6 +20,7 @@
 #include <sys/stat.h>
 
 #include "ui/file_dialogs.h"
+#include "ui/file_places.h"
 
 using recorder::Rotation;
 using ui::PathPurpose;
@@ -169,6 +174,75 @@ private slots:
         QCOMPARE(SizeEnabled, expected.When == Rotation::Every::Size);
     }
 
+    // Each kind starts in the documents folder with a dated name of its own, and then where the
+    // last file of that kind went; a name left without an extension gets the kind's.
+    void dialogsStartInDocumentsThenWhereTheLastFileWent_data() {
+        QTest::addColumn<PathPurpose>("purpose");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("save log") << PathPurpose::SaveLog << "ardelvane-log-%1.txt";
+        QTest::newRow("record") << PathPurpose::Record << "ardelvane-readings-%1.csv";
+        QTest::newRow("export image") << PathPurpose::ExportImage << "ardelvane-chart-%1.png";
+        QTest::newRow("save traffic") << PathPurpose::SaveTraffic << "ardelvane-traffic-%1.txt";
+    }
+
+    void dialogsStartInDocumentsThenWhereTheLastFileWent() {
+        QFETCH(PathPurpose, purpose);
+        QFETCH(QString, name);
+        QSettings(QStringLiteral("ardelvane"), QStringLiteral("ardelvane")).clear();
+        const QString Documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(Documents.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
+        const QString Today = QDate::currentDate().toString(Qt::ISODate);
+        {
+            std::unique_ptr<QFileDialog> Dialog = ui::MakeFileDialog(nullptr, purpose);
+            Dialog->setOption(QFileDialog::DontUseNativeDialog);
+            QCOMPARE(Dialog->directory().absolutePath(), QDir(Documents).absolutePath());
+            QCOMPARE(QFileInfo(Dialog->selectedFiles().value(0)).fileName(), name.arg(Today));
+        }
+
+        // Accepted with a bare name, typed into another folder.
+        QTemporaryDir Elsewhere;
+        QTimer::singleShot(0, this, [&] {
+            auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(Dialog);
+            auto* Name = Dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(Name);
+            Name->setText(Elsewhere.filePath("heat-run"));
+            QMetaObject::invokeMethod(Dialog, "accept");
+        });
+        QString Chosen;
+        if (purpose == PathPurpose::SaveTraffic) {
+            Chosen = ui::ChooseTrafficSaveInDialog(nullptr).Path;
+        } else {
+            Chosen = ui::ChoosePathInDialog(nullptr, purpose);
+        }
+        QCOMPARE(Chosen, Elsewhere.filePath("heat-run." + QFileInfo(name).suffix()));
+        std::unique_ptr<QFileDialog> Next = ui::MakeFileDialog(nullptr, purpose);
+        QCOMPARE(Next->directory().absolutePath(), QDir(Elsewhere.path()).absolutePath());
+        QSettings(QStringLiteral("ardelvane"), QStringLiteral("ardelvane")).clear();
+    }
+
+    void anExtensionIsAddedOnlyWhenLeftOut_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("bare") << "/tmp/run"
+                              << "/tmp/run.csv";
+        QTest::newRow("its own") << "/tmp/run.csv"
+                                 << "/tmp/run.csv";
+        QTest::newRow("another") << "/tmp/run.txt"
+                                 << "/tmp/run.txt";
+        QTest::newRow("a dotted folder") << "/tmp/a.b/run"
+                                         << "/tmp/a.b/run.csv";
+        QTest::newRow("nothing") << ""
+                                 << "";
+    }
+
+    void anExtensionIsAddedOnlyWhenLeftOut() {
+        QFETCH(QString, path);
+        QFETCH(QString, result);
+        QCOMPARE(ui::WithExtension(path, "csv"), result);
+    }
+
     void cancellingTheRotationCancelsTheRecording() {
         QTimer::singleShot(0, this, [] {
             auto* Dialog = qobject_cast<ui::RotationDialog*>(QApplication::activeModalWidget());
@@ -179,5 +253,20 @@ private slots:
     }
 };
 
-QTEST_MAIN(FileDialogsTest)
+int main(int argc, char* argv[]) {
+    // The documents folder and the kept folders are the test's own: the user's are not touched.
+    QTemporaryDir Config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Config.path()));
+    QDir().mkpath(Config.filePath("Documents"));
+    QFile Dirs(Config.filePath("user-dirs.dirs"));
+    if (!Dirs.open(QIODevice::WriteOnly) || Dirs.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"%1\"\n")
+                                                           .arg(Config.filePath("Documents"))
+                                                           .toUtf8()) < 0) {
+        return 1;
+    }
+    Dirs.close();
+    QApplication App(argc, argv);
+    FileDialogsTest Test;
+    return QTest::qExec(&Test, argc, argv);
+}
 #include "file_dialogs_test.moc"

@@ -144,7 +144,7 @@ private slots:
 
         ui::MainWindow Alone;
         QCOMPARE(Window->Form()->size(), Alone.size());
-        QCOMPARE(Window->Form()->pos().y(), Window->menuBar()->height());
+        QCOMPARE(Window->Form()->mapTo(Window.get(), QPoint()).y(), Window->menuBar()->height());
     }
 
     void aboutNamesVersionQtAndLicence() {
@@ -406,6 +406,16 @@ private slots:
         QVERIFY(Saved.load(NextPath, "PNG"));
         QVERIFY(Saved.width() > 400 && Saved.height() > 200);
         QVERIFY(ReadAll(NextPath).startsWith("\x89PNG"));
+        // The image tells where and when its readings were taken, above the chart and in the
+        // file's own Title.
+        const QString Title = Saved.text(QStringLiteral("Title"));
+        QVERIFY2(QRegularExpression(R"(^/dev/ttyS0, address 1: \d{4}-\d\d-\d\d \d\d:\d\d:\d\d to )"
+                                    R"((\d{4}-\d\d-\d\d )?\d\d:\d\d:\d\d$)")
+                     .match(Title)
+                     .hasMatch(),
+                 qPrintable(Title));
+        QCOMPARE(Title, Window->Charts()->ImageTitle());
+        QVERIFY(Saved.height() > Window->Charts()->Chart()->Image().height());
 
         QVERIFY(!Window->Charts()->ExportChartImage(PathOf(QStringLiteral("missing/chart.png"))));
         QCOMPARE(Messages.size(), std::size_t(1));

@@ -1,6 +1,7 @@
 #include "ui/link_status.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDateTime>
 #include <QHelpEvent>
 #include <QLabel>
@@ -38,7 +39,12 @@ LinkStatus::LinkStatus(MainWindow* OperatorForm, QWidget* Parent)
     Stale->setObjectName(QStringLiteral("Stale"));
     Counts->setObjectName(QStringLiteral("Counts"));
     Times->setObjectName(QStringLiteral("Times"));
-    Stale->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // One message at a time on the first row, from its start: the port-lost line's time and port
+    // come first, and a text too long for the row loses its end, never its beginning.
+    for (QLabel* Message : {Verdict, Stale}) {
+        Message->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    Stale->hide();
     Times->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLabel* Label : {Verdict, Stale, Counts, Times}) {
         // Opaque, a label repaints alone: the bars and the window beneath it are not painted again.
@@ -72,13 +78,22 @@ void LinkStatus::RefreshAt(qint64 NowMs) {
     RefreshStale(NowMs);
     qCDebug(StatusLine).noquote() << VerdictText() << "|" << CountsText() << "|" << TimesText()
                                   << "|" << StaleText();
+    // A tooltip that stays open while polling goes on shows the counts as they are now.
+    if (!ShownTip.isEmpty() && QToolTip::isVisible() && QToolTip::text() == ShownTip) {
+        ShownTip = ToolTipText();
+        QToolTip::showText(QCursor::pos(), ShownTip, this);
+    }
 }
 
 void LinkStatus::RefreshCounts() {
     const modbus::LinkStatistics& Statistics = Observer->Statistics();
     const std::optional<exchange::ExchangeOutcome>& Last = Observer->LastOutcome();
 
-    Verdict->setText(Last ? exchange::TranslatedVerdictWords(*Last) : QString());
+    const QString VerdictWords = Last ? exchange::TranslatedVerdictWords(*Last) : QString();
+    if (VerdictWords != FullVerdict) {
+        FullVerdict = VerdictWords;
+        ShowMessage(Verdict, FullVerdict);
+    }
     Counts->setText(CountsWords(Statistics));
     if (Statistics.MinMs && Statistics.MaxMs && Statistics.MeanMs()) {
         Times->setText(TimesWords(*Statistics.MinMs, *Statistics.MeanMs(), *Statistics.MaxMs));
@@ -103,8 +118,6 @@ void LinkStatus::RefreshStale(qint64 NowMs) {
         StaleWarning = (Down.Lost ? tr("Port lost at %1: %2; trying again at every tick")
                                   : tr("No port since %1: %2; trying again at every tick"))
                            .arg(Since, Down.Reason);
-    } else if (Readings && Readings->ReadHadEcho) {
-        StaleWarning = tr("Readings are from a read that begins with the adapter's echo");
     } else if (Readings && !Readings->IsGood()) {
         StaleWarning = !Readings->From ? tr("Readings are from bytes that came with no request")
                        : Readings->From->End == modbus::ExchangeEnd::Judged &&
@@ -130,7 +143,9 @@ void LinkStatus::RefreshStale(qint64 NowMs) {
     } else {
         AgeTicker.stop();
     }
-    if (StaleWarning != Stale->text()) {
+    // The boxes say so where the eye is, as the red line does.
+    Form->MarkReadingsStale(Readings ? StaleWarning : QString());
+    if (StaleWarning != FullStale) {
         // Pure red whatever the theme: a warning that blends into a dark palette is no warning.
         // The label's own sheet wins over any the application has; it is set with the first
         // warning, because the first sheet in a program brings in Qt's style sheet engine, a
@@ -138,7 +153,12 @@ void LinkStatus::RefreshStale(qint64 NowMs) {
         if (!StaleWarning.isEmpty() && Stale->styleSheet().isEmpty()) {
             Stale->setStyleSheet(QStringLiteral("color: #ff0000;"));
         }
-        Stale->setText(StaleWarning);
+        FullStale = StaleWarning;
+        ShowMessage(Stale, FullStale);
+        // The warning, when there is one, is the message: it is the more severe, and the verdict
+        // it stands over is the tooltip's.
+        Stale->setVisible(!FullStale.isEmpty());
+        Verdict->setVisible(FullStale.isEmpty());
         FitTexts();
         qCDebug(StatusLine).noquote() << StaleText();
     }
@@ -166,23 +186,12 @@ QString LinkStatus::StaleWords(QTime GoodAt, qint64 AgeSeconds) {
         .arg(QLocale().toString(GoodAt, QStringLiteral("HH:mm:ss")), Age);
 }
 
-// The right column's texts have a widest usual form: the age of good readings is at most 119 of
-// its unit but in hours (9999 h is more than a year), and a response time has three digits, since
-// the first byte of a reply comes within the second an exchange waits for it. Each row keeps that
-// width for its right label while its left label's text leaves the room, and gives the left label
-// the rest: the age ticking on or the times changing move nothing, and in Chinese the verdicts
-// and a day's counts fit beside them. A text that no longer fits its label (a warning of another
-// kind, counts that gained a digit) has its rows placed again, the right label first: it is the
-// warning in red, and the times.
-int LinkStatus::WidestStaleText() const {
-    const QFontMetrics Metrics(Stale->font());
-    int Widest = 0;
-    for (const qint64 Age : {qint64{119}, qint64{119 * 60}, qint64{9999} * 3600}) {
-        Widest = std::max(Widest, Metrics.horizontalAdvance(StaleWords(QTime(23, 59, 59), Age)));
-    }
-    return Widest;
-}
-
+// The times have a widest usual form: a response time has three digits, since the first byte of
+// a reply comes within the second an exchange waits for it. The second row keeps that width for
+// the times while the counts leave the room, and gives the counts the rest: the times changing
+// move nothing, and in Chinese a day's counts fit beside them. A text that no longer fits its
+// label (counts that gained a digit) has the rows placed again. The first row's one message has
+// the whole row, and is cut at its end rather than placed again.
 int LinkStatus::WidestTimesText() const {
     return QFontMetrics(Times->font()).horizontalAdvance(TimesWords(999, 999, 999));
 }
@@ -203,7 +212,7 @@ QSize LinkStatus::minimumSizeHint() const {
 }
 
 void LinkStatus::FitTexts() {
-    for (const QLabel* Label : {Verdict, Stale, Counts, Times}) {
+    for (const QLabel* Label : {Counts, Times}) {
         if (TextWidth(Label) > Label->width()) {
             PlaceLabels();
             return;
@@ -224,8 +233,22 @@ void LinkStatus::PlaceLabels() {
         Right->setFixedSize(RightWidth, Row);
         Right->move(SideMargin + LeftWidth + ColumnGap, Y);
     };
-    PlaceRow(Verdict, Stale, WidestStaleText(), Top);
+    for (QLabel* Message : {Verdict, Stale}) {
+        Message->setFixedSize(Inner + ColumnGap, Row);
+        Message->move(SideMargin, Top);
+    }
+    ShowMessage(Verdict, FullVerdict);
+    ShowMessage(Stale, FullStale);
     PlaceRow(Counts, Times, WidestTimesText(), Top + Row);
+}
+
+// Cut at its end to the row's width; the tooltip holds the whole of it.
+void LinkStatus::ShowMessage(QLabel* Label, const QString& Whole) {
+    const QString Shown =
+        Label->fontMetrics().elidedText(Whole, Qt::ElideRight, Label->contentsRect().width());
+    if (Label->text() != Shown) {
+        Label->setText(Shown);
+    }
 }
 
 void LinkStatus::resizeEvent(QResizeEvent* Event) {
@@ -244,7 +267,7 @@ void LinkStatus::changeEvent(QEvent* Event) {
 
 QString LinkStatus::CountsByKind() const {
     const modbus::LinkStatistics& Statistics = Observer->Statistics();
-    return tr("Requests sent: %1\nGood replies: %2\nNo reply: %3\nCRC errors: %4\n"
+    return tr("Sent: %1\nGood replies: %2\nNo reply: %3\nCRC errors: %4\n"
               "Exceptions: %5\nFrom another address: %6\nWrong function: %7\n"
               "Wrong byte count: %8\nToo short: %9\nPort lost: %10\nNot written: %11\n"
               "Cut short: %12")
@@ -306,14 +329,15 @@ QString LinkStatus::Notes() const {
 // Built when asked for, not after every exchange: it is read far less often than it changes.
 bool LinkStatus::event(QEvent* Event) {
     if (Event->type() == QEvent::ToolTip) {
-        QToolTip::showText(static_cast<QHelpEvent*>(Event)->globalPos(), CountsByKind(), this);
+        ShownTip = ToolTipText();
+        QToolTip::showText(static_cast<QHelpEvent*>(Event)->globalPos(), ShownTip, this);
         return true;
     }
     return QWidget::event(Event);
 }
 
 QString LinkStatus::VerdictText() const {
-    return Verdict->text();
+    return FullVerdict;
 }
 QString LinkStatus::CountsText() const {
     return Counts->text();
@@ -322,7 +346,24 @@ QString LinkStatus::TimesText() const {
     return Times->text();
 }
 QString LinkStatus::StaleText() const {
-    return Stale->text();
+    return FullStale;
+}
+
+QString LinkStatus::MessageText() const {
+    return FullStale.isEmpty() ? FullVerdict : FullStale;
+}
+
+// The messages whole, the more severe first, then the counts.
+QString LinkStatus::ToolTipText() const {
+    QStringList Messages;
+    for (const QString& Message : {FullStale, FullVerdict}) {
+        if (!Message.isEmpty()) {
+            Messages << Message;
+        }
+    }
+    return Messages.isEmpty()
+               ? CountsByKind()
+               : Messages.join(QLatin1Char('\n')) + QLatin1String("\n\n") + CountsByKind();
 }
 
 void LinkStatus::contextMenuEvent(QContextMenuEvent* Event) {

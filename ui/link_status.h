@@ -34,7 +34,11 @@ public:
     QString VerdictText() const;
     QString CountsText() const;
     QString TimesText() const;
-    QString StaleText() const;     // empty while the readings are fresh
+    QString StaleText() const;  // empty while the readings are fresh
+    // The one message the first row shows, whole: the warning when there is one, else the
+    // verdict. The row may show it cut at its end; the tooltip begins with it.
+    QString MessageText() const;
+    QString ToolTipText() const;
     QString CountsByKind() const;  // the tooltip: every count by kind
 
     // The file a recording writes to now (a rotation moves it on), named in the tooltip; empty
@@ -65,7 +69,7 @@ private:
     void RefreshAt(qint64 NowMs);
     void RefreshStale(qint64 NowMs);
     int RowHeight() const;
-    int WidestStaleText() const;
+    void ShowMessage(QLabel* Label, const QString& Whole);
     int WidestTimesText() const;
     void FitTexts();
     void PlaceLabels();
@@ -81,6 +85,9 @@ private:
     QLabel* Counts;
     QLabel* Times;
     std::function<QString()> RecordingFile;
+    QString FullVerdict;
+    QString FullStale;
+    QString ShownTip;  // the tooltip's text when it was last shown
     // Runs only while the stale warning shows with polling off, to keep its "ago" current.
     QTimer AgeTicker;
 };

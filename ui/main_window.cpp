@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -43,18 +44,29 @@ QColor ColorFromRgbValue(unsigned Value) {
     return QColor(Value & 0xFF, (Value >> 8) & 0xFF, (Value >> 16) & 0xFF);
 }
 
-// The sheet is the same for every active flag and every reply until the window's font changes;
-// it is written once, not four times an exchange.
-const QString& ActiveFlagSheet(const QFont& Font) {
+// A box's sheet for a colour is the same for every reply until the window's font changes; it is
+// written once, not four times an exchange.
+QString BoxSheet(const QFont& Font, const QColor& Color) {
     static QFont WrittenFor;
-    static QString Sheet;
-    if (Sheet.isEmpty() || Font != WrittenFor) {
+    static QHash<QRgb, QString> Sheets;
+    if (Font != WrittenFor) {
         WrittenFor = Font;
-        Sheet = QStringLiteral("QLineEdit { color: %1; font-family: \"%2\"; font-size: %3pt; }")
-                    .arg(ColorFromRgbValue(ActiveFlagColor).name(), Font.family(),
-                         QString::number(Font.pointSizeF()));
+        Sheets.clear();
     }
-    return Sheet;
+    auto Found = Sheets.constFind(Color.rgb());
+    if (Found == Sheets.constEnd()) {
+        Found = Sheets.insert(
+            Color.rgb(),
+            QStringLiteral("QLineEdit { color: %1; font-family: \"%2\"; font-size: %3pt; }")
+                .arg(Color.name(), Font.family(), QString::number(Font.pointSizeF())));
+    }
+    return *Found;
+}
+
+// Halfway to the box's ground: faded, and a red flag still a red one.
+QColor Faded(const QColor& Color, const QColor& Ground) {
+    return QColor((Color.red() + Ground.red()) / 2, (Color.green() + Ground.green()) / 2,
+                  (Color.blue() + Ground.blue()) / 2);
 }
 
 // An active flag is red under any theme. A style sheet's colour wins over the palette when a box
@@ -66,14 +78,12 @@ const QString& ActiveFlagSheet(const QFont& Font) {
 // that had none is left with the application's default font rather than the window's; a later
 // change of the application's sheet does the same. So the window's font goes into the sheet, and
 // onto the box as its own.
-void SetFlagColor(QLineEdit* Box, bool Active) {
-    const QFont Font = Box->parentWidget()->font();
-    const QString Sheet = Active ? ActiveFlagSheet(Font) : QString();
+void SetBoxSheet(QLineEdit* Box, const QString& Sheet) {
     if (Box->styleSheet() == Sheet) {  // every reply would repolish the box otherwise
         return;
     }
     Box->setStyleSheet(Sheet);
-    Box->setFont(Font);
+    Box->setFont(Box->parentWidget()->font());
     Box->ensurePolished();
 }
 
@@ -90,17 +100,15 @@ void RefreshFlagColor(QLineEdit* Box) {
     Box->setFont(Box->parentWidget()->font());
 }
 
+// Whether a flag box shows its active text, kept on the box for when it is painted again.
+constexpr char FlagActiveProperty[] = "ardelvaneFlagActive";
+
 // A reply that says what the box already shows leaves the box alone: setting the same text again
 // would lay it out anew and take away a selection the operator is about to copy.
 void ShowText(QLineEdit* Box, const QString& Text) {
     if (Box->text() != Text) {
         Box->setText(Text);
     }
-}
-
-void ShowFlag(QLineEdit* Box, bool Active, const QString& ActiveText, const QString& RestText) {
-    SetFlagColor(Box, Active);
-    ShowText(Box, Active ? ActiveText : RestText);
 }
 
 // A counter caption read as a number, plus one.
@@ -247,8 +255,22 @@ void MainWindow::CreateControls() {
     connect(Command2, &QPushButton::clicked, this, &MainWindow::Command2Click);
     connect(Command1, &QPushButton::clicked, this, &MainWindow::Command1Click);
     connect(Text2, &QLineEdit::textChanged, this, &MainWindow::Text2Change);
+    for (QRadioButton* Option : {Option1, Option2, Option3, Option4}) {
+        connect(Option, &QRadioButton::toggled, this, [this](bool Selected) {
+            if (Selected) {
+                StartAfresh();
+            }
+        });
+    }
     connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1Timer);
     connect(Link, &exchange::Poller::ReceiveEvent, this, &MainWindow::MSComm1OnComm);
+    connect(Link, &exchange::Poller::ReplyBehindEcho, this, [this](const QByteArray& Reply) {
+        if (const std::optional<modbus::StatusReply> Decoded =
+                modbus::DecodeStatusReply({reinterpret_cast<const std::uint8_t*>(Reply.constData()),
+                                           static_cast<std::size_t>(Reply.size())})) {
+            ShowReply(*Decoded);
+        }
+    });
 }
 
 void MainWindow::SetTabOrder() {
@@ -310,6 +332,7 @@ void MainWindow::Command2Click() {
     if (Command2->text() == TimerStartCaption) {
         Command2->setText(TimerStopCaption);
         Timer1->start();
+        emit PollingChanged(true);
     } else {
         StopPolling();
     }
@@ -318,6 +341,7 @@ void MainWindow::Command2Click() {
 void MainWindow::StopPolling() {
     Command2->setText(TimerStartCaption);
     Timer1->stop();
+    emit PollingChanged(false);
 }
 
 void MainWindow::Timer1Timer() {
@@ -333,10 +357,19 @@ void MainWindow::Timer1Timer() {
     CountUp(Label2);
 }
 
+void MainWindow::StartAfresh() {
+    Link->StartAfresh();
+    emit StartedAfresh();
+}
+
 void MainWindow::Text2Change() {
     const modbus::AddressCheck Address = this->Address();
     switch (Address.Result) {
         case modbus::AddressCheck::Verdict::Valid:
+            if (LastAddress != Address.Address) {
+                LastAddress = Address.Address;
+                StartAfresh();
+            }
             return;
         case modbus::AddressCheck::Verdict::NotANumber:
             ShowMessage(QStringLiteral("输入的不是数据请检查"));
@@ -352,16 +385,19 @@ void MainWindow::Text2Change() {
 // The poller raises the receive event only for received data, with what the event read; other
 // events of the port are the exchange's business.
 void MainWindow::MSComm1OnComm(const QByteArray& Input) {
-    ShowReceivedBytes(Input);
+    ShowReceivedBytes(Input, Link->EchoInRead());
 }
 
-void MainWindow::ShowReceivedBytes(const QByteArray& Input) {
+void MainWindow::ShowReceivedBytes(const QByteArray& Input, qsizetype Echo) {
     CountUp(Label3);
     const std::span<const std::uint8_t> Bytes(
         reinterpret_cast<const std::uint8_t*>(Input.constData()),
         static_cast<std::size_t>(Input.size()));
     Text1->AppendBytes(Bytes);
-    if (const std::optional<modbus::StatusReply> Reply = modbus::DecodeStatusReply(Bytes)) {
+    const std::size_t Skipped =
+        std::min(Bytes.size(), static_cast<std::size_t>(std::max<qsizetype>(0, Echo)));
+    if (const std::optional<modbus::StatusReply> Reply =
+            modbus::DecodeStatusReply(Bytes.subspan(Skipped))) {
         ShowReply(*Reply);
     }
     emit InputRead(Input);
@@ -382,6 +418,38 @@ void MainWindow::ShowReply(const modbus::StatusReply& Reply) {
     ShowFlag(TextFJ, Reply.FanRunning, QStringLiteral("启动"), QStringLiteral("未启动"));
 }
 
+void MainWindow::ShowFlag(QLineEdit* Box, bool Active, const QString& ActiveText,
+                          const QString& RestText) {
+    Box->setProperty(FlagActiveProperty, Active);
+    PaintBox(Box);
+    ShowText(Box, Active ? ActiveText : RestText);
+}
+
+void MainWindow::PaintBox(QLineEdit* Box) {
+    const bool Active = Box->property(FlagActiveProperty).toBool();
+    const QColor Red = ColorFromRgbValue(ActiveFlagColor);
+    if (StaleWhy.isEmpty()) {
+        SetBoxSheet(Box, Active ? BoxSheet(font(), Red) : QString());
+    } else {
+        const QColor Live = Active ? Red : palette().color(QPalette::Text);
+        SetBoxSheet(Box, BoxSheet(font(), Faded(Live, palette().color(QPalette::Base))));
+    }
+}
+
+void MainWindow::MarkReadingsStale(const QString& Why) {
+    if (Why == StaleWhy) {
+        return;
+    }
+    const bool WasStale = !StaleWhy.isEmpty();
+    StaleWhy = Why;
+    for (QLineEdit* Box : {TextA, TextB, TextC, TextMax, TextTZ, TextGZ, TextCW, TextFJ}) {
+        Box->setToolTip(Why);
+        if (WasStale != !Why.isEmpty()) {
+            PaintBox(Box);
+        }
+    }
+}
+
 void MainWindow::ShowMessage(const QString& Text) {
     Messages->Show(WindowCaption, Text);
 }
@@ -393,6 +461,9 @@ void MainWindow::ReleasePort() {
 }
 
 void MainWindow::Command1Click() {
+    if (QuitCheck && !QuitCheck()) {
+        return;
+    }
     ReleasePort();
     hide();
     EndProgram();
@@ -408,6 +479,12 @@ void MainWindow::changeEvent(QEvent* Event) {
             [this] {
                 for (QLineEdit* Flag : {TextTZ, TextGZ, TextCW, TextFJ}) {
                     RefreshFlagColor(Flag);
+                }
+                if (!StaleWhy.isEmpty()) {  // faded towards the new ground
+                    for (QLineEdit* Box :
+                         {TextA, TextB, TextC, TextMax, TextTZ, TextGZ, TextCW, TextFJ}) {
+                        PaintBox(Box);
+                    }
                 }
             },
             Qt::QueuedConnection);

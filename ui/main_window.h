@@ -5,7 +5,9 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "modbus/crc_register.h"
 #include "modbus/slave_address.h"
@@ -49,6 +51,8 @@ public:
         Messages->SetPresenter(std::move(Presenter));
     }
     void SetProgramEnd(std::function<void()> End) { EndProgram = std::move(End); }
+    // Asked before the exit button ends the program; false keeps it running. None: it ends.
+    void SetQuitCheck(std::function<bool()> Check) { QuitCheck = std::move(Check); }
 
     // The exchange with the device: the port work, the receive event and the judging.
     exchange::Poller* Exchange() const { return Link; }
@@ -64,8 +68,18 @@ public:
     modbus::AddressCheck Address() const;
 
     void SendStatusRequest();
-    // What the receive event does with the bytes of one read: count, log, decode, show.
-    void ShowReceivedBytes(const QByteArray& Input);
+    // The readings on show are no longer true (no good reply for a while, the port lost, a
+    // reply that was not good): the boxes keep their texts, drawn faded, and their tooltips say
+    // why. An empty text: the readings are live, in the form's own colours.
+    void MarkReadingsStale(const QString& Why);
+    bool ReadingsMarkedStale() const { return !StaleWhy.isEmpty(); }
+
+    // The port, the speed or the address has changed (Find device's Use counts as well): the
+    // exchange forgets what it learnt of the line before, and the old port's error goes.
+    void StartAfresh();
+    // What the receive event does with the bytes of one read: count, log, decode, show. The
+    // first `Echo` bytes are the request an adapter handed back: logged, but not decoded.
+    void ShowReceivedBytes(const QByteArray& Input, qsizetype Echo = 0);
 
     QGroupBox* Frame1;
     QRadioButton* Option1;
@@ -110,6 +124,8 @@ signals:
     // The request has gone out to `Address`; what one receive event read has been shown.
     void RequestWritten(quint8 Address);
     void InputRead(const QByteArray& Bytes);
+    void StartedAfresh();
+    void PollingChanged(bool Polling);
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -127,6 +143,8 @@ private:
     void MSComm1OnComm(const QByteArray& Input);
 
     void ShowReply(const modbus::StatusReply& Reply);
+    void ShowFlag(QLineEdit* Box, bool Active, const QString& ActiveText, const QString& RestText);
+    void PaintBox(QLineEdit* Box);
     void ShowMessage(const QString& Text);
     void StopPolling();
     void ReleasePort();
@@ -134,8 +152,11 @@ private:
     exchange::Poller* Link;
     MessageDoor* Messages;
     std::function<void()> EndProgram;
+    std::function<bool()> QuitCheck;
     bool KeepPolling = false;
     bool InTick = false;
+    std::optional<std::uint8_t> LastAddress = 1;
+    QString StaleWhy;  // the address the box held when last valid
 };
 
 }  // namespace ui

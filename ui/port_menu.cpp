@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -211,14 +212,18 @@ void PortMenu::SettleOnceShown() {
 
 void PortMenu::ShowRefusalsInsteadOf(QWidget* StatusLine) {
     Hidden = StatusLine;
-    connect(Form->MSComm1, &serial::SerialPort::Opened, this, [this] {
-        if (Refusal->isVisibleTo(Window)) {
-            Refusal->hide();
-            if (Hidden != nullptr) {
-                Hidden->show();
-            }
+    connect(Form->MSComm1, &serial::SerialPort::Opened, this, &PortMenu::HideRefusal);
+    // The refusal was the old port's: another port, speed or address starts without it.
+    connect(Form, &MainWindow::StartedAfresh, this, &PortMenu::HideRefusal);
+}
+
+void PortMenu::HideRefusal() {
+    if (Refusal->isVisibleTo(Window)) {
+        Refusal->hide();
+        if (Hidden != nullptr) {
+            Hidden->show();
         }
-    });
+    }
 }
 
 void PortMenu::ShowRefusal(const QString& Text) {
@@ -295,6 +300,9 @@ void PortMenu::Choose(int Port, const QString& Name) {
     Form->MSComm1->Ports().Map(Port, Name);
     const serial::PortEntry* Entry = serial::EntryFor(Entries, Name, Resolved(Name));
     KeepPort(Port, {serial::KeptIdentity(Entry, Name), Name});
+    if ((Port == 1) == Form->Option1->isChecked()) {
+        Form->StartAfresh();  // the port in use is another device now
+    }
     // The lists are rebuilt when the menu opens next: this may run from one of their actions.
     ShowMapping();
 }

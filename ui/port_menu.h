@@ -57,6 +57,7 @@ public:
     QString MappingText() const;
     void ShowRefusalsInsteadOf(QWidget* StatusLine);
     void ShowRefusal(const QString& Text);
+    void HideRefusal();
 
     // Tests give their own ports, questions and paths.
     void SetPortSource(PortSource Source) { Ports = std::move(Source); }

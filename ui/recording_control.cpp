@@ -42,6 +42,7 @@ void RecordingControl::AddToFileMenu(QMenu* Menu) {
 void RecordingControl::RecordingChanged() {
     RecordAction->setVisible(!File.IsOpen());
     StopRecordingAction->setVisible(File.IsOpen());
+    emit Changed();
 }
 
 QString RecordingControl::StartRecording(const QString& Path, recorder::Rotation Rotate) {

@@ -44,6 +44,11 @@ public:
     // opens inside the exchange's callback.
     void ExchangeFinished(const exchange::ExchangeOutcome& Outcome);
 
+signals:
+    // A recording started or stopped.
+    void Changed();
+
+public:
     QAction* RecordAction = nullptr;
     QAction* StopRecordingAction = nullptr;
 

@@ -17,8 +17,10 @@
 #include "link/exchange_outcome.h"
 #include "link/poller.h"
 #include "modbus/slave_address.h"
+#include "serial/network_device.h"
 #include "serial/serial_port.h"
 #include "ui/main_window.h"
+#include "ui/scan_choices.h"
 
 namespace ui {
 namespace {
@@ -78,6 +80,12 @@ ScanDialog::ScanDialog(MainWindow* OperatorForm, QWidget* Parent)
     Addresses->addWidget(LastAddress);
     Addresses->addStretch(1);
     Patient = new QCheckBox(tr("Patient: give each device 500 ms to answer, not 100 ms"), this);
+    StopAtFirst = new QCheckBox(tr("Stop at the first device"), this);
+    StopAtFirst->setChecked(true);
+    GatewayNote = new QLabel(tr("A network gateway sets the line's speed and parity itself: "
+                                "only the addresses are tried."),
+                             this);
+    GatewayNote->setWordWrap(true);
 
     auto* Choices = new QFormLayout;
     Choices->addRow(tr("Port:"), PortChoice);
@@ -85,6 +93,8 @@ ScanDialog::ScanDialog(MainWindow* OperatorForm, QWidget* Parent)
     Choices->addRow(tr("Parity:"), Parities);
     Choices->addRow(tr("Addresses:"), Addresses);
     Choices->addRow(QString(), Patient);
+    Choices->addRow(QString(), StopAtFirst);
+    Choices->addRow(QString(), GatewayNote);
 
     Estimate = new QLabel(this);
     PollingNote = new QLabel(tr("Polling is stopped while the scan runs; it starts again when "
@@ -144,6 +154,12 @@ ScanDialog::ScanDialog(MainWindow* OperatorForm, QWidget* Parent)
     connect(FirstAddress, &QSpinBox::valueChanged, this, &ScanDialog::ShowEstimate);
     connect(LastAddress, &QSpinBox::valueChanged, this, &ScanDialog::ShowEstimate);
     connect(Patient, &QCheckBox::toggled, this, &ScanDialog::ShowEstimate);
+    connect(PortChoice, &QComboBox::currentIndexChanged, this, [this] {
+        SetRunning(Scan && Scan->Running());
+        ShowEstimate();
+    });
+    RestoreChoices(this);
+    connect(this, &QDialog::finished, this, [this] { KeepChoices(*this); });
     SetRunning(false);
     UseButton->setEnabled(false);
     ShowEstimate();
@@ -172,7 +188,13 @@ exchange::ScanOptions ScanDialog::Options() const {
     Chosen.FormAddress = FormAddress(Form);
     Chosen.FormBaud = Form->Option3->isChecked() ? 4800 : 9600;
     Chosen.Patient = Patient->isChecked();
+    Chosen.StopAtFirst = StopAtFirst->isChecked();
+    Chosen.AddressesOnly = OnNetworkDevice();
     return Chosen;
+}
+
+bool ScanDialog::OnNetworkDevice() const {
+    return serial::IsNetworkDevice(Form->MSComm1->Ports().Device(PortNumber()));
 }
 
 int ScanDialog::PortNumber() const {
@@ -186,8 +208,8 @@ void ScanDialog::ShowEstimate() {
                           exchange::PlannedDuration(Plan, Chosen.Patient))
                           .count();
     Estimate->setText(Plan.empty() ? tr("Nothing to try: choose a speed, a parity and addresses.")
-                                   : tr("%1 tries; with nothing there, %2")
-                                         .arg(QLocale().toString(qulonglong(Plan.size())),
+                                   : tr("%1; with nothing there, %2")
+                                         .arg(exchange::TriesWords(qint64(Plan.size())),
                                               exchange::DurationWords(Ms)));
     StartButton->setEnabled(!Plan.empty() && !(Scan && Scan->Running()));
 }
@@ -254,11 +276,16 @@ void ScanDialog::SetRunning(bool Running) {
          std::initializer_list<QWidget*>{PortChoice, FirstAddress, LastAddress, Patient}) {
         Control->setEnabled(!Running);
     }
+    StopAtFirst->setEnabled(!Running);
+    // A gateway's speed and parity are its own: the boxes would promise tries that never reach
+    // the line.
+    const bool Network = OnNetworkDevice();
+    GatewayNote->setVisible(Network);
     for (QCheckBox* Box : SpeedBoxes) {
-        Box->setEnabled(!Running);
+        Box->setEnabled(!Running && !Network);
     }
     for (QCheckBox* Box : ParityBoxes) {
-        Box->setEnabled(!Running);
+        Box->setEnabled(!Running && !Network);
     }
 }
 
@@ -299,20 +326,18 @@ void ScanDialog::ShowFinished(const exchange::ScanSummary& Summary) {
     Progress->setValue(Summary.TriesMade);
     const QString Found = tr("%n found", nullptr, Summary.DevicesFound);
     if (!Summary.Failure.isEmpty()) {
-        Trying->setText(tr("Stopped after %1 of %2 tries: %3")
+        Trying->setText(tr("Stopped after %1 of %2: %3")
                             .arg(Summary.TriesMade)
-                            .arg(Summary.TriesPlanned)
-                            .arg(Summary.Failure));
+                            .arg(exchange::TriesWords(Summary.TriesPlanned), Summary.Failure));
     } else if (Summary.Cancelled) {
-        Trying->setText(tr("Cancelled after %1 of %2 tries; %3. The port is released.")
+        Trying->setText(tr("Cancelled after %1 of %2; %3. The port is released.")
                             .arg(Summary.TriesMade)
-                            .arg(Summary.TriesPlanned)
-                            .arg(Found));
+                            .arg(exchange::TriesWords(Summary.TriesPlanned), Found));
     } else {
-        Trying->setText(tr("Done: %1 tries in %2 (at least %3: the wire time and the wait for "
+        Trying->setText(tr("Done: %1 in %2 (at least %3: the wire time and the wait for "
                            "each); %4.")
-                            .arg(Summary.TriesMade)
-                            .arg(exchange::DurationWords(Summary.ElapsedMs),
+                            .arg(exchange::TriesWords(Summary.TriesMade),
+                                 exchange::DurationWords(Summary.ElapsedMs),
                                  exchange::DurationWords(Summary.FloorMs), Found));
     }
 }
@@ -342,6 +367,7 @@ void ScanDialog::UseSelected() {
     (ScannedPort == 1 ? Form->Option1 : Form->Option2)->setChecked(true);
     (Chosen.Try.Baud == 4800 ? Form->Option3 : Form->Option4)->setChecked(true);
     Form->Text2->setText(QString::number(Chosen.Address));
+    Form->StartAfresh();  // also when the form held these already: the scan used the line
     accept();
 }
 

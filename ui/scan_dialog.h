@@ -53,6 +53,8 @@ public:
     QSpinBox* FirstAddress;
     QSpinBox* LastAddress;
     QCheckBox* Patient;
+    QCheckBox* StopAtFirst;
+    QLabel* GatewayNote;
     QLabel* Estimate;
     QLabel* PollingNote;
     QProgressBar* Progress;
@@ -75,6 +77,7 @@ private:
     void SetRunning(bool Running);
     void StopThePolling();
     const exchange::ScanFinding* Selected() const;
+    bool OnNetworkDevice() const;
 
     MainWindow* Form;
     std::unique_ptr<serial::SerialPort> ScanPort;

@@ -3,11 +3,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -39,6 +42,7 @@ void Narrow(ui::ScanDialog& Dialog, QList<int> Speeds, int First, int Last) {
     }
     Dialog.FirstAddress->setValue(First);
     Dialog.LastAddress->setValue(Last);
+    Dialog.StopAtFirst->setChecked(false);  // the whole plan
 }
 
 bool Finished(const ui::ScanDialog& Dialog) {
@@ -59,6 +63,7 @@ private:
 
 private slots:
     void init() {
+        QSettings(QStringLiteral("ardelvane"), QStringLiteral("ardelvane")).clear();
         Cable1 = std::make_unique<serial::PseudoTerminal>();
         Cable2 = std::make_unique<serial::PseudoTerminal>();
         Shell = std::make_unique<ui::AppWindow>();
@@ -75,6 +80,84 @@ private slots:
         Shell.reset();
         Cable1.reset();
         Cable2.reset();
+    }
+
+    // A first opening stops at the first device; what the operator chose is there at the next
+    // opening, and the next run.
+    void theBoxesAreKept() {
+        ui::ScanDialog* First = Shell->FindDevice();
+        QVERIFY(First->StopAtFirst->isChecked());
+        QVERIFY(First->Options().StopAtFirst);
+        Narrow(*First, {9600, 38400}, 5, 40);
+        First->ParityBoxes[2]->setChecked(false);
+        First->Patient->setChecked(true);
+        First->reject();
+        QVERIFY(QTest::qWaitFor([&] { return Shell->findChild<ui::ScanDialog*>() == nullptr; }));
+
+        ui::ScanDialog* Next = Shell->FindDevice();
+        const exchange::ScanOptions Kept = Next->Options();
+        QCOMPARE(Kept.Bauds, (QList<int>{9600, 38400}));
+        QCOMPARE(Kept.Parities, (QList<exchange::ScanParity>{exchange::ScanParity::None,
+                                                             exchange::ScanParity::Even}));
+        QCOMPARE(Kept.FirstAddress, 5);
+        QCOMPARE(Kept.LastAddress, 40);
+        QVERIFY(Kept.Patient);
+        QVERIFY(!Kept.StopAtFirst);
+        Next->reject();
+    }
+
+    void oneTryIsOneTry() {
+        ui::ScanDialog* Dialog = Shell->FindDevice();
+        Narrow(*Dialog, {9600}, 17, 17);
+        Dialog->ParityBoxes[1]->setChecked(false);
+        Dialog->ParityBoxes[2]->setChecked(false);
+        QVERIFY2(Dialog->Estimate->text().startsWith("1 try; with nothing there, "),
+                 qPrintable(Dialog->Estimate->text()));
+        Dialog->reject();
+    }
+
+    // A gateway sets the line's speed and parity itself: the dialog offers the addresses only.
+    void onAGatewayOnlyTheAddresses() {
+        Shell->Form()->MSComm1->Ports().Map(2, "tcp://127.0.0.1:1");
+        ui::ScanDialog* Dialog = Shell->FindDevice();
+        QVERIFY(Dialog->SpeedBoxes[0]->isEnabled());
+        QVERIFY(!Dialog->GatewayNote->isVisibleTo(Dialog));
+        Dialog->PortChoice->setCurrentIndex(1);
+        for (QCheckBox* Box : Dialog->SpeedBoxes) {
+            QVERIFY(!Box->isEnabled());
+        }
+        for (QCheckBox* Box : Dialog->ParityBoxes) {
+            QVERIFY(!Box->isEnabled());
+        }
+        QVERIFY(Dialog->GatewayNote->isVisibleTo(Dialog));
+        QVERIFY(Dialog->Options().AddressesOnly);
+        QVERIFY2(Dialog->Estimate->text().startsWith("255 tries;"),
+                 qPrintable(Dialog->Estimate->text()));
+        Dialog->PortChoice->setCurrentIndex(0);
+        QVERIFY(Dialog->SpeedBoxes[0]->isEnabled());
+        Dialog->reject();
+    }
+
+    // Use starts the form afresh even when it held the device's port, speed and address: the
+    // scan had the line meanwhile.
+    void useStartsAfreshOnTheSameSettings() {
+        ScanDeviceSetup Setup;
+        Setup.Address = 17;
+        Setup.Baud = 9600;
+        ScanDevice Device(Cable2->MasterFd(), Setup);
+        ui::MainWindow* Form = Shell->Form();
+        Form->Option2->setChecked(true);
+        Form->Option4->setChecked(true);
+        Form->Text2->setText("17");
+        ui::ScanDialog* Dialog = Shell->FindDevice();
+        Narrow(*Dialog, {9600}, 17, 17);
+        QTest::mouseClick(Dialog->StartButton, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return Finished(*Dialog); }, 20000));
+        QVERIFY(Dialog->UseButton->isEnabled());
+        int Afresh = 0;
+        connect(Form, &ui::MainWindow::StartedAfresh, this, [&Afresh] { ++Afresh; });
+        QTest::mouseClick(Dialog->UseButton, Qt::LeftButton);
+        QCOMPARE(Afresh, 1);
     }
 
     void useFillsTheForm() {
@@ -245,6 +328,9 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
+    // The dialog keeps its boxes in the program's settings: the test's own, not the user's.
+    QTemporaryDir Config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Config.path()));
     QApplication App(argc, argv);
     ui::RegisterFontSubstitutes();
     ScanDialogTest Test;

@@ -2,17 +2,18 @@
 // pseudo-terminal with a libmodbus slave or a device played by hand.
 
 #include <QAction>
+#include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSocketNotifier>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QEventLoop>
-#include <QFile>
-#include <QSocketNotifier>
-#include <QTemporaryDir>
 #include <QTranslator>
 
 #include <unistd.h>
@@ -114,7 +115,7 @@ private slots:
     }
 
     void formKeepsItsSizeBetweenTheBars() {
-        const QRect Inside = Form()->geometry();
+        const QRect Inside(Form()->mapTo(Window.get(), QPoint()), Form()->size());
         QVERIFY(Window->menuBar()->geometry().bottom() < Inside.top());
         QVERIFY(Window->statusBar()->geometry().top() > Inside.bottom());
         if (Form()->logicalDpiX() == 96) {
@@ -165,16 +166,17 @@ private slots:
         QCOMPARE(BarPaints.Count, 0);
         QCOMPARE(Status()->CountsText(), QString("Sent 4 · OK 4 · Errors 0 · No reply 0"));
 
-        // Two rows of two, each label half the line wide and as tall as a line of text.
+        // One message on the first row, across it; the counts and the times on the second,
+        // each row as tall as a line of text.
         const auto Cell = [this](const char* Name) {
             return Status()->findChild<QLabel*>(Name)->geometry();
         };
         const int Row = Status()->fontMetrics().height();
         QCOMPARE(Cell("Verdict").height(), Row);
         QCOMPARE(Cell("Counts").top(), Cell("Verdict").bottom() + 1);
-        QCOMPARE(Cell("Stale").top(), Cell("Verdict").top());
+        QCOMPARE(Cell("Stale"), Cell("Verdict"));
         QCOMPARE(Cell("Times").top(), Cell("Counts").top());
-        QVERIFY(Cell("Stale").left() > Cell("Verdict").right());
+        QVERIFY(Cell("Verdict").right() >= Cell("Times").right() - 8);
         QVERIFY(Status()->rect().contains(Cell("Times")));
         QVERIFY(Cell("Counts").width() >= Status()->width() / 2 - 8);
         QVERIFY(Cell("Counts").width() >=
@@ -283,10 +285,29 @@ private slots:
                      .match(Status()->StaleText())
                      .hasMatch(),
                  qPrintable(Status()->StaleText()));
-        // The form's boxes keep what they showed: neither cleared nor recoloured.
+        // The form's boxes keep their texts, faded, and say why: a red flag is still a red one.
         QCOMPARE(Form()->TextA->text(), Reading);
-        QCOMPARE(Form()->TextTZ->palette().color(QPalette::Text), QColor(255, 0, 0));
+        QVERIFY(Form()->ReadingsMarkedStale());
+        const QColor Live = Form()->palette().color(QPalette::Text);
+        Form()->TextA->ensurePolished();
+        Form()->TextTZ->ensurePolished();
+        const QColor StaleText = Form()->TextA->palette().color(QPalette::Text);
+        const QColor StaleFlag = Form()->TextTZ->palette().color(QPalette::Text);
+        QVERIFY2(StaleText != Live, qPrintable(StaleText.name()));
+        QVERIFY2(StaleFlag != QColor(255, 0, 0) && StaleFlag.red() > StaleFlag.green(),
+                 qPrintable(StaleFlag.name()));
+        QVERIFY(Form()->TextA->toolTip().startsWith("Readings are from "));
+        QVERIFY(Form()->TextFJ->toolTip().startsWith("Readings are from "));
+
+        // The device answers again: the boxes are live, in the form's own colours.
+        Slave = std::make_unique<ModbusSlave>(Cable->MasterFd(), 1,
+                                              std::array<std::uint16_t, 5>{85, 234, 235, 236, 236});
+        QTRY_COMPARE_WITH_TIMEOUT(Status()->StaleText(), QString(), 5000);
         QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QVERIFY(!Form()->ReadingsMarkedStale());
+        QCOMPARE(Form()->TextTZ->palette().color(QPalette::Text), QColor(255, 0, 0));
+        QCOMPARE(Form()->TextA->palette().color(QPalette::Text), Live);
+        QCOMPARE(Form()->TextA->toolTip(), QString());
     }
 
     void staleAfterTwoSecondsWithoutAGoodReply() {
@@ -338,6 +359,35 @@ private slots:
         Cable->CloseMaster();
         QTRY_COMPARE(Status()->VerdictText(), QString("Port lost"));
         QCOMPARE(Counts().PortLost, 1u);
+    }
+
+    // A port that cannot be had while polling goes on: the red line is the one message, from
+    // its start (the time and the port), cut at its end; the tooltip has it whole, and the
+    // verdict it stands over.
+    void oneMessageAtATimeCutAtItsEnd() {
+        const QString Missing = QStringLiteral("/nonexistent/") + QString(300, u'x');
+        Form()->MSComm1->Ports().Map(1, Missing);
+        Window->KeepPollingAction()->setChecked(true);
+        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTRY_VERIFY(!Status()->StaleText().isEmpty());
+        QTRY_VERIFY(!Status()->VerdictText().isEmpty());
+        const QString Whole = Status()->StaleText();
+        QVERIFY2(QRegularExpression(R"(^No port since \d\d:\d\d:\d\d: COM1 )").match(Whole).hasMatch(),
+                 qPrintable(Whole));
+        auto* Stale = Status()->findChild<QLabel*>(QStringLiteral("Stale"));
+        auto* Verdict = Status()->findChild<QLabel*>(QStringLiteral("Verdict"));
+        QVERIFY(Stale->isVisible());
+        QVERIFY(!Verdict->isVisible());
+        QCOMPARE(Status()->MessageText(), Whole);
+        const QString Shown = Stale->text();
+        QVERIFY2(Shown.endsWith(QChar(0x2026)), qPrintable(Shown));
+        QVERIFY(Whole.startsWith(Shown.chopped(1)));
+        QVERIFY(Stale->fontMetrics().horizontalAdvance(Shown) <= Stale->width());
+        QVERIFY(Stale->mapTo(Window.get(), QPoint(Stale->width() - 1, 0)).x() < Window->width());
+        const QString Tip = Status()->ToolTipText();
+        QVERIFY2(Tip.startsWith(Whole + "\n" + Status()->VerdictText() + "\n\nSent: "),
+                 qPrintable(Tip));
+        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
     }
 
     void resetStatisticsFromTheViewMenu() {
@@ -461,6 +511,66 @@ private slots:
             QVERIFY2(!Outcomes[Index].Uncertain && Outcomes[Index].ResponseMs,
                      qPrintable(QString::number(Index)));
         }
+    }
+
+    // Polled every 500 ms, a silent device leaves each request cut short by the next; then
+    // another speed is chosen and the device there answers at once. Its replies are its own:
+    // nothing of the silent line makes them "may answer an earlier request".
+    void aChangeOfSpeedForgetsTheSilentLine() {
+        PlayedDevice Device(Cable->MasterFd(), [](int Request) { return Request <= 3 ? -1 : 5; });
+        std::vector<exchange::ExchangeOutcome> Outcomes;
+        connect(
+            Window->Exchange(), &exchange::Poller::Finished, this,
+            [&Outcomes](const exchange::ExchangeOutcome& Outcome) { Outcomes.push_back(Outcome); });
+        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(Outcomes.size() >= 2, 5000);
+        QCOMPARE(Status()->VerdictText(), QString("No reply before the next request"));
+        QTest::mouseClick(Form()->Option4, Qt::LeftButton);
+        QVERIFY(Form()->Option4->isChecked());
+        QCOMPARE(Status()->VerdictText(), QString());  // the old line's verdict has gone
+        const std::size_t Changed = Outcomes.size();
+        QTRY_VERIFY_WITH_TIMEOUT(Counts().Good >= 3, 10000);
+        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        for (std::size_t Index = Changed; Index < Outcomes.size(); ++Index) {
+            if (Outcomes[Index].IsGood()) {
+                QVERIFY2(!Outcomes[Index].Uncertain && Outcomes[Index].ResponseMs,
+                         qPrintable(QString::number(Index)));
+            }
+        }
+        QVERIFY(!Status()->TimesText().isEmpty());
+        QVERIFY(!Status()->CountsByKind().contains("slower than the poll interval"));
+        QVERIFY(Counts().NoReply >= 2);  // the counts went on
+    }
+
+    // Every change of the line: the response times start again, the counts go on.
+    void aChangeOfTheLineStartsTheTimesAgain_data() {
+        QTest::addColumn<QString>("Change");
+        QTest::newRow("port") << "port";
+        QTest::newRow("speed") << "speed";
+        QTest::newRow("address") << "address";
+    }
+
+    void aChangeOfTheLineStartsTheTimesAgain() {
+        QFETCH(QString, Change);
+        ModbusSlave Slave(Cable->MasterFd(), 1, {85, 234, 235, 236, 236});
+        Send();
+        QTRY_VERIFY(Counts().Good == 1);
+        QTRY_VERIFY(!Status()->TimesText().isEmpty());
+        QCOMPARE(Counts().Timed, 1u);
+        if (Change == "port") {
+            QTest::mouseClick(Form()->Option2, Qt::LeftButton);
+        } else if (Change == "speed") {
+            QTest::mouseClick(Form()->Option4, Qt::LeftButton);
+        } else {
+            Form()->Text2->setText("7");
+        }
+        QCOMPARE(Counts().Timed, 0u);
+        QVERIFY(!Counts().MinMs && !Counts().MaxMs);
+        QCOMPARE(Status()->TimesText(), QString());
+        QCOMPARE(Status()->VerdictText(), QString());
+        QCOMPARE(Counts().Requests, 1u);
+        QCOMPARE(Counts().Good, 1u);
+        QCOMPARE(Status()->CountsText(), QString("Sent 1 · OK 1 · Errors 0 · No reply 0"));
     }
 
     // The recording fails while polling and the device vanishes while its box is open. The box

@@ -216,16 +216,15 @@ private slots:
         QCOMPARE(Outcome.IsGood(), Good);
         QCOMPARE(Form()->Label3->text(), QString::number(Events));
         if (Events > 0) {
-            // The form decoded what its read began with: the echo and the reply's first bytes.
+            // The log has what the port delivered, echo and all; the boxes, the reply behind it.
             QString Logged;
             for (char Byte : Request + Behind) {
                 Logged += QString::number(std::uint8_t(Byte)) + u' ';
             }
             QCOMPARE(Form()->Text1->toPlainText(), "\n" + Logged);
-            // Phase A from bytes 5 and 6 of that read: the request's 5 and its CRC's low byte.
-            QCOMPARE(Form()->TextA->text(), QString("141.3"));
+            QCOMPARE(Form()->TextA->text(), QString("23.4"));
             QCOMPARE(Window->Status()->StaleText(),
-                     QString("Readings are from a read that begins with the adapter's echo"));
+                     Good ? QString() : QString("Readings are from a reply with a CRC error"));
         }
         QVERIFY2(Window->Status()->CountsByKind().contains("echo suppression"),
                  qPrintable(Window->Status()->CountsByKind()));
@@ -234,6 +233,26 @@ private slots:
         QVERIFY(Rows && Rows->size() == 2);
         QCOMPARE(Rows->at(1)[4], Row);
         QCOMPARE(Rows->at(1)[7], Good ? QString("23.4") : QString());
+    }
+
+    // The adapter hands the echo and the reply's first bytes over together, the rest a moment
+    // later: the receive event reads fifteen bytes, of which the reply is seven. The boxes wait
+    // for the whole reply behind the echo, and show it.
+    void echoThenTheReplyInPieces() {
+        serial::PseudoTerminal Cable;
+        Form()->MSComm1->Ports().Map(1, Cable.DevicePath());
+        QTest::mouseClick(Form()->Command3, Qt::LeftButton);
+        QCOMPARE(ReadFromProgram(Cable.MasterFd(), 8), Request);
+        QVERIFY(WriteToProgram(Cable.MasterFd(), Request + GoodReply.left(7)));
+        QTRY_COMPARE(Form()->Label3->text(), QString("1"));
+        QCOMPARE(Form()->TextA->text(), QString());  // neither the echo nor half a reply decoded
+        QVERIFY(WriteToProgram(Cable.MasterFd(), GoodReply.mid(7)));
+        QTRY_VERIFY(!Outcomes.empty());
+        QVERIFY(Outcomes.back().IsGood() && Outcomes.back().Echo);
+        QCOMPARE(Form()->TextA->text(), QString("23.4"));
+        QCOMPARE(Form()->TextTZ->text(), QStringLiteral("跳闸"));
+        QCOMPARE(Form()->Label3->text(), QString("1"));
+        QCOMPARE(Window->Status()->StaleText(), QString());
     }
 
     // A USB adapter's latency timer hands a reply over in pieces: one good reply, its pieces
