@@ -117,12 +117,12 @@ public:
                 return NotDone;
             }
         }
+        // Running before the first tick, so that a first tick which ends at once (a port not
+        // there yet, in a run left alone) is not taken for the last one.
+        Ticks.start();
         Tick();
         if (Status == PortNotOpened) {
             return Status;
-        }
-        if (!Stopping) {
-            Ticks.start();
         }
         if (Link.ExchangeOpen() || Ticks.isActive()) {
             QCoreApplication::exec();
@@ -132,6 +132,9 @@ public:
     }
 
 private:
+    // A run given a recording is a run left alone, as in the window.
+    bool KeepsPolling() const { return Chosen.Unattended || Chosen.Record.has_value(); }
+
     void Tick() {
         if (Chosen.Exchanges.value_or(0) > 0 && Sent >= *Chosen.Exchanges) {
             Ticks.stop();
@@ -141,10 +144,13 @@ private:
         const QString Settings =
             Chosen.Baud == 9600 ? QStringLiteral("9600,n,8,1") : QStringLiteral("4800,n,8,1");
         if (!Link.Prepare(Chosen.UseCom, Settings)) {
-            if (Chosen.Unattended) {
+            if (KeepsPolling()) {
                 // Left alone, the run goes on: the tick is an exchange of its own, and the next
                 // one opens the port again by its name.
                 ++Sent;
+                if (Chosen.Exchanges.value_or(0) > 0 && Sent >= *Chosen.Exchanges) {
+                    Ticks.stop();
+                }
                 Link.ReportNotOpened(Chosen.Address);
                 return;
             }

@@ -341,6 +341,61 @@ private slots:
                  qPrintable(Result.Lines[0]));
     }
 
+    // A cron or ssh run that starts before the adapter is there polls its ticks all the same,
+    // one line each, and so does a run given a recording, which is a run left alone.
+    void aRunLeftAloneOutlastsAMissingPort_data() {
+        QTest::addColumn<QStringList>("Arguments");
+        QTest::newRow("unattended") << QStringList{"--unattended"};
+        QTest::newRow("recording") << QStringList{"--record", "{folder}/left-alone.csv"};
+        QTest::newRow("unattended, recording")
+            << QStringList{"--unattended", "--record", "{folder}/left-alone.csv"};
+    }
+
+    void aRunLeftAloneOutlastsAMissingPort() {
+        QFETCH(QStringList, Arguments);
+        for (QString& Argument : Arguments) {
+            Argument.replace("{folder}", Folder.path());
+        }
+        QFile::remove(Folder.filePath("left-alone.csv"));
+        const ProgramRun Result = RunToEnd(QStringList{"--poll", "3", "--interval", "50", "--port",
+                                                       Folder.filePath("no-such-port")} +
+                                           Arguments);
+        QVERIFY2(Result.Code == 1,
+                 qPrintable(QStringLiteral("exit %1: %2").arg(Result.Code).arg(Result.Errors)));
+        QCOMPARE(Result.Lines.size(), 3);
+        for (const QString& Line : Result.Lines) {
+            QVERIFY2(Line.contains("Port not opened: ") && Line.contains("No such device"),
+                     qPrintable(Line));
+        }
+        if (Arguments.contains("--record")) {
+            const auto Rows = testing_support::ReadCsv(Folder.filePath("left-alone.csv"));
+            QVERIFY(Rows);
+            QCOMPARE(Rows->size(), 4);
+            QVERIFY2(Rows->at(3)[4].startsWith("Port not opened"), qPrintable(Rows->at(3)[4]));
+        }
+    }
+
+    // Until stopped, a run left alone on a missing port goes on polling, a line a tick.
+    void aRunUntilStoppedOutlastsAMissingPort() {
+        QProcess Process;
+        Process.setProcessEnvironment(WithoutDisplay());
+        Process.start(ProgramPath(), {"--poll", "0", "--interval", "50", "--unattended", "--port",
+                                      Folder.filePath("no-such-port")});
+        QVERIFY(Process.waitForStarted());
+        QByteArray Printed;
+        QTRY_VERIFY_WITH_TIMEOUT((Printed += Process.readAllStandardOutput()).count('\n') >= 4 ||
+                                     Process.state() == QProcess::NotRunning,
+                                 10000);
+        QCOMPARE(Process.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(Process.processId()), SIGTERM);
+        QVERIFY(Process.waitForFinished(10000));
+        QCOMPARE(Process.exitCode(), 1);
+        Printed += Process.readAllStandardOutput();
+        for (const QString& Line : QString::fromUtf8(Printed).split('\n', Qt::SkipEmptyParts)) {
+            QVERIFY2(Line.contains("Port not opened: "), qPrintable(Line));
+        }
+    }
+
     // Ended from outside while polling until stopped: the exchange in flight finishes, its line
     // is whole, and the port's lock is gone with the program.
     void aSignalEndsItAfterTheExchangeInFlight() {
