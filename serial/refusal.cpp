@@ -76,8 +76,8 @@ QString UnclearLockText(const PortLock& Lock) {
         case PortLock::State::Empty:
             return Texts::tr(
                        "Its lock file %1 is empty and names no program (one that is "
-                       "starting, or one that ended without removing it): remove it "
-                       "if no program uses the port")
+                       "starting, or one that ended without removing it): it is taken over "
+                       "once it is 30 s old; remove it sooner if no program uses the port")
                 .arg(Lock.Path);
         case PortLock::State::Unreadable:
             return Texts::tr(
@@ -87,7 +87,8 @@ QString UnclearLockText(const PortLock& Lock) {
         case PortLock::State::Unknown:
             return Texts::tr(
                        "Its lock file %1 names no PID in any form a lock file is written "
-                       "in: remove it if no program uses the port")
+                       "in: it is taken over once it is 30 s old; remove it sooner if no "
+                       "program uses the port")
                 .arg(Lock.Path);
         case PortLock::State::Held:
             return InUseText(Lock.Holder, Lock.User);
