@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "app/standard_output.h"
 #include "app/termination_signals.h"
 #include "link/poller.h"
 #include "modbus/crc_register.h"
@@ -18,6 +19,10 @@
 
 namespace app {
 namespace {
+
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(app::HeadlessPoll)
+};
 
 void Print(std::FILE* Stream, const QString& Line) {
     std::fputs(qUtf8Printable(Line + QLatin1Char('\n')), Stream);
@@ -168,7 +173,19 @@ private:
     }
 
     void Finished(const exchange::ExchangeOutcome& Outcome) {
-        Print(stdout, Chosen.Json ? JsonLine(Outcome) : TextLine(Outcome));
+        if (!OutputLost) {
+            if (const std::optional<QString> Failed =
+                    WriteOutputLine(Chosen.Json ? JsonLine(Outcome) : TextLine(Outcome))) {
+                // The exchange is still recorded; the run ends once it is idle, port released.
+                OutputLost = true;
+                Print(stderr, QStringLiteral("ardelvane: ") +
+                                  Texts::tr("standard output cannot be written (%1); the run ends")
+                                      .arg(*Failed));
+                Status = NotDone;
+                Stopping = true;
+                Ticks.stop();
+            }
+        }
         if (!Outcome.IsGood() && Status == Done) {
             Status = NotDone;
         }
@@ -208,11 +225,13 @@ private:
     int Sent = 0;
     int Status = Done;
     bool Stopping = false;
+    bool OutputLost = false;
 };
 
 }  // namespace
 
 int PollWithoutWindow(const Choices& Chosen) {
+    TakeBrokenPipeAsWriteError();
     HeadlessPoll Run(Chosen);
     return Run.Run();
 }

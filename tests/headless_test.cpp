@@ -396,6 +396,50 @@ private slots:
         }
     }
 
+    // Standard output that takes no line ends the run at the first: a full disk, or a reader
+    // that went away (`| head -1`), which must not kill the program before it removes its lock.
+    void aLineThatCannotBeWrittenEndsTheRun_data() {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a full disk") << "/dev/full"
+                                     << "No space left on device";
+        QTest::newRow("a reader gone") << "pipe"
+                                       << "Broken pipe";
+    }
+
+    void aLineThatCannotBeWrittenEndsTheRun() {
+        QFETCH(QString, output);
+        QFETCH(QString, reason);
+        QProcess Process;
+        Process.setProcessEnvironment(WithoutDisplay());
+        const QStringList Run = {ProgramPath(), "--poll", "0",      "--interval",
+                                 "50",          "--json", "--port", Cable->DevicePath()};
+        if (output == "pipe") {
+            // The program's status, not head's, is the one the shell gives back.
+            Process.start(
+                "bash",
+                QStringList{"-c", R"("$@" | head -n 1; exit ${PIPESTATUS[0]})", "bash"} + Run);
+        } else {
+            Process.setStandardOutputFile(output);
+            Process.start(Run.front(), Run.mid(1));
+        }
+        QVERIFY(Process.waitForStarted());
+        const bool Ended = Process.waitForFinished(10000);
+        if (!Ended) {
+            Process.kill();
+            Process.waitForFinished();
+        }
+        QVERIFY2(Ended, "it polled on with its lines lost");
+        QCOMPARE(Process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(Process.exitCode(), 1);
+        const QString Errors = QString::fromUtf8(Process.readAllStandardError());
+        QVERIFY2(Errors.contains("standard output cannot be written (" + reason + ")"),
+                 qPrintable(Errors));
+        for (const QString& Lock : LockFileCandidates(Cable->DevicePath())) {
+            QVERIFY2(!QFile::exists(Lock), qPrintable(Lock));
+        }
+    }
+
     // Ended from outside while polling until stopped: the exchange in flight finishes, its line
     // is whole, and the port's lock is gone with the program.
     void aSignalEndsItAfterTheExchangeInFlight() {
