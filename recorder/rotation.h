@@ -37,4 +37,8 @@ QString FileOfPeriod(const QString& Given, const QString& Period);
 // The file of a place in the sequence by size: 1 is the given file itself, 2 is "heat-run-2.csv".
 QString FileOfNumber(const QString& Given, int Number);
 
+// The place in the sequence by size of a file name in the given file's folder ("heat-run-7.csv"
+// is 7, "heat-run.csv" 1); nothing for a name outside the sequence.
+std::optional<int> NumberOfFile(const QString& Given, const QString& FileName);
+
 }  // namespace recorder
