@@ -326,7 +326,9 @@ void MainWindow::Timer1Timer() {
     // A tick that falls due while any message is open, or waits to open, is dropped: queued, it
     // would fire a burst of requests (and perhaps boxes) the moment the operator clicks OK, and
     // a send under an open box could meet another box inside it.
-    if (Messages->IsOpen() || Messages->HasWaiting()) {
+    // Left alone, with keep-polling on, nobody may be there to click OK: ticks go on under
+    // every box, and the door keeps them to one box at a time (a box a tick asks for waits).
+    if (!KeepPolling && (Messages->IsOpen() || Messages->HasWaiting())) {
         return;
     }
     InTick = true;

@@ -3,15 +3,17 @@
 
 #include <QAction>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 #include "link/poller.h"
@@ -168,6 +170,58 @@ private slots:
         QVERIFY(!Form()->Timer1->isActive());
         QTest::qWait(100);
         QCOMPARE(Boxes.size(), 1);
+    }
+
+    // A box of the recording in a window left alone says that polling goes on, and it does:
+    // ticks, exchanges and rows go on under it, while the door still shows it alone. The box
+    // spins an event loop of its own, as exec() does.
+    void pollingGoesOnUnderABox() {
+        const QString Link = Folder.filePath("by-id-link-3");
+        const QString Path = Folder.filePath("under-a-box.csv");
+        DeviceBehindALink Device(Link);
+        Device.Plug();
+        Form()->MSComm1->Ports().Map(1, Link);
+        Window->KeepPollingAction()->setChecked(true);
+        QVERIFY(Window->Recorder()->StartRecording(Path).isEmpty());
+        int TicksUnderBox = -1;
+        std::size_t GoodUnderBox = 0;
+        Form()->SetMessagePresenter([&](QWidget*, const QString&, const QString& Text) {
+            Boxes << Text;
+            const int TicksBefore = Form()->Label2->text().toInt();
+            const std::size_t Before = Outcomes.size();
+            const auto Good = [&] {
+                return std::count_if(Outcomes.begin() + static_cast<std::ptrdiff_t>(Before),
+                                     Outcomes.end(),
+                                     [](const auto& Each) { return Each.IsGood(); });
+            };
+            QEventLoop Open;
+            QTimer Watch;
+            connect(&Watch, &QTimer::timeout, &Open, [&] {
+                if (Good() >= 5) {
+                    Open.quit();
+                }
+            });
+            Watch.start(10);
+            QTimer::singleShot(5000, &Open, &QEventLoop::quit);
+            Open.exec();
+            TicksUnderBox = Form()->Label2->text().toInt() - TicksBefore;
+            GoodUnderBox = static_cast<std::size_t>(Good());
+        });
+        Form()->Timer1->setInterval(20);
+        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(Outcomes.size() >= 2 && Outcomes.back().IsGood(), 5000);
+        // Emptied under the recording: the next row mends it, and the recording's box comes.
+        QFile(Path).resize(0);
+        QTRY_VERIFY_WITH_TIMEOUT(TicksUnderBox >= 0, 10000);
+        QCOMPARE(Boxes.size(), 1);
+        QVERIFY2(Boxes[0].contains("emptied") || Boxes[0].contains("cut"), qPrintable(Boxes[0]));
+        QVERIFY2(GoodUnderBox >= 5, qPrintable(QString::number(GoodUnderBox)));
+        QVERIFY(TicksUnderBox >= 5);
+        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!Window->Exchange()->ExchangeOpen(), 3000);
+        const auto Rows = testing_support::ReadCsv(Path);
+        QVERIFY(Rows);
+        QVERIFY(Rows->size() >= 1 + 5);
     }
 
     // What a half-duplex adapter without echo suppression hands back: the request, then what
