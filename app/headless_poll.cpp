@@ -14,8 +14,10 @@
 #include "recorder/outcome_row.h"
 #include "recorder/recording.h"
 #include "recorder/recording_texts.h"
+#include "serial/port_map.h"
 #include "serial/serial_port.h"
 #include "traffic/traffic_log.h"
+#include "ui/port_choice.h"
 
 namespace app {
 namespace {
@@ -85,9 +87,8 @@ public:
     explicit HeadlessPoll(const Choices& Chosen) : Chosen(Chosen) {
         if (!Chosen.Port.isEmpty()) {
             Link.Port()->Ports().Map(Chosen.UseCom, Chosen.Port);
-        } else if (const QString& Mapped = Chosen.UseCom == 1 ? Chosen.Com1 : Chosen.Com2;
-                   !Mapped.isEmpty()) {
-            Link.Port()->Ports().Map(Chosen.UseCom, Mapped);
+        } else {
+            MapAsTheWindowDoes();
         }
         Ticks.setInterval(Chosen.IntervalMs);
         connect(&Ticks, &QTimer::timeout, this, &HeadlessPoll::Tick);
@@ -137,6 +138,26 @@ public:
     }
 
 private:
+    // Com1 or Com2 as the window maps it at a start: the command line's --com1/--com2, else the
+    // Port menu's kept choice, else the port's default device. Which one it is goes to standard
+    // error, since a script's author cannot see the menu.
+    void MapAsTheWindowDoes() {
+        const int Com = Chosen.UseCom;
+        QString Said;
+        if (const QString& Mapped = Com == 1 ? Chosen.Com1 : Chosen.Com2; !Mapped.isEmpty()) {
+            Link.Port()->Ports().Map(Com, Mapped);
+            Said = Texts::tr("Com%1 is %2, as --com%1 maps it").arg(Com).arg(Mapped);
+        } else if (const std::optional<QString> Kept = ui::KeptDevice(Com)) {
+            Link.Port()->Ports().Map(Com, *Kept);
+            Said = Texts::tr("Com%1 is %2, as the Port menu keeps it").arg(Com).arg(*Kept);
+        } else {
+            Said = Texts::tr("Com%1 is %2, its default device")
+                       .arg(Com)
+                       .arg(serial::PortMap::DefaultDevice(Com));
+        }
+        Print(stderr, QStringLiteral("ardelvane: ") + Said);
+    }
+
     // A run given a recording is a run left alone, as in the window.
     bool KeepsPolling() const { return Chosen.Unattended || Chosen.Record.has_value(); }
 

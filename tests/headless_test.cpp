@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -438,6 +439,59 @@ private slots:
         for (const QString& Lock : LockFileCandidates(Cable->DevicePath())) {
             QVERIFY2(!QFile::exists(Lock), qPrintable(Lock));
         }
+    }
+
+    // Without --port, Com1 or Com2 is what the window maps: the command line's --com1/--com2,
+    // else the Port menu's kept choice; standard error says which device that is.
+    void aPortIsTheOneTheWindowMaps_data() {
+        QTest::addColumn<QStringList>("Arguments");
+        QTest::addColumn<QString>("Com1");  // kept for Com1
+        QTest::addColumn<QString>("Com2");
+        QTest::addColumn<QString>("Said");
+        QTest::newRow("Com1 as kept") << QStringList{"--once"} << "{pty}"
+                                      << ""
+                                      << "Com1 is {pty}, as the Port menu keeps it";
+        QTest::newRow("Com2 as kept")
+            << QStringList{"--once", "--use-com", "2"} << "{folder}/elsewhere"
+            << "{pty}"
+            << "Com2 is {pty}, as the Port menu keeps it";
+        QTest::newRow("--com1 over the kept choice")
+            << QStringList{"--poll", "1", "--com1", "{pty}"} << "{folder}/elsewhere"
+            << ""
+            << "Com1 is {pty}, as --com1 maps it";
+    }
+
+    void aPortIsTheOneTheWindowMaps() {
+        QFETCH(QStringList, Arguments);
+        QFETCH(QString, Com1);
+        QFETCH(QString, Com2);
+        QFETCH(QString, Said);
+        const auto Filled = [this](QString Text) {
+            return Text.replace("{pty}", Cable->DevicePath()).replace("{folder}", Folder.path());
+        };
+        QTemporaryDir Config;
+        {
+            QSettings Kept(Config.filePath("ardelvane/ardelvane.conf"), QSettings::IniFormat);
+            for (const auto& [Port, Device] : {std::pair{1, Com1}, std::pair{2, Com2}}) {
+                if (!Device.isEmpty()) {
+                    Kept.setValue(QStringLiteral("Ports/Com%1/Identity").arg(Port),
+                                  "path:" + Filled(Device));
+                    Kept.setValue(QStringLiteral("Ports/Com%1/Device").arg(Port), Filled(Device));
+                }
+            }
+        }
+        for (QString& Argument : Arguments) {
+            Argument = Filled(Argument);
+        }
+        QProcessEnvironment Environment = WithoutDisplay();
+        Environment.insert("XDG_CONFIG_HOME", Config.path());
+        const ProgramRun Result = testing_support::RunProgram(Arguments, Environment);
+        QVERIFY2(Result.Code == 0,
+                 qPrintable(QStringLiteral("exit %1: %2").arg(Result.Code).arg(Result.Errors)));
+        QCOMPARE(Result.Lines.size(), 1);
+        QVERIFY2(QRegularExpression(GoodLine).match(Result.Lines[0]).hasMatch(),
+                 qPrintable(Result.Lines[0]));
+        QVERIFY2(Result.Errors.contains(Filled(Said)), qPrintable(Result.Errors));
     }
 
     // Ended from outside while polling until stopped: the exchange in flight finishes, its line
