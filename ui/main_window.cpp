@@ -238,6 +238,21 @@ void MainWindow::CreateControls() {
     NameLabel(Label2, tr("Timer ticks"));
     NameLabel(Label3, tr("Replies received"));
     Text1->setAccessibleName(tr("Receive log"));
+    // A line that babbles for hours would grow the window without end; the log keeps its newest
+    // lines, and says once that older ones go.
+    connect(Text1, &logview::LogView::OldestDropped, this, [this] {
+        if (!Text1->toolTip().isEmpty()) {
+            return;
+        }
+        const logview::LogLimits& Limits = Text1->Lines().Limits();
+        const QString Said =
+            tr("The receive log keeps its newest %L1 lines and %L2 MiB of bytes read; older "
+               "lines are dropped from now on (File → Save log… keeps what is shown)")
+                .arg(qulonglong(Limits.MaxLines))
+                .arg(qulonglong(Limits.MaxBytes >> 20));
+        Text1->setToolTip(Said);
+        ReportToStandardError(Said);
+    });
 
     Command3 = Named(new QPushButton(QStringLiteral("命令发送"), this), "Command3");
     Command2 = Named(new QPushButton(TimerStartCaption, this), "Command2");
