@@ -72,6 +72,7 @@ QString FindingJson(const QString& Port, const exchange::ScanFinding& Finding) {
     exchange::ExchangeOutcome Outcome;
     Outcome.End = modbus::ExchangeEnd::Judged;
     Outcome.Check = Finding.Check;
+    Outcome.Echo = Finding.Echo;
     Object.insert(QStringLiteral("verdict"), Finding.What == exchange::ScanFinding::Kind::Garbled
                                                  ? QStringLiteral("garbled")
                                                  : exchange::VerdictWords(Outcome, false));
