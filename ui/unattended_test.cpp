@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -18,6 +21,7 @@
 
 #include "link/poller.h"
 #include "logview/log_view.h"
+#include "modbus/crc_register.h"
 #include "modbus/reply_check.h"
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
@@ -74,6 +78,7 @@ class UnattendedTest : public QObject {
     std::vector<exchange::ExchangeOutcome> Outcomes;
     std::vector<int> TickOfOutcome;  // the tick counter when each outcome came
     QTemporaryDir Folder;
+    modbus::CRCRegister CRC;
 
     ui::MainWindow* Form() { return Window->Form(); }
 
@@ -222,6 +227,50 @@ private slots:
         const auto Rows = testing_support::ReadCsv(Path);
         QVERIFY(Rows);
         QVERIFY(Rows->size() >= 1 + 5);
+    }
+
+    // A port lost mid-exchange says why, wherever the reason comes from: a gateway that closes
+    // the connection, a device whose far end goes away.
+    void aLostPortIsNamed_data() {
+        QTest::addColumn<bool>("gateway");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the gateway closes the connection")
+            << true << "the gateway closed the connection";
+        QTest::newRow("the device goes away") << false << "";
+    }
+
+    void aLostPortIsNamed() {
+        QFETCH(bool, gateway);
+        QFETCH(QString, reason);
+        QTcpServer Gateway;
+        std::unique_ptr<serial::PseudoTerminal> Cable;
+        QPointer<QTcpSocket> Client;
+        exchange::Poller Link;
+        if (gateway) {
+            QVERIFY(Gateway.listen(QHostAddress::LocalHost));
+            connect(&Gateway, &QTcpServer::newConnection, this,
+                    [&] { Client = Gateway.nextPendingConnection(); });
+            Link.Port()->Ports().Map(
+                1, QStringLiteral("tcp://127.0.0.1:%1").arg(Gateway.serverPort()));
+        } else {
+            Cable = std::make_unique<serial::PseudoTerminal>();
+            Link.Port()->Ports().Map(1, Cable->DevicePath());
+        }
+        QVERIFY2(Link.Prepare(1, "9600,n,8,1"), qPrintable(Link.Port()->OpenFailureText()));
+        QVERIFY(Link.Send(1, modbus::BuildStatusRequest(1, CRC)));
+        if (gateway) {
+            QTRY_VERIFY_WITH_TIMEOUT(Client && Client->bytesAvailable() >= 8, 5000);
+            Client->disconnectFromHost();
+        } else {
+            Cable.reset();  // the program behind the line ends
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(Link.PortOutages().SinceMs.has_value(), 5000);
+        const exchange::Outages& Down = Link.PortOutages();
+        QVERIFY(Down.Lost);
+        QVERIFY2(Down.Reason.startsWith("COM1 ("), qPrintable(Down.Reason));
+        const QString Why = Down.Reason.section("): ", 1);
+        QVERIFY2(!Why.trimmed().isEmpty(), qPrintable(Down.Reason));
+        QVERIFY2(Why.contains(reason), qPrintable(Down.Reason));
     }
 
     // What a half-duplex adapter without echo suppression hands back: the request, then what
