@@ -42,10 +42,10 @@ QString SystemError(int Error) {
     return QString::fromLocal8Bit(std::strerror(Error));
 }
 
-// Qt SerialPort's reading of a port name: a bare name such as ttyUSB0 lives in /dev.
+// Qt SerialPort's reading of a port name: a bare name such as ttyUSB0 lives in /dev. A name
+// with a slash anywhere is a path, relative to where the program runs ("rig/a.tty").
 QString SystemLocation(const QString& Name) {
-    if (Name.startsWith(QLatin1Char('/')) || Name.startsWith(QLatin1String("./")) ||
-        Name.startsWith(QLatin1String("../"))) {
+    if (Name.contains(QLatin1Char('/'))) {
         return Name;
     }
     return QStringLiteral("/dev/") + Name;

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -492,6 +493,31 @@ private slots:
         QVERIFY2(QRegularExpression(GoodLine).match(Result.Lines[0]).hasMatch(),
                  qPrintable(Result.Lines[0]));
         QVERIFY2(Result.Errors.contains(Filled(Said)), qPrintable(Result.Errors));
+    }
+
+    // A name with a slash is a path, relative to where the program runs: a link in a folder of
+    // the technician's, given as rig/a.tty, is no device under /dev.
+    void aRelativePathToALinkIsAPath_data() {
+        QTest::addColumn<QString>("Name");
+        QTest::newRow("rig/a.tty") << "rig/a.tty";
+        QTest::newRow("./rig/a.tty") << "./rig/a.tty";
+        QTest::newRow("rig/../rig/a.tty") << "rig/../rig/a.tty";
+    }
+
+    void aRelativePathToALinkIsAPath() {
+        QFETCH(QString, Name);
+        QTemporaryDir Here;
+        QVERIFY(QDir(Here.path()).mkdir("rig"));
+        QVERIFY(QFile::link(Cable->DevicePath(), Here.filePath("rig/a.tty")));
+        QProcess Process;
+        Process.setProcessEnvironment(WithoutDisplay());
+        Process.setWorkingDirectory(Here.path());
+        Process.start(QFileInfo(ProgramPath()).absoluteFilePath(), {"--once", "--port", Name});
+        QVERIFY(Process.waitForFinished(30000));
+        const QString Errors = QString::fromUtf8(Process.readAllStandardError());
+        QVERIFY2(Process.exitCode() == 0, qPrintable(Errors));
+        const QString Line = QString::fromUtf8(Process.readAllStandardOutput()).trimmed();
+        QVERIFY2(QRegularExpression(GoodLine).match(Line).hasMatch(), qPrintable(Line));
     }
 
     // Ended from outside while polling until stopped: the exchange in flight finishes, its line
