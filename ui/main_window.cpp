@@ -298,8 +298,12 @@ void MainWindow::SendStatusRequest() {
                                       : 0);
             return;
         }
-        // Otherwise a pulled adapter would greet the technician with this box every 500 ms.
-        StopPolling();
+        // Otherwise a pulled adapter would greet the technician with this box every 500 ms. With
+        // keep-polling on, ticks show no box: the box of a press says that someone is there, and
+        // the polling left running goes on.
+        if (!KeepPolling) {
+            StopPolling();
+        }
         ShowMessage(QStringLiteral("发现硬件故障，请检查对应的串口存在！"));
         return;
     }

@@ -229,6 +229,24 @@ private slots:
         QVERIFY(Rows->size() >= 1 + 5);
     }
 
+    // With keep-polling on and no port, a press of the send button shows its box, for someone
+    // is there, and the polling goes on: the timer runs and the ticks go on trying the port.
+    void aPressWithoutAPortLeavesPollingOn() {
+        Form()->MSComm1->Ports().Map(1, Folder.filePath("no-adapter-yet"));
+        Window->KeepPollingAction()->setChecked(true);
+        Form()->Timer1->setInterval(20);
+        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(Outcomes.size() >= 2, 5000);
+        QTest::mouseClick(Form()->Command3, Qt::LeftButton);
+        QCOMPARE(Boxes, QStringList{QStringLiteral("发现硬件故障，请检查对应的串口存在！")});
+        QVERIFY(Form()->Timer1->isActive());
+        QCOMPARE(Form()->Command2->text(), QStringLiteral("定时器停止"));
+        const std::size_t AfterPress = Outcomes.size();
+        QTRY_VERIFY_WITH_TIMEOUT(Outcomes.size() >= AfterPress + 2, 5000);
+        QCOMPARE(Outcomes.back().End, modbus::ExchangeEnd::NotOpened);
+        QCOMPARE(Boxes.size(), 1);
+    }
+
     // A port lost mid-exchange says why, wherever the reason comes from: a gateway that closes
     // the connection, a device whose far end goes away.
     void aLostPortIsNamed_data() {
