@@ -155,6 +155,36 @@ std::optional<QByteArray> LeadFor(QFile& File) {
     return EndOfLastLine(File, Size);
 }
 
+// The system's limits on a name: 255 bytes between slashes on the file systems in use (ext4,
+// XFS, btrfs, tmpfs, NTFS), and 4096 for the whole path on Linux.
+constexpr qsizetype LongestName = 255;
+constexpr qsizetype LongestPath = 4095;
+
+std::optional<Failure> NameTooLongUnder(const QString& Given, const Rotation& Rotate) {
+    if (Rotate.When == Rotation::Every::Never) {
+        return std::nullopt;  // the given name is tried as it is, and its opening says why
+    }
+    const QString Longest = LongestFileOf(Given, Rotate);
+    const qsizetype Name = QFile::encodeName(QFileInfo(Longest).fileName()).size();
+    const qsizetype Whole = QFile::encodeName(QFileInfo(Longest).absoluteFilePath()).size();
+    if (Name <= LongestName && Whole <= LongestPath) {
+        return std::nullopt;
+    }
+    return MakeFailure(
+        Failure::Kind::CannotOpen,
+        Name > LongestName
+            ? QStringLiteral("File name too long: under this rotation its files are named up to "
+                             "%1, %2 bytes, and a file name may have at most %3")
+                  .arg(QFileInfo(Longest).fileName())
+                  .arg(Name)
+                  .arg(LongestName)
+            : QStringLiteral("File name too long: under this rotation its paths go up to %1 "
+                             "bytes, and a path may have at most %2")
+                  .arg(Whole)
+                  .arg(LongestPath),
+        Given);
+}
+
 // The highest place in the sequence by size that a file of the folder takes; 1 when there is
 // none.
 int HighestInSequence(const QString& Given) {
@@ -188,6 +218,10 @@ std::optional<Failure> Recording::Open(const QString& Path, Rotation Rotate) {
     // Under a rotation the given path names the files without being one of them (by time), yet
     // a directory or a device there is a mistake all the same.
     if (std::optional<Failure> Refused = NoRegularFile(Path)) {
+        return Refused;
+    }
+    // Refused now rather than at a switch hours later, when the recording would stop.
+    if (std::optional<Failure> Refused = NameTooLongUnder(Path, Rotate)) {
         return Refused;
     }
     QString First = Path;

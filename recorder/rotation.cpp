@@ -82,6 +82,20 @@ QString FileOfNumber(const QString& Given, int Number) {
     return Number <= 1 ? Given : WithTag(Given, QString::number(Number));
 }
 
+QString LongestFileOf(const QString& Given, const Rotation& Rotate) {
+    switch (Rotate.When) {
+        case Rotation::Every::Day:
+            return FileOfPeriod(Given, QStringLiteral("2026-12-25"));
+        case Rotation::Every::Hour:
+            return FileOfPeriod(Given, QStringLiteral("2026-12-25T14"));
+        case Rotation::Every::Size:
+            return FileOfNumber(Given, std::numeric_limits<int>::max());
+        case Rotation::Every::Never:
+            break;
+    }
+    return Given;
+}
+
 std::optional<int> NumberOfFile(const QString& Given, const QString& FileName) {
     const QString Base = QFileInfo(Given).fileName();
     if (FileName == Base) {

@@ -322,6 +322,39 @@ TEST_F(RotationFiles, ARunStartedAgainGoesOnAfterTheHighestNumber) {
     }
 }
 
+// A name that only a later file of the rotation would take past the system's limit is refused at
+// the start, with nothing written, rather than at that file's switch, hours later.
+TEST_F(RotationFiles, ANameTheRotationWouldMakeTooLongIsRefusedAtTheStart) {
+    const struct {
+        int BaseLength;  // of "xxx…x" before ".csv"
+        Rotation Rotate;
+        bool Refused;
+    } Cases[] = {
+        {240, Rotation{Every::Size, 1}, false},  // "-2147483647" still fits
+        {241, Rotation{Every::Size, 1}, true},  {240, Rotation{Every::Day, 0}, false},
+        {241, Rotation{Every::Hour, 0}, true},  {251, Rotation{Every::Never, 0}, false},
+    };
+    for (const auto& Each : Cases) {
+        const QString Given = PathOf(QString(Each.BaseLength, QLatin1Char('x')) + ".csv");
+        Recording File;
+        const std::optional<Failure> Failed = File.Open(Given, Each.Rotate);
+        EXPECT_EQ(Failed.has_value(), Each.Refused) << Each.BaseLength;
+        if (Failed) {
+            EXPECT_EQ(Failed->What, Failure::Kind::CannotOpen);
+            EXPECT_TRUE(Failed->Reason.startsWith("File name too long"))
+                << Failed->Reason.toStdString();
+            EXPECT_EQ(Failed->File, Given);
+            EXPECT_TRUE(QDir(Folder.path()).entryList(QDir::Files).isEmpty());
+        } else {
+            EXPECT_EQ(File.Append(RowAt(Local(25, 9, 0, 0), 1)), std::nullopt);
+        }
+        File.Close();
+        for (const QString& Name : QDir(Folder.path()).entryList(QDir::Files)) {
+            QFile::remove(PathOf(Name));
+        }
+    }
+}
+
 // The next file turns out to be something else (not a recording, or a FIFO): the recording stops
 // with the reason, the row that was due goes nowhere, and that file is left as it was.
 TEST_F(RotationFiles, ANextFileThatCannotBeRecordedStopsTheRecording) {
