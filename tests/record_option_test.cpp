@@ -158,6 +158,21 @@ private slots:
         QTest::newRow("--record a directory")
             << QStringList{"--record", Folder.path(), "--rotate", "hourly"} << 1
             << "is a directory, not a regular file.";
+        QTest::newRow("--record and --capture one file")
+            << QStringList{"--record", Csv, "--capture", Csv} << 2
+            << QStringLiteral(
+                   "ardelvane: --record and --capture name the same file, %1; give "
+                   "each its own\n")
+                   .arg(Csv);
+        QTest::newRow("--record and --capture one file under two names")
+            << QStringList{"--once",
+                           "--port",
+                           "pty",
+                           "--capture",
+                           Csv,
+                           "--record",
+                           Folder.path() + "/./missing/../run.csv"}
+            << 2 << "--record and --capture name the same file";
         QTest::newRow("--record in a missing folder")
             << QStringList{"--record", PathOf("missing/run.csv")} << 1
             << "cannot be written (No such file or directory).";
