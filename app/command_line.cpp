@@ -1,5 +1,8 @@
 #include "app/command_line.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <array>
 
 #include "modbus/slave_address.h"
@@ -37,6 +40,18 @@ QString QtOptionName(const QString& Argument) {
     QString Name = Argument.mid(Argument.startsWith(QLatin1String("--")) ? 2 : 1);
     Name = Name.left(Name.indexOf(QLatin1Char('=')));
     return Name;
+}
+
+// Two names of one file: the same path once made absolute and clean, or, for files there
+// already, the same file behind links.
+bool SameFile(const QString& One, const QString& Other) {
+    const QFileInfo First(One);
+    const QFileInfo Second(Other);
+    if (QDir::cleanPath(First.absoluteFilePath()) == QDir::cleanPath(Second.absoluteFilePath())) {
+        return true;
+    }
+    return First.exists() && Second.exists() &&
+           First.canonicalFilePath() == Second.canonicalFilePath();
 }
 
 template <std::size_t Count>
@@ -197,6 +212,13 @@ CommandLine::Outcome CommandLine::Parse(const QStringList& Arguments) {
             return Outcome::UsageError;
         }
         Values.Capture = Parser.value(CaptureOption);
+    }
+    // Checked before either file is touched: each would refuse the other's header, after the
+    // first had written its own.
+    if (Values.Record && Values.Capture && SameFile(*Values.Record, *Values.Capture)) {
+        ErrorText = tr("--record and --capture name the same file, %1; give each its own")
+                        .arg(*Values.Capture);
+        return Outcome::UsageError;
     }
     return ParseHeadless() ? Outcome::Run : Outcome::UsageError;
 }

@@ -9,7 +9,7 @@ namespace app {
 // scan found a device; help or version was printed.
 inline constexpr int Done = 0;
 // No window could be shown; an exchange was not good; a scan found nothing; a file given for
-// writing was refused.
+// writing was refused; standard output could not be written.
 inline constexpr int NotDone = 1;
 inline constexpr int UsageError = 2;
 // A run without a window could not open its port.

@@ -7,17 +7,24 @@
 
 #include <cstdio>
 
+#include "app/standard_output.h"
 #include "app/termination_signals.h"
 #include "link/poller.h"
 #include "modbus/crc_register.h"
 #include "recorder/outcome_row.h"
 #include "recorder/recording.h"
 #include "recorder/recording_texts.h"
+#include "serial/port_map.h"
 #include "serial/serial_port.h"
 #include "traffic/traffic_log.h"
+#include "ui/port_choice.h"
 
 namespace app {
 namespace {
+
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(app::HeadlessPoll)
+};
 
 void Print(std::FILE* Stream, const QString& Line) {
     std::fputs(qUtf8Printable(Line + QLatin1Char('\n')), Stream);
@@ -80,9 +87,8 @@ public:
     explicit HeadlessPoll(const Choices& Chosen) : Chosen(Chosen) {
         if (!Chosen.Port.isEmpty()) {
             Link.Port()->Ports().Map(Chosen.UseCom, Chosen.Port);
-        } else if (const QString& Mapped = Chosen.UseCom == 1 ? Chosen.Com1 : Chosen.Com2;
-                   !Mapped.isEmpty()) {
-            Link.Port()->Ports().Map(Chosen.UseCom, Mapped);
+        } else {
+            MapAsTheWindowDoes();
         }
         Ticks.setInterval(Chosen.IntervalMs);
         connect(&Ticks, &QTimer::timeout, this, &HeadlessPoll::Tick);
@@ -117,12 +123,12 @@ public:
                 return NotDone;
             }
         }
+        // Running before the first tick, so that a first tick which ends at once (a port not
+        // there yet, in a run left alone) is not taken for the last one.
+        Ticks.start();
         Tick();
         if (Status == PortNotOpened) {
             return Status;
-        }
-        if (!Stopping) {
-            Ticks.start();
         }
         if (Link.ExchangeOpen() || Ticks.isActive()) {
             QCoreApplication::exec();
@@ -132,6 +138,29 @@ public:
     }
 
 private:
+    // Com1 or Com2 as the window maps it at a start: the command line's --com1/--com2, else the
+    // Port menu's kept choice, else the port's default device. Which one it is goes to standard
+    // error, since a script's author cannot see the menu.
+    void MapAsTheWindowDoes() {
+        const int Com = Chosen.UseCom;
+        QString Said;
+        if (const QString& Mapped = Com == 1 ? Chosen.Com1 : Chosen.Com2; !Mapped.isEmpty()) {
+            Link.Port()->Ports().Map(Com, Mapped);
+            Said = Texts::tr("Com%1 is %2, as --com%1 maps it").arg(Com).arg(Mapped);
+        } else if (const std::optional<QString> Kept = ui::KeptDevice(Com)) {
+            Link.Port()->Ports().Map(Com, *Kept);
+            Said = Texts::tr("Com%1 is %2, as the Port menu keeps it").arg(Com).arg(*Kept);
+        } else {
+            Said = Texts::tr("Com%1 is %2, its default device")
+                       .arg(Com)
+                       .arg(serial::PortMap::DefaultDevice(Com));
+        }
+        Print(stderr, QStringLiteral("ardelvane: ") + Said);
+    }
+
+    // A run given a recording is a run left alone, as in the window.
+    bool KeepsPolling() const { return Chosen.Unattended || Chosen.Record.has_value(); }
+
     void Tick() {
         if (Chosen.Exchanges.value_or(0) > 0 && Sent >= *Chosen.Exchanges) {
             Ticks.stop();
@@ -141,10 +170,13 @@ private:
         const QString Settings =
             Chosen.Baud == 9600 ? QStringLiteral("9600,n,8,1") : QStringLiteral("4800,n,8,1");
         if (!Link.Prepare(Chosen.UseCom, Settings)) {
-            if (Chosen.Unattended) {
+            if (KeepsPolling()) {
                 // Left alone, the run goes on: the tick is an exchange of its own, and the next
                 // one opens the port again by its name.
                 ++Sent;
+                if (Chosen.Exchanges.value_or(0) > 0 && Sent >= *Chosen.Exchanges) {
+                    Ticks.stop();
+                }
                 Link.ReportNotOpened(Chosen.Address);
                 return;
             }
@@ -162,7 +194,19 @@ private:
     }
 
     void Finished(const exchange::ExchangeOutcome& Outcome) {
-        Print(stdout, Chosen.Json ? JsonLine(Outcome) : TextLine(Outcome));
+        if (!OutputLost) {
+            if (const std::optional<QString> Failed =
+                    WriteOutputLine(Chosen.Json ? JsonLine(Outcome) : TextLine(Outcome))) {
+                // The exchange is still recorded; the run ends once it is idle, port released.
+                OutputLost = true;
+                Print(stderr, QStringLiteral("ardelvane: ") +
+                                  Texts::tr("standard output cannot be written (%1); the run ends")
+                                      .arg(*Failed));
+                Status = NotDone;
+                Stopping = true;
+                Ticks.stop();
+            }
+        }
         if (!Outcome.IsGood() && Status == Done) {
             Status = NotDone;
         }
@@ -202,11 +246,13 @@ private:
     int Sent = 0;
     int Status = Done;
     bool Stopping = false;
+    bool OutputLost = false;
 };
 
 }  // namespace
 
 int PollWithoutWindow(const Choices& Chosen) {
+    TakeBrokenPipeAsWriteError();
     HeadlessPoll Run(Chosen);
     return Run.Run();
 }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "app/standard_output.h"
 #include "app/termination_signals.h"
 #include "link/exchange_outcome.h"
 #include "link/scanner.h"
@@ -71,6 +72,7 @@ QString FindingJson(const QString& Port, const exchange::ScanFinding& Finding) {
     exchange::ExchangeOutcome Outcome;
     Outcome.End = modbus::ExchangeEnd::Judged;
     Outcome.Check = Finding.Check;
+    Outcome.Echo = Finding.Echo;
     Object.insert(QStringLiteral("verdict"), Finding.What == exchange::ScanFinding::Kind::Garbled
                                                  ? QStringLiteral("garbled")
                                                  : exchange::VerdictWords(Outcome, false));
@@ -101,9 +103,21 @@ int RunScan(const ScanRequest& Request) {
                      [&Scanner] { Scanner.Cancel(); });
 
     int Status = NotDone;
+    bool OutputLost = false;
+    TakeBrokenPipeAsWriteError();
     QObject::connect(
         &Scanner, &exchange::Scanner::Found, &Scanner, [&](const exchange::ScanFinding& Finding) {
-            Print(stdout, Request.Json ? FindingJson(Request.Port, Finding) : FindingLine(Finding));
+            if (OutputLost) {
+                return;
+            }
+            if (const std::optional<QString> Failed = WriteOutputLine(
+                    Request.Json ? FindingJson(Request.Port, Finding) : FindingLine(Finding))) {
+                OutputLost = true;
+                Print(stderr, QStringLiteral("ardelvane: ") +
+                                  Texts::tr("standard output cannot be written (%1); the run ends")
+                                      .arg(*Failed));
+                Scanner.Cancel();
+            }
         });
     QObject::connect(
         &Scanner, &exchange::Scanner::Finished, &Scanner,
@@ -121,7 +135,7 @@ int RunScan(const ScanRequest& Request) {
                       QStringLiteral("ardelvane: %1: %2").arg(Request.Port, Summary.Failure));
                 Status = PortNotOpened;
             } else {
-                Status = Summary.DevicesFound > 0 ? Done : NotDone;
+                Status = Summary.DevicesFound > 0 && !OutputLost ? Done : NotDone;
             }
             QCoreApplication::exit(Status);
         });

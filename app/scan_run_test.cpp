@@ -89,6 +89,30 @@ private slots:
         QVERIFY2(Result.Errors.contains("devices found: 1"), qPrintable(Result.Errors));
     }
 
+    // A finding that cannot reach standard output ends the scan there, with a message and a
+    // status that says nothing was delivered.
+    void aFindingThatCannotBeWrittenEndsTheScan() {
+        ScanDeviceSetup Setup;
+        Setup.Address = 17;
+        Setup.Baud = 9600;
+        ScanDevice Device(Cable->MasterFd(), Setup);
+        QProcess Process;
+        Process.setProcessEnvironment(WithoutDisplay());
+        Process.setStandardOutputFile("/dev/full");
+        Process.start(ProgramPath(), {"--scan", "--port", Cable->DevicePath(), "--baud", "9600",
+                                      "--address", "1-247", "--parity", "none"});
+        QVERIFY(Process.waitForFinished(60000));
+        QCOMPARE(Process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(Process.exitCode(), 1);
+        const QString Errors = QString::fromUtf8(Process.readAllStandardError());
+        QVERIFY2(Errors.contains("standard output cannot be written (No space left on device)"),
+                 qPrintable(Errors));
+        const QRegularExpressionMatch Tries =
+            QRegularExpression(R"((\d+) of (\d+) tries)").match(Errors);
+        QVERIFY2(Tries.hasMatch(), qPrintable(Errors));
+        QVERIFY2(Tries.captured(1).toInt() < Tries.captured(2).toInt(), qPrintable(Errors));
+    }
+
     void printsJsonLines() {
         ScanDeviceSetup Setup;
         Setup.Address = 17;

@@ -24,6 +24,11 @@ public:
         });
         QObject::connect(&Socket, &QTcpSocket::errorOccurred, &Socket,
                          [this](QAbstractSocket::SocketError Error) {
+                             // A close or a reset by the gateway is told by the end of the
+                             // connection that follows, in the line's own words.
+                             if (Error == QAbstractSocket::RemoteHostClosedError) {
+                                 return;
+                             }
                              if (Told.Failed) {
                                  Told.Failed(ConnectionFailure(Error, {}).Error);
                              }

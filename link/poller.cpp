@@ -191,6 +191,7 @@ void Poller::PortEvent() {
     if (SerialPort->CommEvent() == serial::comEvPortLost) {
         // A device lost between exchanges is told by the next opening; only an exchange it cut
         // short is one that failed.
+        Down.Reason = SerialPort->LossText();
         PortDown(/*Lost=*/true);
         if (ExchangeOpen()) {
             Finish(modbus::ExchangeEnd::PortLost, {}, std::nullopt);

@@ -29,6 +29,12 @@ bool WholeFrame(const QByteArray& Bytes) {
            modbus::HasValidCRC(View.first(modbus::StatusReplyLength));
 }
 
+// An adapter that hands back what it sends (half-duplex RS-485 without echo suppression) puts the
+// request before the reply; the poller judges what comes behind it, and so does the scan.
+bool StartsWithEcho(const QByteArray& Received, const QByteArray& Request) {
+    return !Request.isEmpty() && Received.size() >= Request.size() && Received.startsWith(Request);
+}
+
 QString Readings(const modbus::StatusReply& Reply) {
     const auto Reading = [](std::uint16_t Raw) {
         return QString::fromStdString(modbus::FormatReading(Raw, "."));
@@ -58,6 +64,7 @@ QString FindingWords(const ScanFinding& Finding) {
     Outcome.End = modbus::ExchangeEnd::Judged;
     Outcome.Check = Finding.Check;
     Outcome.ResponseMs = Finding.ResponseMs;
+    Outcome.Echo = Finding.Echo;
     QString Words = TranslatedVerdictWords(Outcome);
     if (Finding.Reply) {
         Words += QStringLiteral(": ") + Readings(*Finding.Reply);
@@ -201,7 +208,10 @@ void Scanner::BytesArrived() {
     LastArrivalNs = Clock.nsecsElapsed();
     // A line that never falls silent is judged once a try's wait has passed twice over.
     const bool Overlong = LastArrivalNs - WrittenAtNs > 2 * (WaitEndsNs - WrittenAtNs);
-    if (WholeFrame(Received) || Overlong) {
+    const QByteArray Echo = RequestOf(Tries[Index].Address);
+    const bool WholeBehindEcho =
+        StartsWithEcho(Received, Echo) && WholeFrame(Received.mid(Echo.size()));
+    if (WholeFrame(Received) || WholeBehindEcho || Overlong) {
         Timer.stop();
         Judge();
         return;
@@ -209,9 +219,13 @@ void Scanner::BytesArrived() {
     Now = State::Receiving;
     // Never less than the line's floor: a USB adapter hands a reply over in pieces up to 16 ms
     // apart, a gateway in segments as it likes, and a pause between two is not the end of it.
-    const nanoseconds Silence = std::max<nanoseconds>(
+    nanoseconds Silence = std::max<nanoseconds>(
         std::chrono::milliseconds(Port.ReplySilenceFloorMs()),
         modbus::FrameSilence(static_cast<std::uint32_t>(Tries[Index].Baud), BitsPerScanCharacter));
+    if (Received == Echo) {
+        // The echo comes at once; the device behind it has the try's whole turnaround still.
+        Silence = std::max(Silence, nanoseconds(WaitEndsNs - LastArrivalNs));
+    }
     Timer.start(CeilMs(Silence));
 }
 
@@ -247,12 +261,20 @@ void Scanner::Judge() {
     Finding.Try = Try;
     Finding.Address = Try.Address;
     Finding.ResponseMs = MillisecondsSinceWritten(LastArrivalNs);
-    Finding.Check = modbus::CheckStatusReply(View, Try.Address);
+    Finding.Echo = StartsWithEcho(Received, RequestOf(Try.Address));
+    const std::span<const std::uint8_t> Reply =
+        Finding.Echo ? View.subspan(modbus::RequestFrame{}.size()) : View;
+    Finding.Check = modbus::CheckStatusReply(Reply, Try.Address);
     Finding.Bytes = Received;
+    if (Finding.Echo && Reply.empty()) {
+        // The request handed back and nothing behind it: no device answered this try.
+        Next(Try);
+        return;
+    }
     switch (Finding.Check.Verdict) {
         case modbus::ReplyVerdict::Good:
         case modbus::ReplyVerdict::GoodWithExtra:
-            Finding.Reply = modbus::DecodeStatusReply(View);
+            Finding.Reply = modbus::DecodeStatusReply(Reply);
             break;
         case modbus::ReplyVerdict::Exception:
         case modbus::ReplyVerdict::WrongFunction:
@@ -269,6 +291,15 @@ void Scanner::Judge() {
             break;
     }
     Report(std::move(Finding));
+    Next(Try);
+}
+
+QByteArray Scanner::RequestOf(std::uint8_t Address) {
+    const modbus::RequestFrame Frame = modbus::BuildStatusRequest(Address, CRC);
+    return QByteArray(reinterpret_cast<const char*>(Frame.data()), Frame.size());
+}
+
+void Scanner::Next(const ScanTry& Try) {
     ++Index;
     if (!Active) {
         return;

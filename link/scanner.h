@@ -39,6 +39,8 @@ struct ScanFinding {
     modbus::ReplyCheck Check;  // as the address asked judges it
     std::optional<modbus::StatusReply> Reply;  // for a good reply
     QByteArray Bytes;
+    // The line handed back the request before the reply (an adapter's echo): judged behind it.
+    bool Echo = false;
 
     bool IsDevice() const { return What != Kind::Garbled; }
     // A device the form can poll: found at 4800 or 9600 baud without parity.
@@ -102,6 +104,10 @@ private:
     void TimerExpired();
     void Judge();
     void Report(ScanFinding Finding);
+    // After a try is judged: the pause between frames, then the next try.
+    void Next(const ScanTry& Try);
+    // The request of a try as it goes on the line, to know its echo.
+    QByteArray RequestOf(std::uint8_t Address);
     void Finish(const QString& Failure = {});
     double MillisecondsSinceWritten(qint64 AtNs) const;
 

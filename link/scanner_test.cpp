@@ -404,6 +404,52 @@ private slots:
         QCOMPARE(Findings[1].Try.Baud, 9600);
     }
 
+    // Behind an adapter that echoes every request, the device is found as the poller finds it,
+    // its reply judged behind the echo, and the echo named; a try the device does not answer is
+    // no finding, though its echo came. The device may take longer than the line's silence
+    // after the echo: it has its whole turnaround.
+    void aDeviceIsFoundBehindAnEcho_data() {
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("refuses");
+        QTest::newRow("a quick device") << 0 << false;
+        QTest::newRow("a device slower than the silence") << 80 << false;
+        QTest::newRow("an exception behind the echo") << 0 << true;
+    }
+
+    void aDeviceIsFoundBehindAnEcho() {
+        QFETCH(int, delayMs);
+        QFETCH(bool, refuses);
+        ScanDeviceSetup Setup;
+        Setup.Address = 17;
+        Setup.Baud = 9600;
+        Setup.Echoes = true;
+        Setup.DelayMs = delayMs;
+        Setup.Refuses = refuses;
+        ScanDevice Device(Cable->MasterFd(), Setup);
+
+        const auto [Findings, Summary] = Scan(Narrowed({4800, 9600}, 16, 18, {ScanParity::None}));
+        QCOMPARE(Summary.TriesMade, 6);
+        QCOMPARE(Findings.size(), 1);
+        QCOMPARE(Summary.DevicesFound, 1);
+        const ScanFinding& Found = Findings.front();
+        QCOMPARE(Found.What, ScanFinding::Kind::Reply);
+        QCOMPARE(int(Found.Address), 17);
+        QCOMPARE(Found.Try.Baud, 9600);
+        QVERIFY(Found.Echo);
+        if (refuses) {
+            QCOMPARE(Found.Check.Verdict, modbus::ReplyVerdict::Exception);
+            QVERIFY2(
+                FindingWords(Found).startsWith("Exception 02: illegal data address (echo removed)"),
+                qPrintable(FindingWords(Found)));
+        } else {
+            QCOMPARE(Found.Check.Verdict, modbus::ReplyVerdict::Good);
+            QVERIFY(Found.Reply);
+            QCOMPARE(Found.Reply->PhaseA, 234);
+            QVERIFY2(FindingWords(Found).contains(" (echo removed): A 23.4 · B 23.5"),
+                     qPrintable(FindingWords(Found)));
+        }
+    }
+
     // A device slower than the turnaround answers into the next try; its frame names it.
     void aLateReplyNamesItsDevice() {
         ScanDeviceSetup Setup;

@@ -49,7 +49,7 @@ std::size_t LogLines::LineLength(std::size_t Line) const {
         return Texts[Start(Word)].size();
     }
     std::size_t Length = 0;
-    const auto First = Bytes.begin() + static_cast<std::ptrdiff_t>(Start(Word));
+    const auto First = FirstByte(Word);
     std::for_each(First, First + static_cast<std::ptrdiff_t>(Count(Word)),
                   [&Length](std::uint8_t Byte) { Length += ByteTextLength(Byte); });
     return Length;
@@ -60,7 +60,7 @@ std::u16string LogLines::LineText(std::size_t Line) const {
     if (IsText(Word)) {
         return Texts[Start(Word)];
     }
-    const auto First = Bytes.begin() + static_cast<std::ptrdiff_t>(Start(Word));
+    const auto First = FirstByte(Word);
     const std::vector<std::uint8_t> LineBytes(First,
                                               First + static_cast<std::ptrdiff_t>(Count(Word)));
     std::u16string Text;
@@ -118,12 +118,12 @@ void LogLines::AppendBytes(std::span<const std::uint8_t> NewBytes) {
             AppendToLastText(Value);
             continue;
         }
-        if (Start(Word) + Count(Word) != Bytes.size()) {
+        if (Start(Word) + Count(Word) != BytesEnd()) {
             // The lines after this one were edited away; its bytes move to the end to grow there.
-            const auto First = Bytes.begin() + static_cast<std::ptrdiff_t>(Start(Word));
+            const auto First = FirstByte(Word);
             const std::vector<std::uint8_t> Kept(First,
                                                  First + static_cast<std::ptrdiff_t>(Count(Word)));
-            Word = ByteLine(Bytes.size(), Count(Word));
+            Word = ByteLine(BytesEnd(), Count(Word));
             Bytes.insert(Bytes.end(), Kept.begin(), Kept.end());
         }
         Bytes.push_back(Byte);
@@ -169,7 +169,7 @@ void LogLines::AppendText(std::u16string_view Text) {
 }
 
 void LogLines::StartLine() {
-    Lines.push_back(ByteLine(Bytes.size(), 0));
+    Lines.push_back(ByteLine(BytesEnd(), 0));
     LastLength = 0;
     ++Characters;
 }
@@ -177,11 +177,49 @@ void LogLines::StartLine() {
 void LogLines::Clear() {
     Lines.clear();
     Bytes.clear();
+    BytesDropped = 0;
     Texts.clear();
     FreeTexts.clear();
     Lines.push_back(ByteLine(0, 0));
     Characters = 0;
     LastLength = 0;
+}
+
+std::size_t LogLines::OldestOverLimits() const {
+    if (Lines.size() <= Bounds.MaxLines && Bytes.size() <= Bounds.MaxBytes) {
+        return 0;
+    }
+    const std::size_t LinesWanted = Bounds.MaxLines - Bounds.MaxLines / 8;
+    const std::size_t BytesWanted = Bounds.MaxBytes - Bounds.MaxBytes / 8;
+    std::size_t Oldest = 0;
+    std::uint64_t Freed = 0;  // bytes before the end of the last byte line counted
+    while (Oldest + 1 < Lines.size() &&
+           (Lines.size() - Oldest > LinesWanted || Bytes.size() - Freed > BytesWanted)) {
+        const std::uint64_t Word = Lines[Oldest];
+        if (!IsText(Word)) {
+            Freed = std::max(Freed, Start(Word) + Count(Word) - BytesDropped);
+        }
+        ++Oldest;
+    }
+    return Oldest;
+}
+
+void LogLines::DropOldest(std::size_t Oldest) {
+    Oldest = std::min(Oldest, Lines.size() - 1);
+    std::uint64_t Freed = 0;
+    for (std::size_t Line = 0; Line < Oldest; ++Line) {
+        const std::uint64_t Word = Lines[Line];
+        Characters -= LineLength(Line) + 1;
+        if (!IsText(Word)) {
+            // Byte lines keep their bytes in their own order, so whatever lies before the end of
+            // a dropped line's bytes (its own, or those of lines edited away) is no line's now.
+            Freed = std::max(Freed, Start(Word) + Count(Word) - BytesDropped);
+        }
+        FreeLine(Word);
+    }
+    Lines.erase(Lines.begin(), Lines.begin() + static_cast<std::ptrdiff_t>(Oldest));
+    Bytes.erase(Bytes.begin(), Bytes.begin() + static_cast<std::ptrdiff_t>(Freed));
+    BytesDropped += Freed;
 }
 
 LogPosition LogLines::End() const {

@@ -21,6 +21,15 @@ namespace logview {
 // fits in this many characters; a reply of even a hundred bytes takes a tenth of it.
 inline constexpr std::ptrdiff_t MaxLogLineLength = 4096;
 
+// How much the log holds before its oldest lines go. Polling every 500 ms makes 172,800 lines a
+// day, so the lines last ten weeks (about 290 MB at 24 bytes a line); the bytes, enough for
+// those lines' replies, bound a line that babbles without a pause, whose lines are full
+// (MaxLogLineLength) and would otherwise grow the window by hundreds of kilobytes a second.
+struct LogLimits {
+    std::size_t MaxLines = 12'000'000;
+    std::size_t MaxBytes = std::size_t{192} << 20;  // bytes read and kept for byte lines
+};
+
 // A place in the log: a line and a character of its text (0 is before the first).
 struct LogPosition {
     std::size_t Line = 0;
@@ -60,8 +69,16 @@ public:
     std::size_t OffsetOf(LogPosition Position) const;
     LogPosition PositionAt(std::size_t Offset) const;
 
-    // Bytes held for byte lines (lines edited away leave theirs until the log is cleared).
+    // Bytes held for byte lines (lines edited away leave theirs until the lines before them go).
     std::size_t StoredBytes() const { return Bytes.size(); }
+
+    const LogLimits& Limits() const { return Bounds; }
+    void SetLimits(LogLimits Limits) { Bounds = Limits; }
+    // How many of the oldest lines must go for the log to be within its limits again: none while
+    // it is, and else enough to bring it to seven eighths of them, so that the lines shift once
+    // in a while rather than at every append. The last line, where appends go, always stays.
+    std::size_t OldestOverLimits() const;
+    void DropOldest(std::size_t Oldest);
 
 private:
     // One word a line. Bit 63 marks a text line, whose bits 0-46 index Texts; a byte line keeps
@@ -77,6 +94,10 @@ private:
     static std::uint64_t Start(std::uint64_t Word) { return Word & StartMask; }
     static std::uint64_t Count(std::uint64_t Word) { return (Word & ~TextBit) >> CountShift; }
     static bool IsText(std::uint64_t Word) { return (Word & TextBit) != 0; }
+    std::deque<std::uint8_t>::const_iterator FirstByte(std::uint64_t Word) const {
+        return Bytes.begin() + static_cast<std::ptrdiff_t>(Start(Word) - BytesDropped);
+    }
+    std::uint64_t BytesEnd() const { return BytesDropped + Bytes.size(); }
 
     std::uint64_t NewTextLine(std::u16string Text);
     void FreeLine(std::uint64_t Word);
@@ -84,7 +105,11 @@ private:
     void AppendToLastText(std::u16string_view Text);
 
     std::deque<std::uint64_t> Lines;
+    // The bytes of byte lines, in the order of their lines; a line's start counts from the first
+    // byte the log ever held, and BytesDropped of them have gone with the oldest lines.
     std::deque<std::uint8_t> Bytes;
+    std::uint64_t BytesDropped = 0;
+    LogLimits Bounds;
     std::vector<std::u16string> Texts;
     std::vector<std::uint64_t> FreeTexts;
     std::size_t Characters = 0;

@@ -190,10 +190,48 @@ bool LogView::AtBottom() const {
 template <typename Change>
 void LogView::Append(Change&& Make) {
     const bool Following = AtBottom();
-    const LogPosition Before = Store.End();
-    const std::size_t Characters = Store.CharacterCount();
+    const int Top = verticalScrollBar()->value();
+    LogPosition Before = Store.End();
+    std::size_t Characters = Store.CharacterCount();
     Make();
+    const std::size_t Gone = DropOldestOverLimits(Before, Characters);
     AfterAppend(Following, Before, Characters);
+    if (Gone > 0) {
+        // The rows in view stay in view, unless the view was following the end.
+        if (!Following) {
+            verticalScrollBar()->setValue(static_cast<int>(std::max<long long>(
+                0, static_cast<long long>(Top) - static_cast<long long>(Gone))));
+        }
+        viewport()->update();
+        emit OldestDropped(Dropped);
+    }
+}
+
+std::size_t LogView::DropOldestOverLimits(LogPosition& OldEnd, std::size_t& OldCharacters) {
+    const std::size_t Oldest = Store.OldestOverLimits();
+    if (Oldest == 0) {
+        return 0;
+    }
+    const QString Removed =
+        QAccessible::isActive() ? ToQString(Store.Text({}, {Oldest, 0})) : QString();
+    const std::size_t Before = Store.CharacterCount();
+    Store.DropOldest(Oldest);
+    const std::size_t Gone = Before - Store.CharacterCount();
+    const auto Moved = [Oldest](LogPosition& Position) {
+        Position = Position.Line >= Oldest ? LogPosition{Position.Line - Oldest, Position.Column}
+                                           : LogPosition{};
+    };
+    Moved(Caret);
+    Moved(Anchor);
+    Moved(OldEnd);
+    OldCharacters = OldCharacters > Gone ? OldCharacters - Gone : 0;
+    Dropped += Oldest;
+    AnnounceRemoved(0, Removed);
+    return Oldest;
+}
+
+void LogView::SetLimits(LogLimits Limits) {
+    Store.SetLimits(Limits);
 }
 
 void LogView::AppendBytes(std::span<const std::uint8_t> Bytes) {
@@ -238,6 +276,7 @@ void LogView::AfterAppend(bool WasFollowing, LogPosition OldEnd, std::size_t Old
 void LogView::clear() {
     const QString Removed = QAccessible::isActive() ? toPlainText() : QString();
     Store.Clear();
+    Dropped = 0;
     Caret = Anchor = {};
     WantedX = -1;
     Widest = 0;

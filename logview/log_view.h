@@ -41,6 +41,11 @@ public:
     int blockCount() const { return static_cast<int>(Store.LineCount()); }
 
     const LogLines& Lines() const { return Store; }
+    // Past its limits the log lets its oldest lines go (LogLines::OldestOverLimits); below them
+    // it keeps every line.
+    void SetLimits(LogLimits Limits);
+    // Lines let go since the log was made or last emptied.
+    std::size_t DroppedLines() const { return Dropped; }
     LogPosition CaretPosition() const { return Caret; }
     LogPosition AnchorPosition() const { return Anchor; }
     bool HasSelection() const { return Caret != Anchor; }
@@ -58,6 +63,11 @@ public:
     QMenu* CreateContextMenu();
     // The colours the text is drawn in now: disabled, or as the window is active or not.
     QPalette::ColorGroup DrawnColorGroup() const;
+
+signals:
+    // The oldest lines went for the first time since the log was made or emptied, and each time
+    // after: `Total` lines in all.
+    void OldestDropped(qulonglong Total);
 
 protected:
     bool event(QEvent* Event) override;
@@ -96,6 +106,9 @@ private:
     template <typename Change>
     void Append(Change&& Make);
     void AfterAppend(bool WasFollowing, LogPosition OldEnd, std::size_t OldCharacters);
+    // Lets the oldest lines go when the log is past its limits; what points into the log moves
+    // with its lines. The number of lines that went.
+    std::size_t DropOldestOverLimits(LogPosition& OldEnd, std::size_t& OldCharacters);
     void EnsureCaretVisible();
     void UpdateRows(std::size_t First, std::size_t Last);
 
@@ -118,6 +131,7 @@ private:
     void NotifyCaretMoved() const;
 
     LogLines Store;
+    std::size_t Dropped = 0;
     LogPosition Caret;
     LogPosition Anchor;
     // Up and down keep the caret near the column it started in.

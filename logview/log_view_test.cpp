@@ -47,6 +47,10 @@ QString LogText(const QByteArray& Bytes) {
     return Text;
 }
 
+QString ToText(const std::u16string& Text) {
+    return QString::fromStdU16String(Text);
+}
+
 LogPosition ParsePosition(const QString& Text) {
     const QStringList Parts = Text.split('.');
     return {Parts[0].toULongLong(), Parts[1].toULongLong()};
@@ -455,6 +459,74 @@ private slots:
         for (const QString& Line : Lines) {
             QVERIFY(Line.isEmpty() || Line.endsWith(' ') || Line.startsWith('x'));
         }
+    }
+
+    // Past its limits the log lets its oldest lines go, in lines and in bytes alike, keeps the
+    // newest exactly as read, and moves the caret, the selection and the view with their lines;
+    // below them it keeps every line. The view says each drop, with the lines gone in all.
+    void aLogPastItsLimitsDropsItsOldestLines_data() {
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<int>("maxBytes");
+        QTest::addColumn<int>("replies");
+        QTest::addColumn<bool>("drops");
+        QTest::newRow("below the limits") << 400 << 15 * 400 << 399 << false;
+        QTest::newRow("past the lines") << 200 << (1 << 30) << 0 << true;
+        QTest::newRow("past the bytes") << 100000 << 15 * 100 << 0 << true;
+    }
+
+    void aLogPastItsLimitsDropsItsOldestLines() {
+        QFETCH(int, maxLines);
+        QFETCH(int, maxBytes);
+        QFETCH(int, replies);
+        QFETCH(bool, drops);
+        LogView* Log = View.get();
+        Log->SetLimits({std::size_t(maxLines), std::size_t(maxBytes)});
+        QList<qulonglong> Said;
+        connect(Log, &LogView::OldestDropped, this, [&Said](qulonglong Total) { Said << Total; });
+        const int Count = drops ? 3 * std::min(maxLines, maxBytes / 15) : replies;
+        QStringList Written{QString()};
+        for (int Line = 0; Line < Count; ++Line) {
+            QByteArray Reply = TypicalReply();
+            Reply[3] = static_cast<char>(Line % 256);  // each line its own
+            Reply[4] = static_cast<char>(Line / 256);
+            Log->StartLine();
+            Log->AppendBytes(Reply);
+            Written << LogText(Reply);
+            if (Line == Count - 10) {
+                Log->SetCaretPosition({Log->Lines().LineCount() - 1, 3});
+                Log->SetCaretPosition({Log->Lines().LineCount() - 1, 8}, true);
+            }
+        }
+        const logview::LogLines& Lines = Log->Lines();
+        QVERIFY(Lines.LineCount() <= std::size_t(maxLines));
+        QVERIFY(Lines.StoredBytes() <= std::size_t(maxBytes));
+        QCOMPARE(Log->toPlainText(), Written.mid(Written.size() - Log->blockCount()).join('\n'));
+        QCOMPARE(Lines.CharacterCount(), std::size_t(Log->toPlainText().size()));
+        QCOMPARE(Log->DroppedLines() + Lines.LineCount(), std::size_t(Written.size()));
+        QCOMPARE(Said.empty(), !drops);
+        if (!drops) {
+            return;
+        }
+        QCOMPARE(Said.back(), qulonglong(Log->DroppedLines()));
+        QVERIFY(std::is_sorted(Said.begin(), Said.end()));
+        QVERIFY2(Said.size() < Count / 10, "lines go in batches, not one an append");
+        // The selection still holds the text it was made on.
+        const QString Chosen = Log->selectedText();
+        QCOMPARE(Chosen, Written[Count - 10 + 1].mid(3, 5));
+        // A view scrolled up to read keeps its rows as lines go below them.
+        QScrollBar* Bar = Log->verticalScrollBar();
+        Bar->setValue(Bar->maximum() - 20);
+        const QString Shown = ToText(Lines.LineText(std::size_t(Bar->value())));
+        const qulonglong DroppedBefore = Said.back();
+        for (int Line = 0; Line < maxLines + maxBytes / 15; ++Line) {
+            Log->StartLine();
+            Log->AppendBytes(QByteArray("\x07"));
+            if (Log->DroppedLines() != DroppedBefore) {
+                break;
+            }
+        }
+        QVERIFY(Log->DroppedLines() > DroppedBefore);
+        QCOMPARE(ToText(Lines.LineText(std::size_t(Bar->value()))), Shown);
     }
 
     // Text1's size at 96 dpi shows six rows of the log, as it was drawn: the sixth row's digits

@@ -1,7 +1,10 @@
 #include "recorder/recording.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -103,6 +106,23 @@ std::optional<Failure> NoRegularFile(const QString& Path) {
     return Refused;
 }
 
+// What ends the file's last line, so that the next row starts a line of its own: nothing after
+// an LF, the LF alone after a bare CR, CRLF after anything else (a note appended without a line
+// end, a row torn inside).
+std::optional<QByteArray> EndOfLastLine(QFile& File, qint64 Size) {
+    if (Size == 0) {
+        return QByteArray();
+    }
+    if (!File.seek(Size - 1)) {
+        return std::nullopt;
+    }
+    const QByteArray Last = File.read(1);
+    if (Last == "\n") {
+        return QByteArray();
+    }
+    return Last == "\r" ? QByteArrayLiteral("\n") : QByteArrayLiteral("\r\n");
+}
+
 // What must come before the next row for the file to be a whole recording: the header, or what
 // is missing of it, in a file emptied or torn inside it; the end of a torn last line (the LF
 // alone after a bare CR). Nothing when the file is not a recording of ours.
@@ -132,14 +152,52 @@ std::optional<QByteArray> LeadFor(QFile& File) {
     if (First != Header.chopped(2)) {
         return std::nullopt;
     }
-    if (!File.seek(Size - 1)) {
+    return EndOfLastLine(File, Size);
+}
+
+// The system's limits on a name: 255 bytes between slashes on the file systems in use (ext4,
+// XFS, btrfs, tmpfs, NTFS), and 4096 for the whole path on Linux.
+constexpr qsizetype LongestName = 255;
+constexpr qsizetype LongestPath = 4095;
+
+std::optional<Failure> NameTooLongUnder(const QString& Given, const Rotation& Rotate) {
+    if (Rotate.When == Rotation::Every::Never) {
+        return std::nullopt;  // the given name is tried as it is, and its opening says why
+    }
+    const QString Longest = LongestFileOf(Given, Rotate);
+    const qsizetype Name = QFile::encodeName(QFileInfo(Longest).fileName()).size();
+    const qsizetype Whole = QFile::encodeName(QFileInfo(Longest).absoluteFilePath()).size();
+    if (Name <= LongestName && Whole <= LongestPath) {
         return std::nullopt;
     }
-    const QByteArray Last = File.read(1);
-    if (Last == "\n") {
-        return QByteArray();
+    return MakeFailure(
+        Failure::Kind::CannotOpen,
+        Name > LongestName
+            ? QStringLiteral("File name too long: under this rotation its files are named up to "
+                             "%1, %2 bytes, and a file name may have at most %3")
+                  .arg(QFileInfo(Longest).fileName())
+                  .arg(Name)
+                  .arg(LongestName)
+            : QStringLiteral("File name too long: under this rotation its paths go up to %1 "
+                             "bytes, and a path may have at most %2")
+                  .arg(Whole)
+                  .arg(LongestPath),
+        Given);
+}
+
+// The highest place in the sequence by size that a file of the folder takes; 1 when there is
+// none.
+int HighestInSequence(const QString& Given) {
+    const QFileInfo Info(Given);
+    int Highest = 1;
+    const QStringList Names =
+        QDir(Info.path()).entryList(QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString& Name : Names) {
+        if (const std::optional<int> Number = NumberOfFile(Given, Name)) {
+            Highest = std::max(Highest, *Number);
+        }
     }
-    return Last == "\r" ? QByteArrayLiteral("\n") : QByteArrayLiteral("\r\n");
+    return Highest;
 }
 
 }  // namespace
@@ -162,6 +220,10 @@ std::optional<Failure> Recording::Open(const QString& Path, Rotation Rotate) {
     if (std::optional<Failure> Refused = NoRegularFile(Path)) {
         return Refused;
     }
+    // Refused now rather than at a switch hours later, when the recording would stop.
+    if (std::optional<Failure> Refused = NameTooLongUnder(Path, Rotate)) {
+        return Refused;
+    }
     QString First = Path;
     switch (Rotate.When) {
         case Rotation::Every::Day:
@@ -170,11 +232,9 @@ std::optional<Failure> Recording::Open(const QString& Path, Rotation Rotate) {
             First = FileOfPeriod(Path, Period);
             break;
         case Rotation::Every::Size:
-            // A run started again goes on where the last one ended.
-            Number = 1;
-            while (KindOfPath(FileOfNumber(Path, Number + 1)) != NodeKind::Missing) {
-                ++Number;
-            }
+            // A run started again goes on where the last one ended: after the highest-numbered
+            // file, whichever older ones were taken away meanwhile.
+            Number = HighestInSequence(Path);
             First = FileOfNumber(Path, Number);
             break;
         case Rotation::Every::Never:
@@ -266,6 +326,12 @@ std::optional<Failure> Recording::Append(const Row& Values) {
         Cut.HeaderAgain = SizeBefore < HeaderLine().size();
         Notices.append(Cut);
         Bytes = *Lead + Line;  // the mend and the row in one write: both or neither
+    } else if (SizeBefore > WrittenUpTo) {
+        // Another program appended, perhaps without ending its line (`printf 'note' >> file`):
+        // the row must not be glued onto it.
+        if (const std::optional<QByteArray> End = EndOfLastLine(File, SizeBefore)) {
+            Bytes = *End + Line;
+        }
     }
     if (std::optional<Failure> Failed = WriteWhole(Bytes, SizeBefore)) {
         return Failed;
@@ -288,9 +354,12 @@ std::optional<QString> Recording::DueFile(qint64 SizeNow, qint64 RowSize) {
             break;
         }
         case Rotation::Every::Size:
-            // A file holds at least one row, however small the size asked for.
+            // A file holds at least one row, however small the size asked for. The next file is
+            // after every file of the sequence there is, so that a file made meanwhile is not
+            // appended to past its size, nor a gap filled that would sort before newer rows.
             if (SizeNow + RowSize > Rotate.MaxBytes && SizeNow > HeaderLine().size()) {
-                return FileOfNumber(Given, ++Number);
+                Number = std::max(Number, HighestInSequence(Given)) + 1;
+                return FileOfNumber(Given, Number);
             }
             break;
         case Rotation::Every::Never:

@@ -628,4 +628,35 @@ TEST_F(RecordingTest, AFileCutUnderTheRecordingIsMendedAtTheNextRow) {
     }
 }
 
+// Another program appends while the recording runs, and does not end its line: the next row
+// starts a line of its own all the same, and the file stays one a CSV reader takes.
+TEST_F(RecordingTest, AForeignAppendWithoutALineEndIsEndedBeforeTheNextRow) {
+    const QByteArray Row = recorder::FormatLine(recorder::RowFields(GoodRow()));
+    const QByteArray Row7 = recorder::FormatLine(recorder::RowFields(GoodRow(7)));
+    const struct {
+        const char* Name;
+        QByteArray Appended;
+        QByteArray Ended;  // as the file must hold it before the next row
+    } Cases[] = {
+        {"a note", "note", "note\r\n"},
+        {"a bare CR", "note\r", "note\r\n"},
+        {"a whole line", "note\r\n", "note\r\n"},
+        {"an LF line", "note\n", "note\n"},
+    };
+    for (const auto& Each : Cases) {
+        const QString Path = PathOf(QString::fromLatin1(Each.Name) + ".csv");
+        {
+            Recording File;
+            ASSERT_EQ(File.Open(Path), std::nullopt);
+            ASSERT_EQ(File.Append(GoodRow()), std::nullopt);
+            QFile Other(Path);
+            ASSERT_TRUE(Other.open(QIODevice::Append));
+            ASSERT_EQ(Other.write(Each.Appended), Each.Appended.size());
+            Other.close();
+            ASSERT_EQ(File.Append(GoodRow(7)), std::nullopt) << Each.Name;
+        }
+        EXPECT_EQ(ReadAll(Path), recorder::HeaderLine() + Row + Each.Ended + Row7) << Each.Name;
+    }
+}
+
 }  // namespace

@@ -82,4 +82,50 @@ QString FileOfNumber(const QString& Given, int Number) {
     return Number <= 1 ? Given : WithTag(Given, QString::number(Number));
 }
 
+QString LongestFileOf(const QString& Given, const Rotation& Rotate) {
+    switch (Rotate.When) {
+        case Rotation::Every::Day:
+            return FileOfPeriod(Given, QStringLiteral("2026-12-25"));
+        case Rotation::Every::Hour:
+            return FileOfPeriod(Given, QStringLiteral("2026-12-25T14"));
+        case Rotation::Every::Size:
+            return FileOfNumber(Given, std::numeric_limits<int>::max());
+        case Rotation::Every::Never:
+            break;
+    }
+    return Given;
+}
+
+std::optional<int> NumberOfFile(const QString& Given, const QString& FileName) {
+    const QString Base = QFileInfo(Given).fileName();
+    if (FileName == Base) {
+        return 1;
+    }
+    // The tag is where WithTag puts it: before the suffix, or at the end of a name without one.
+    const QString Tagged = QFileInfo(WithTag(Given, QStringLiteral("#"))).fileName();
+    const qsizetype Mark = Tagged.indexOf(QLatin1Char('#'));
+    const QString Before = Tagged.left(Mark);
+    const QString After = Tagged.mid(Mark + 1);
+    if (FileName.size() <= Before.size() + After.size() || !FileName.startsWith(Before) ||
+        !FileName.endsWith(After)) {
+        return std::nullopt;
+    }
+    const QString Digits =
+        FileName.mid(Before.size(), FileName.size() - Before.size() - After.size());
+    if (Digits.startsWith(QLatin1Char('0'))) {
+        return std::nullopt;  // "heat-run-02.csv" is no name the rotation makes
+    }
+    for (const QChar Each : Digits) {
+        if (Each < u'0' || Each > u'9') {
+            return std::nullopt;
+        }
+    }
+    bool Number = false;
+    const int Value = Digits.toInt(&Number);
+    if (!Number || Value < 2) {
+        return std::nullopt;
+    }
+    return Value;
+}
+
 }  // namespace recorder

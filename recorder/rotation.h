@@ -37,4 +37,12 @@ QString FileOfPeriod(const QString& Given, const QString& Period);
 // The file of a place in the sequence by size: 1 is the given file itself, 2 is "heat-run-2.csv".
 QString FileOfNumber(const QString& Given, int Number);
 
+// The longest file name a rotation will make from the given one: the day's or the hour's, or the
+// highest place a sequence by size can take. The given name itself when it does not rotate.
+QString LongestFileOf(const QString& Given, const Rotation& Rotate);
+
+// The place in the sequence by size of a file name in the given file's folder ("heat-run-7.csv"
+// is 7, "heat-run.csv" 1); nothing for a name outside the sequence.
+std::optional<int> NumberOfFile(const QString& Given, const QString& FileName);
+
 }  // namespace recorder

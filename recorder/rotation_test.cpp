@@ -84,6 +84,32 @@ TEST(RotationTest, FilesAreNamedFromTheGivenOne) {
     }
 }
 
+// Back from a name to its place in the sequence, as a run started again must find the last file.
+TEST(RotationNames, APlaceInTheSequenceIsReadBackFromItsName) {
+    const struct {
+        const char* Given;
+        const char* Name;
+        int Number;  // 0: not of the sequence
+    } Cases[] = {
+        {"/data/heat-run.csv", "heat-run.csv", 1},
+        {"/data/heat-run.csv", "heat-run-2.csv", 2},
+        {"/data/heat-run.csv", "heat-run-117.csv", 117},
+        {"/data/heat-run.csv", "heat-run-2026-12-25.csv", 0},
+        {"/data/heat-run.csv", "heat-run-02.csv", 0},
+        {"/data/heat-run.csv", "heat-run-1.csv", 0},
+        {"/data/heat-run.csv", "heat-run-.csv", 0},
+        {"/data/heat-run.csv", "heat-run-3.csv.bak", 0},
+        {"/data/heat-run.csv", "other-3.csv", 0},
+        {"site.d/heat-run", "heat-run-4", 4},
+        {"runs/heat.run.csv", "heat.run-5.csv", 5},
+    };
+    for (const auto& Each : Cases) {
+        const std::optional<int> Number =
+            recorder::NumberOfFile(QString::fromLatin1(Each.Given), QString::fromLatin1(Each.Name));
+        EXPECT_EQ(Number.value_or(0), Each.Number) << Each.Given << " " << Each.Name;
+    }
+}
+
 QByteArray ReadAll(const QString& Path) {
     QFile File(Path);
     return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("(missing)");
@@ -258,6 +284,75 @@ TEST_F(RotationFiles, ARunStartedAgainGoesOnInTheLastFile) {
     EXPECT_EQ(ReadAll(Given), Old);
     EXPECT_EQ(ReadAll(PathOf(QStringLiteral("heat-run-2.csv"))), Old + LineOf(Clock, 2));
     EXPECT_EQ(ReadAll(PathOf(QStringLiteral("heat-run-2026-12-25.csv"))), Old + LineOf(Clock, 3));
+}
+
+// Started again after its oldest files were taken away, a recording by size goes on after the
+// highest-numbered file: never back at the given name (whose rows would sort before the older
+// ones), never into a gap, never into a file already full.
+TEST_F(RotationFiles, ARunStartedAgainGoesOnAfterTheHighestNumber) {
+    const QByteArray Full = recorder::HeaderLine() + LineOf(Local(24, 8, 0, 0), 1) +
+                            LineOf(Local(24, 8, 0, 1), 2) + LineOf(Local(24, 8, 0, 2), 3);
+    const Rotation Rotate{Every::Size, HeaderSize + 3 * RowSize};
+    Write("heat-run-3.csv", Full);
+    Write("heat-run-5.csv", Full);
+    QDateTime Clock = Local(25, 9, 0, 0);
+    Recording File([&Clock] { return Clock; });
+    ASSERT_EQ(File.Open(PathOf(QStringLiteral("heat-run.csv")), Rotate), std::nullopt);
+    EXPECT_EQ(File.CurrentPath(), PathOf(QStringLiteral("heat-run-5.csv")));
+    ASSERT_EQ(File.Append(RowAt(Clock, 4)), std::nullopt);
+    EXPECT_EQ(File.CurrentPath(), PathOf(QStringLiteral("heat-run-6.csv")));
+    ASSERT_EQ(File.Append(RowAt(Clock, 5)), std::nullopt);
+    ASSERT_EQ(File.Append(RowAt(Clock, 6)), std::nullopt);
+    // A file of the sequence made meanwhile, by another run: the rotation goes on after it.
+    Write("heat-run-7.csv", Full);
+    ASSERT_EQ(File.Append(RowAt(Clock, 7)), std::nullopt);
+    EXPECT_EQ(File.CurrentPath(), PathOf(QStringLiteral("heat-run-8.csv")));
+    File.Close();
+
+    EXPECT_EQ(ReadAll(PathOf(QStringLiteral("heat-run.csv"))), QByteArray("(missing)"));
+    EXPECT_EQ(ReadAll(PathOf(QStringLiteral("heat-run-4.csv"))), QByteArray("(missing)"));
+    EXPECT_EQ(ReadAll(PathOf(QStringLiteral("heat-run-5.csv"))), Full);
+    EXPECT_EQ(ReadAll(PathOf(QStringLiteral("heat-run-7.csv"))), Full);
+    EXPECT_EQ(ReadAll(PathOf(QStringLiteral("heat-run-6.csv"))),
+              recorder::HeaderLine() + LineOf(Clock, 4) + LineOf(Clock, 5) + LineOf(Clock, 6));
+    EXPECT_EQ(ReadAll(PathOf(QStringLiteral("heat-run-8.csv"))),
+              recorder::HeaderLine() + LineOf(Clock, 7));
+    for (const QString& Name : QDir(Folder.path()).entryList(QDir::Files)) {
+        EXPECT_LE(QFileInfo(PathOf(Name)).size(), Rotate.MaxBytes) << Name.toStdString();
+    }
+}
+
+// A name that only a later file of the rotation would take past the system's limit is refused at
+// the start, with nothing written, rather than at that file's switch, hours later.
+TEST_F(RotationFiles, ANameTheRotationWouldMakeTooLongIsRefusedAtTheStart) {
+    const struct {
+        int BaseLength;  // of "xxx…x" before ".csv"
+        Rotation Rotate;
+        bool Refused;
+    } Cases[] = {
+        {240, Rotation{Every::Size, 1}, false},  // "-2147483647" still fits
+        {241, Rotation{Every::Size, 1}, true},  {240, Rotation{Every::Day, 0}, false},
+        {241, Rotation{Every::Hour, 0}, true},  {251, Rotation{Every::Never, 0}, false},
+    };
+    for (const auto& Each : Cases) {
+        const QString Given = PathOf(QString(Each.BaseLength, QLatin1Char('x')) + ".csv");
+        Recording File;
+        const std::optional<Failure> Failed = File.Open(Given, Each.Rotate);
+        EXPECT_EQ(Failed.has_value(), Each.Refused) << Each.BaseLength;
+        if (Failed) {
+            EXPECT_EQ(Failed->What, Failure::Kind::CannotOpen);
+            EXPECT_TRUE(Failed->Reason.startsWith("File name too long"))
+                << Failed->Reason.toStdString();
+            EXPECT_EQ(Failed->File, Given);
+            EXPECT_TRUE(QDir(Folder.path()).entryList(QDir::Files).isEmpty());
+        } else {
+            EXPECT_EQ(File.Append(RowAt(Local(25, 9, 0, 0), 1)), std::nullopt);
+        }
+        File.Close();
+        for (const QString& Name : QDir(Folder.path()).entryList(QDir::Files)) {
+            QFile::remove(PathOf(Name));
+        }
+    }
 }
 
 // The next file turns out to be something else (not a recording, or a FIFO): the recording stops

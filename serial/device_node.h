@@ -43,6 +43,29 @@ struct LockHolder {
 };
 std::optional<LockHolder> PortLockHolder(const QString& SystemPath);
 
+// A port's lock file as it stands, in whichever common form it is written; reading never changes
+// it.
+struct PortLock {
+    enum class State {
+        None,        // no lock file
+        Held,        // by a program that runs
+        Stale,       // its PID is dead
+        Empty,       // no PID to check
+        Unreadable,  // there, but it cannot be read
+        Unknown,     // in no form a lock file is written in
+    };
+    State Kind = State::None;
+    QString Path;       // the lock file, unless None
+    LockHolder Holder;  // Held; for Stale, the PID it named
+    QString User;       // the holder's user, where the lock file's form tells
+    QString Problem;    // Unreadable: the system's reason
+};
+PortLock ReadPortLock(const QString& SystemPath);
+
+// Takes away the lock file of a dead PID, as every program of the UUCP convention may; a lock of
+// a live program, or one that names none, is left as it is.
+void RemoveStaleLock(const QString& SystemPath);
+
 // Who may open a device, as its owner, group and mode say, and where the user stands.
 struct DeviceAccess {
     QString Owner;

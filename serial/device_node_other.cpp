@@ -24,6 +24,12 @@ std::optional<LockHolder> PortLockHolder(const QString&) {
     return std::nullopt;
 }
 
+PortLock ReadPortLock(const QString&) {
+    return {};
+}
+
+void RemoveStaleLock(const QString&) {}
+
 std::optional<DeviceAccess> AccessOf(const QString&) {
     return std::nullopt;
 }

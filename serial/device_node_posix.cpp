@@ -26,6 +26,7 @@
 #include <optional>
 #include <vector>
 
+#include "serial/lock_file.h"
 #include "serial/refusal.h"
 
 namespace serial {
@@ -41,10 +42,10 @@ QString SystemError(int Error) {
     return QString::fromLocal8Bit(std::strerror(Error));
 }
 
-// Qt SerialPort's reading of a port name: a bare name such as ttyUSB0 lives in /dev.
+// Qt SerialPort's reading of a port name: a bare name such as ttyUSB0 lives in /dev. A name
+// with a slash anywhere is a path, relative to where the program runs ("rig/a.tty").
 QString SystemLocation(const QString& Name) {
-    if (Name.startsWith(QLatin1Char('/')) || Name.startsWith(QLatin1String("./")) ||
-        Name.startsWith(QLatin1String("../"))) {
+    if (Name.contains(QLatin1Char('/'))) {
         return Name;
     }
     return QStringLiteral("/dev/") + Name;
@@ -298,28 +299,74 @@ bool HasHardware(const QString& SystemPath, const QString& TtyClass) {
     return !Number || Kind != 0;
 }
 
-std::optional<LockHolder> PortLockHolder(const QString& SystemPath) {
+PortLock ReadPortLock(const QString& SystemPath) {
     const QString Name = LockFileName(SystemPath);
     for (const QString& Folder : LockFolders()) {
-        QFile Lock(Folder + QLatin1Char('/') + Name);
-        if (!Lock.open(QIODevice::ReadOnly)) {
+        PortLock Lock;
+        Lock.Path = Folder + QLatin1Char('/') + Name;
+        const QByteArray Path = QFile::encodeName(Lock.Path);
+        struct stat Node {};
+        if (::lstat(Path.constData(), &Node) != 0) {
             continue;
         }
-        // Qt writes the PID, the program's name and the host on lines of their own; the old
-        // HDB form other programs write is the PID alone, padded to ten characters.
-        const QList<QByteArray> Lines = Lock.read(4096).split('\n');
-        bool Number = false;
-        const qint64 Pid = Lines.value(0).trimmed().toLongLong(&Number);
-        if (!Number || !Runs(Pid)) {
-            return std::nullopt;  // stale: the next opening takes it over
+        // O_NONBLOCK: a FIFO put in its place must not hang the opening of a port.
+        const int Fd = ::open(Path.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (Fd < 0 || !S_ISREG(Node.st_mode)) {
+            Lock.Kind = PortLock::State::Unreadable;
+            Lock.Problem = Fd < 0 ? SystemError(errno) : KindOf(Node.st_mode);
+            if (Fd >= 0) {
+                ::close(Fd);
+            }
+            return Lock;
         }
-        LockHolder Holder;
-        Holder.Pid = Pid;
-        Holder.Program = ProgramName(Pid, QString::fromLocal8Bit(Lines.value(1).trimmed()));
-        Holder.ThisProcess = Pid == ::getpid();
-        return Holder;
+        char Buffer[512];
+        const ssize_t Got = ::read(Fd, Buffer, sizeof Buffer);
+        const int Error = errno;
+        ::close(Fd);
+        if (Got < 0) {
+            Lock.Kind = PortLock::State::Unreadable;
+            Lock.Problem = SystemError(Error);
+            return Lock;
+        }
+        const LockFileText Text = ParseLockFile(QByteArray(Buffer, static_cast<int>(Got)));
+        switch (Text.Kind) {
+            case LockFileText::Form::Empty:
+                Lock.Kind = PortLock::State::Empty;
+                return Lock;
+            case LockFileText::Form::Unknown:
+                Lock.Kind = PortLock::State::Unknown;
+                return Lock;
+            default:
+                break;
+        }
+        Lock.Holder.Pid = Text.Pid;
+        Lock.User = Text.User;
+        if (!Runs(Text.Pid)) {
+            Lock.Kind = PortLock::State::Stale;
+            Lock.Holder.Program = Text.Program;
+            return Lock;
+        }
+        Lock.Kind = PortLock::State::Held;
+        Lock.Holder.Program = ProgramName(Text.Pid, Text.Program);
+        Lock.Holder.ThisProcess = Text.Pid == ::getpid();
+        return Lock;
     }
-    return std::nullopt;
+    return {};
+}
+
+std::optional<LockHolder> PortLockHolder(const QString& SystemPath) {
+    PortLock Lock = ReadPortLock(SystemPath);
+    if (Lock.Kind != PortLock::State::Held) {
+        return std::nullopt;  // stale: the next opening takes it over
+    }
+    return Lock.Holder;
+}
+
+void RemoveStaleLock(const QString& SystemPath) {
+    const PortLock Lock = ReadPortLock(SystemPath);
+    if (Lock.Kind == PortLock::State::Stale) {
+        QFile::remove(Lock.Path);
+    }
 }
 
 std::optional<DeviceAccess> AccessOf(const QString& SystemPath) {

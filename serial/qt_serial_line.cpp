@@ -54,6 +54,15 @@ LineOpening QtSerialLine::Open(const LineSettings& Settings) {
     if (Node.Refusal != OpenError::None) {
         return {Node.Refusal, Node.Reason};
     }
+    // Qt's own lock takes a lock file in another program's form (the HDB PID alone, minicom's
+    // line) for an abandoned one and deletes it under the program that holds it: the lock is read
+    // here first, in every form, and a stale one taken away as the UUCP convention allows.
+    if (const PortLock Lock = ReadPortLock(Node.SystemPath);
+        Lock.Kind == PortLock::State::Held && !Lock.Holder.ThisProcess) {
+        return {OpenError::Busy, InUseText(Lock.Holder, Lock.User)};
+    } else if (Lock.Kind == PortLock::State::Stale) {
+        RemoveStaleLock(Node.SystemPath);
+    }
     Port.setPortName(Node.SystemPath);
     Apply(Settings);
     if (Port.open(QIODevice::ReadWrite)) {
@@ -69,6 +78,10 @@ LineOpening QtSerialLine::Open(const LineSettings& Settings) {
             return {OpenError::NoSuchDevice, NoSuchDeviceText(false)};
         case QSerialPort::PermissionError:
             if (MayOpen(Node.SystemPath)) {
+                if (const PortLock Lock = ReadPortLock(Node.SystemPath);
+                    Lock.Kind != PortLock::State::Held && Lock.Kind != PortLock::State::None) {
+                    return {OpenError::Busy, UnclearLockText(Lock)};
+                }
                 return {OpenError::Busy, InUseText(PortLockHolder(Node.SystemPath))};
             }
             return {OpenError::PermissionDenied, PermissionDeniedText(AccessOf(Node.SystemPath))};

@@ -51,7 +51,7 @@ QString PermissionDeniedText(const std::optional<DeviceAccess>& Access) {
         .arg(Access->Group);
 }
 
-QString InUseText(const std::optional<LockHolder>& Holder) {
+QString InUseText(const std::optional<LockHolder>& Holder, const QString& User) {
     if (!Holder) {
         return Texts::tr("In use by another program");
     }
@@ -61,9 +61,42 @@ QString InUseText(const std::optional<LockHolder>& Holder) {
     if (Holder->Program.isEmpty()) {
         return Texts::tr("In use by another program (PID %1)").arg(Holder->Pid);
     }
+    if (!User.isEmpty()) {
+        return Texts::tr("In use by another program (PID %1, %2, user %3)")
+            .arg(Holder->Pid)
+            .arg(Holder->Program, User);
+    }
     return Texts::tr("In use by another program (PID %1, %2)")
         .arg(Holder->Pid)
         .arg(Holder->Program);
+}
+
+QString UnclearLockText(const PortLock& Lock) {
+    switch (Lock.Kind) {
+        case PortLock::State::Empty:
+            return Texts::tr(
+                       "Its lock file %1 is empty and names no program (one that is "
+                       "starting, or one that ended without removing it): it is taken over "
+                       "once it is 30 s old; remove it sooner if no program uses the port")
+                .arg(Lock.Path);
+        case PortLock::State::Unreadable:
+            return Texts::tr(
+                       "Its lock file %1 cannot be read (%2), so whoever holds the port "
+                       "cannot be told: remove it if no program uses the port")
+                .arg(Lock.Path, Lock.Problem);
+        case PortLock::State::Unknown:
+            return Texts::tr(
+                       "Its lock file %1 names no PID in any form a lock file is written "
+                       "in: it is taken over once it is 30 s old; remove it sooner if no "
+                       "program uses the port")
+                .arg(Lock.Path);
+        case PortLock::State::Held:
+            return InUseText(Lock.Holder, Lock.User);
+        case PortLock::State::Stale:
+        case PortLock::State::None:
+            break;
+    }
+    return InUseText(std::nullopt);
 }
 
 QString NoSuchDeviceText(bool NoHardware) {

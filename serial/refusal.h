@@ -18,7 +18,12 @@ namespace serial {
 QString PermissionDeniedText(const std::optional<DeviceAccess>& Access);
 
 // "In use by another program (PID 4711, minicom)", as far as the lock file tells.
-QString InUseText(const std::optional<LockHolder>& Holder);
+// `User` where the lock file names the holder's user.
+QString InUseText(const std::optional<LockHolder>& Holder, const QString& User = {});
+
+// A lock file that names no program that runs (empty, unreadable, in no known form): where it
+// is, what it is, and what helps; never "in use", since no one can be named.
+QString UnclearLockText(const PortLock& Lock);
 
 // "No such device: ..."; `NoHardware` for an on-board port with no UART behind it.
 QString NoSuchDeviceText(bool NoHardware);

@@ -175,7 +175,14 @@ void SerialPort::OnReadyRead() {
     }
 }
 
-void SerialPort::OnLost() {
+void SerialPort::OnLost(const QString& Reason) {
+    // The line's words where it has them; a driver may report the loss with none.
+    const QString Why =
+        !Reason.trimmed().isEmpty() ? Reason
+        : IsNetworkDevice(Device())
+            ? tr("the connection to the gateway was lost")
+            : tr("the device went away (unplugged, or the program behind it ended)");
+    LostText = tr("COM%1 (%2): %3").arg(PortNumber).arg(Device(), Why);
     // Left open, a vanished device makes Qt report the same error again in a busy loop.
     Release();
     LastEvent = comEvPortLost;

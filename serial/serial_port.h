@@ -91,6 +91,9 @@ public:
     // "COM1 (/dev/ttyUSB0): Permission denied: add yourself to the dialout group (sudo adduser
     // $USER dialout) and log in again". Empty after a good opening.
     QString OpenFailureText() const { return FailureText; }
+    // After comEvPortLost: which port, its device and why it went, in the same form ("COM1
+    // (tcp://10.0.0.5:4001): the gateway closed the connection").
+    QString LossText() const { return LostText; }
 
 signals:
     // An opening failed; `Text` is OpenFailureText(). For whoever shows the reason beside the
@@ -106,7 +109,7 @@ signals:
 
 private:
     void OnReadyRead();
-    void OnLost();
+    void OnLost(const QString& Reason);
     void Release();
     bool FailOpen(OpenError Error, const QString& Reason);
 
@@ -125,6 +128,7 @@ private:
     int LastEvent = 0;
     OpenError Failure = OpenError::None;
     QString FailureText;
+    QString LostText;
 };
 
 }  // namespace serial

@@ -1,7 +1,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -718,6 +720,96 @@ private slots:
         QCOMPARE(CheckAvailability(Cable->DevicePath()).State, Availability::Free);
         QVERIFY2(Port->SetPortOpen(true), qPrintable(Port->OpenFailureText()));
         QVERIFY(Port->OpenFailureText().isEmpty());
+    }
+
+    // Another program's lock file, in each form programs write: a live holder keeps the port and
+    // its lock (named where the form tells), a dead one's lock is taken over, and a lock that
+    // names no one is said to be what it is. The file is the test's own, for the test's own
+    // pseudo-terminal, where Qt SerialPort looks for it.
+    void aLockInAnyFormIsRespected_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<bool>("alive");
+        QTest::addColumn<QString>("says");  // empty: the port opens
+        QTest::newRow("Qt's form, alive")
+            << "qt" << true << "In use by another program (PID {pid}, sleep)";
+        QTest::newRow("HDB, alive")
+            << "hdb" << true << "In use by another program (PID {pid}, sleep)";
+        QTest::newRow("minicom's, alive")
+            << "minicom" << true << "In use by another program (PID {pid}, sleep, user alice)";
+        QTest::newRow("binary, alive")
+            << "binary" << true << "In use by another program (PID {pid}, sleep)";
+        QTest::newRow("HDB, dead") << "hdb" << false << "";
+        QTest::newRow("minicom's, dead") << "minicom" << false << "";
+        QTest::newRow("empty") << "empty" << false << "Its lock file {lock} is empty";
+        QTest::newRow("no PID") << "garbage" << false
+                                << "Its lock file {lock} names no PID in any form";
+        QTest::newRow("unreadable")
+            << "directory" << false << "Its lock file {lock} cannot be read (a directory)";
+    }
+
+    void aLockInAnyFormIsRespected() {
+        QFETCH(QString, form);
+        QFETCH(bool, alive);
+        QFETCH(QString, says);
+        QProcess Holder;
+        Holder.start("sleep", {alive ? "60" : "0"});
+        QVERIFY(Holder.waitForStarted());
+        const qint64 Pid = Holder.processId();
+        if (!alive) {
+            QVERIFY(Holder.waitForFinished());
+        }
+        const QString Lock = testing_support::LockFileCandidates(Cable->DevicePath()).front();
+        QVERIFY2(!QFileInfo::exists(Lock), qPrintable(Lock + " is there already"));
+        const auto Mine = qScopeGuard([&Lock] {
+            QDir().rmdir(Lock);
+            QFile::remove(Lock);
+        });
+        QByteArray Contents;
+        if (form == "qt") {
+            Contents =
+                QByteArray::number(Pid) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+        } else if (form == "hdb") {
+            Contents = QString::asprintf("%10lld\n", static_cast<long long>(Pid)).toLatin1();
+        } else if (form == "minicom") {
+            Contents =
+                QString::asprintf("%10lld minicom alice\n", static_cast<long long>(Pid)).toLatin1();
+        } else if (form == "binary") {
+            const auto Value = static_cast<std::int32_t>(Pid);
+            Contents = QByteArray(reinterpret_cast<const char*>(&Value), sizeof Value);
+        } else if (form == "garbage") {
+            Contents = "locked by the night shift\n";
+        }
+        if (form == "directory") {
+            QVERIFY(QDir().mkdir(Lock));
+        } else {
+            QFile File(Lock);
+            QVERIFY(File.open(QIODevice::WriteOnly));
+            QCOMPARE(File.write(Contents), Contents.size());
+        }
+
+        const bool Opened = Port->SetPortOpen(true);
+        if (says.isEmpty()) {
+            QVERIFY2(Opened, qPrintable(Port->OpenFailureText()));
+            Port->SetPortOpen(false);
+            QVERIFY(!QFileInfo::exists(Lock));  // Qt's own lock, taken away at the closing
+        } else {
+            QVERIFY(!Opened);
+            QCOMPARE(Port->OpenFailure(), OpenError::Busy);
+            says.replace("{pid}", QString::number(Pid)).replace("{lock}", Lock);
+            QVERIFY2(Port->OpenFailureText().contains(says), qPrintable(Port->OpenFailureText()));
+            QVERIFY(QFileInfo::exists(Lock));
+            if (form != "directory") {
+                QFile File(Lock);
+                QVERIFY(File.open(QIODevice::ReadOnly));
+                QCOMPARE(File.readAll(), Contents);
+            }
+        }
+        if (alive) {
+            QCOMPARE(CheckAvailability(Cable->DevicePath()).State, Availability::Busy);
+            QCOMPARE(CheckAvailability(Cable->DevicePath()).Holder->Pid, Pid);
+            Holder.kill();
+            Holder.waitForFinished();
+        }
     }
 
     void aPortOpenInThisProgramSaysSo() {

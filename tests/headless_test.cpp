@@ -3,10 +3,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -339,6 +341,183 @@ private slots:
         QCOMPARE(Result.Lines.size(), 1);
         QVERIFY2(QRegularExpression(GoodLine).match(Result.Lines[0]).hasMatch(),
                  qPrintable(Result.Lines[0]));
+    }
+
+    // A cron or ssh run that starts before the adapter is there polls its ticks all the same,
+    // one line each, and so does a run given a recording, which is a run left alone.
+    void aRunLeftAloneOutlastsAMissingPort_data() {
+        QTest::addColumn<QStringList>("Arguments");
+        QTest::newRow("unattended") << QStringList{"--unattended"};
+        QTest::newRow("recording") << QStringList{"--record", "{folder}/left-alone.csv"};
+        QTest::newRow("unattended, recording")
+            << QStringList{"--unattended", "--record", "{folder}/left-alone.csv"};
+    }
+
+    void aRunLeftAloneOutlastsAMissingPort() {
+        QFETCH(QStringList, Arguments);
+        for (QString& Argument : Arguments) {
+            Argument.replace("{folder}", Folder.path());
+        }
+        QFile::remove(Folder.filePath("left-alone.csv"));
+        const ProgramRun Result = RunToEnd(QStringList{"--poll", "3", "--interval", "50", "--port",
+                                                       Folder.filePath("no-such-port")} +
+                                           Arguments);
+        QVERIFY2(Result.Code == 1,
+                 qPrintable(QStringLiteral("exit %1: %2").arg(Result.Code).arg(Result.Errors)));
+        QCOMPARE(Result.Lines.size(), 3);
+        for (const QString& Line : Result.Lines) {
+            QVERIFY2(Line.contains("Port not opened: ") && Line.contains("No such device"),
+                     qPrintable(Line));
+        }
+        if (Arguments.contains("--record")) {
+            const auto Rows = testing_support::ReadCsv(Folder.filePath("left-alone.csv"));
+            QVERIFY(Rows);
+            QCOMPARE(Rows->size(), 4);
+            QVERIFY2(Rows->at(3)[4].startsWith("Port not opened"), qPrintable(Rows->at(3)[4]));
+        }
+    }
+
+    // Until stopped, a run left alone on a missing port goes on polling, a line a tick.
+    void aRunUntilStoppedOutlastsAMissingPort() {
+        QProcess Process;
+        Process.setProcessEnvironment(WithoutDisplay());
+        Process.start(ProgramPath(), {"--poll", "0", "--interval", "50", "--unattended", "--port",
+                                      Folder.filePath("no-such-port")});
+        QVERIFY(Process.waitForStarted());
+        QByteArray Printed;
+        QTRY_VERIFY_WITH_TIMEOUT((Printed += Process.readAllStandardOutput()).count('\n') >= 4 ||
+                                     Process.state() == QProcess::NotRunning,
+                                 10000);
+        QCOMPARE(Process.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(Process.processId()), SIGTERM);
+        QVERIFY(Process.waitForFinished(10000));
+        QCOMPARE(Process.exitCode(), 1);
+        Printed += Process.readAllStandardOutput();
+        for (const QString& Line : QString::fromUtf8(Printed).split('\n', Qt::SkipEmptyParts)) {
+            QVERIFY2(Line.contains("Port not opened: "), qPrintable(Line));
+        }
+    }
+
+    // Standard output that takes no line ends the run at the first: a full disk, or a reader
+    // that went away (`| head -1`), which must not kill the program before it removes its lock.
+    void aLineThatCannotBeWrittenEndsTheRun_data() {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a full disk") << "/dev/full"
+                                     << "No space left on device";
+        QTest::newRow("a reader gone") << "pipe"
+                                       << "Broken pipe";
+    }
+
+    void aLineThatCannotBeWrittenEndsTheRun() {
+        QFETCH(QString, output);
+        QFETCH(QString, reason);
+        QProcess Process;
+        Process.setProcessEnvironment(WithoutDisplay());
+        const QStringList Run = {ProgramPath(), "--poll", "0",      "--interval",
+                                 "50",          "--json", "--port", Cable->DevicePath()};
+        if (output == "pipe") {
+            // The program's status, not head's, is the one the shell gives back.
+            Process.start(
+                "bash",
+                QStringList{"-c", R"("$@" | head -n 1; exit ${PIPESTATUS[0]})", "bash"} + Run);
+        } else {
+            Process.setStandardOutputFile(output);
+            Process.start(Run.front(), Run.mid(1));
+        }
+        QVERIFY(Process.waitForStarted());
+        const bool Ended = Process.waitForFinished(10000);
+        if (!Ended) {
+            Process.kill();
+            Process.waitForFinished();
+        }
+        QVERIFY2(Ended, "it polled on with its lines lost");
+        QCOMPARE(Process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(Process.exitCode(), 1);
+        const QString Errors = QString::fromUtf8(Process.readAllStandardError());
+        QVERIFY2(Errors.contains("standard output cannot be written (" + reason + ")"),
+                 qPrintable(Errors));
+        for (const QString& Lock : LockFileCandidates(Cable->DevicePath())) {
+            QVERIFY2(!QFile::exists(Lock), qPrintable(Lock));
+        }
+    }
+
+    // Without --port, Com1 or Com2 is what the window maps: the command line's --com1/--com2,
+    // else the Port menu's kept choice; standard error says which device that is.
+    void aPortIsTheOneTheWindowMaps_data() {
+        QTest::addColumn<QStringList>("Arguments");
+        QTest::addColumn<QString>("Com1");  // kept for Com1
+        QTest::addColumn<QString>("Com2");
+        QTest::addColumn<QString>("Said");
+        QTest::newRow("Com1 as kept") << QStringList{"--once"} << "{pty}"
+                                      << ""
+                                      << "Com1 is {pty}, as the Port menu keeps it";
+        QTest::newRow("Com2 as kept")
+            << QStringList{"--once", "--use-com", "2"} << "{folder}/elsewhere"
+            << "{pty}"
+            << "Com2 is {pty}, as the Port menu keeps it";
+        QTest::newRow("--com1 over the kept choice")
+            << QStringList{"--poll", "1", "--com1", "{pty}"} << "{folder}/elsewhere"
+            << ""
+            << "Com1 is {pty}, as --com1 maps it";
+    }
+
+    void aPortIsTheOneTheWindowMaps() {
+        QFETCH(QStringList, Arguments);
+        QFETCH(QString, Com1);
+        QFETCH(QString, Com2);
+        QFETCH(QString, Said);
+        const auto Filled = [this](QString Text) {
+            return Text.replace("{pty}", Cable->DevicePath()).replace("{folder}", Folder.path());
+        };
+        QTemporaryDir Config;
+        {
+            QSettings Kept(Config.filePath("ardelvane/ardelvane.conf"), QSettings::IniFormat);
+            for (const auto& [Port, Device] : {std::pair{1, Com1}, std::pair{2, Com2}}) {
+                if (!Device.isEmpty()) {
+                    Kept.setValue(QStringLiteral("Ports/Com%1/Identity").arg(Port),
+                                  "path:" + Filled(Device));
+                    Kept.setValue(QStringLiteral("Ports/Com%1/Device").arg(Port), Filled(Device));
+                }
+            }
+        }
+        for (QString& Argument : Arguments) {
+            Argument = Filled(Argument);
+        }
+        QProcessEnvironment Environment = WithoutDisplay();
+        Environment.insert("XDG_CONFIG_HOME", Config.path());
+        const ProgramRun Result = testing_support::RunProgram(Arguments, Environment);
+        QVERIFY2(Result.Code == 0,
+                 qPrintable(QStringLiteral("exit %1: %2").arg(Result.Code).arg(Result.Errors)));
+        QCOMPARE(Result.Lines.size(), 1);
+        QVERIFY2(QRegularExpression(GoodLine).match(Result.Lines[0]).hasMatch(),
+                 qPrintable(Result.Lines[0]));
+        QVERIFY2(Result.Errors.contains(Filled(Said)), qPrintable(Result.Errors));
+    }
+
+    // A name with a slash is a path, relative to where the program runs: a link in a folder of
+    // the technician's, given as rig/a.tty, is no device under /dev.
+    void aRelativePathToALinkIsAPath_data() {
+        QTest::addColumn<QString>("Name");
+        QTest::newRow("rig/a.tty") << "rig/a.tty";
+        QTest::newRow("./rig/a.tty") << "./rig/a.tty";
+        QTest::newRow("rig/../rig/a.tty") << "rig/../rig/a.tty";
+    }
+
+    void aRelativePathToALinkIsAPath() {
+        QFETCH(QString, Name);
+        QTemporaryDir Here;
+        QVERIFY(QDir(Here.path()).mkdir("rig"));
+        QVERIFY(QFile::link(Cable->DevicePath(), Here.filePath("rig/a.tty")));
+        QProcess Process;
+        Process.setProcessEnvironment(WithoutDisplay());
+        Process.setWorkingDirectory(Here.path());
+        Process.start(QFileInfo(ProgramPath()).absoluteFilePath(), {"--once", "--port", Name});
+        QVERIFY(Process.waitForFinished(30000));
+        const QString Errors = QString::fromUtf8(Process.readAllStandardError());
+        QVERIFY2(Process.exitCode() == 0, qPrintable(Errors));
+        const QString Line = QString::fromUtf8(Process.readAllStandardOutput()).trimmed();
+        QVERIFY2(QRegularExpression(GoodLine).match(Line).hasMatch(), qPrintable(Line));
     }
 
     // Ended from outside while polling until stopped: the exchange in flight finishes, its line

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +74,41 @@ private:
     }
 
 private slots:
+    // A FIFO where the settings file belongs: opened to be read, it would wait for a writer and
+    // hang the start. It is looked at, refused with a message, and the window starts with the
+    // defaults, ended by a signal as usual.
+    void aSettingsFileThatIsNoFileIsRefused() {
+        QTemporaryDir Config;
+        QVERIFY(QDir().mkpath(Config.filePath("ardelvane")));
+        const QString Fifo = Config.filePath("ardelvane/ardelvane.conf");
+        QCOMPARE(::mkfifo(QFile::encodeName(Fifo).constData(), 0600), 0);
+        QProcessEnvironment Environment = Offscreen();
+        Environment.insert("XDG_CONFIG_HOME", Config.path());
+        Environment.insert("QT_LOGGING_RULES", "ardelvane.status.debug=true");
+        QProcess Process;
+        Process.setProcessEnvironment(Environment);
+        Process.start(ProgramPath(), {"--demo"});
+        QVERIFY(Process.waitForStarted());
+        QString Errors;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (Errors += QString::fromUtf8(Process.readAllStandardError())).contains("not read"),
+            10000);
+        QVERIFY2(Errors.contains(QStringLiteral("the settings file %1 is a pipe (FIFO), not a "
+                                                "regular file: it is not read")
+                                     .arg(Fifo)),
+                 qPrintable(Errors));
+        // Polling the demo's device (its status lines on standard error), the window ends at a
+        // signal as its exit button ends it.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (Errors += QString::fromUtf8(Process.readAllStandardError())).contains("OK, "), 10000);
+        Process.terminate();
+        QVERIFY(Process.waitForFinished(10000));
+        Errors += QString::fromUtf8(Process.readAllStandardError());
+        QCOMPARE(Process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(Process.exitCode(), 128 + SIGTERM);
+        QVERIFY2(Errors.contains("the simulated device answered"), qPrintable(Errors));
+    }
+
     void usageErrorsAndRefusedFilesHaveTheirStatus_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");
@@ -122,6 +158,21 @@ private slots:
         QTest::newRow("--record a directory")
             << QStringList{"--record", Folder.path(), "--rotate", "hourly"} << 1
             << "is a directory, not a regular file.";
+        QTest::newRow("--record and --capture one file")
+            << QStringList{"--record", Csv, "--capture", Csv} << 2
+            << QStringLiteral(
+                   "ardelvane: --record and --capture name the same file, %1; give "
+                   "each its own\n")
+                   .arg(Csv);
+        QTest::newRow("--record and --capture one file under two names")
+            << QStringList{"--once",
+                           "--port",
+                           "pty",
+                           "--capture",
+                           Csv,
+                           "--record",
+                           Folder.path() + "/./missing/../run.csv"}
+            << 2 << "--record and --capture name the same file";
         QTest::newRow("--record in a missing folder")
             << QStringList{"--record", PathOf("missing/run.csv")} << 1
             << "cannot be written (No such file or directory).";

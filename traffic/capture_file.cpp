@@ -42,6 +42,7 @@ bool CaptureFile::Lock() {
 
 std::optional<CaptureFailure> CaptureFile::Open(const QString& Path) {
     Close();
+    Given = Path;
 #if defined(Q_OS_UNIX)
     // Over a file-size limit a write fails (EFBIG) instead of killing the program.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -48,7 +48,8 @@ public:
     void Close();
 
     bool IsOpen() const { return File.isOpen(); }
-    QString Path() const { return File.fileName(); }
+    // The path it was opened by: the file is opened by its descriptor, which has no name.
+    QString Path() const { return Given; }
     // The file's own header: packets appended to an old capture follow its byte order.
     const pcap::FileHeader& Header() const { return Format; }
     qint64 BytesWritten() const { return Written; }
@@ -58,6 +59,7 @@ private:
     bool Lock();
 
     QFile File;
+    QString Given;
     pcap::FileHeader Format;
     qint64 WholeSize = 0;
     qint64 Written = 0;

@@ -466,7 +466,9 @@ private slots:
         int Status = 0;
         ::waitpid(Child, &Status, 0);
         const QString Report = QString::fromUtf8(Buffer, Got > 0 ? Got : 0);
-        QVERIFY2(Report.contains(QStringLiteral("Capturing stopped")) &&
+        // The file is named: opened by its descriptor, it has no name of its own to tell.
+        QVERIFY2(Report.contains(
+                     QStringLiteral("Capturing stopped: %1 could not be written").arg(Path)) &&
                      Report.contains(QStringLiteral("File too large")),
                  qPrintable(Report));
         const pcap::Contents Read = ReadCapture(Path);

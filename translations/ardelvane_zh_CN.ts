@@ -199,6 +199,10 @@
         <source>%1 is a network gateway, which sets the line&apos;s speed and parity itself; drop --%2</source>
         <translation>%1 是网络网关，线路的波特率和校验由它自己设定；请去掉 --%2</translation>
     </message>
+    <message>
+        <source>--record and --capture name the same file, %1; give each its own</source>
+        <translation>--record 和 --capture 指向同一个文件 %1；请各用各的文件</translation>
+    </message>
 </context>
 <context>
     <name>DisplayCheck</name>
@@ -270,6 +274,25 @@
     </message>
 </context>
 <context>
+    <name>app::HeadlessPoll</name>
+    <message>
+        <source>Com%1 is %2, as --com%1 maps it</source>
+        <translation>Com%1 为 %2（由 --com%1 指定）</translation>
+    </message>
+    <message>
+        <source>Com%1 is %2, as the Port menu keeps it</source>
+        <translation>Com%1 为 %2（“端口”菜单中保存的选择）</translation>
+    </message>
+    <message>
+        <source>Com%1 is %2, its default device</source>
+        <translation>Com%1 为 %2（其默认设备）</translation>
+    </message>
+    <message>
+        <source>standard output cannot be written (%1); the run ends</source>
+        <translation>无法写入标准输出（%1）；运行结束</translation>
+    </message>
+</context>
+<context>
     <name>app::ScanRun</name>
     <message>
         <source>address %1 at %2: %3</source>
@@ -282,6 +305,10 @@
     <message>
         <source>scanning %1: %2; with nothing there, %3; Ctrl+C stops</source>
         <translation>正在扫描 %1：%2；若无设备，需 %3；按 Ctrl+C 停止</translation>
+    </message>
+    <message>
+        <source>standard output cannot be written (%1); the run ends</source>
+        <translation>无法写入标准输出（%1）；运行结束</translation>
     </message>
 </context>
 <context>
@@ -707,6 +734,22 @@
         <source>no permission</source>
         <translation>无权限</translation>
     </message>
+    <message>
+        <source>In use by another program (PID %1, %2, user %3)</source>
+        <translation>正被另一个程序使用（PID %1，%2，用户 %3）</translation>
+    </message>
+    <message>
+        <source>Its lock file %1 is empty and names no program (one that is starting, or one that ended without removing it): it is taken over once it is 30 s old; remove it sooner if no program uses the port</source>
+        <translation>其锁文件 %1 为空，未指明任何程序（可能是正在启动的程序，或结束时未删除它的程序）：满 30 秒后将被接管；如果没有程序在使用该端口，可提前删除它</translation>
+    </message>
+    <message>
+        <source>Its lock file %1 cannot be read (%2), so whoever holds the port cannot be told: remove it if no program uses the port</source>
+        <translation>无法读取其锁文件 %1（%2），因此无法得知谁占用了该端口：如果没有程序在使用该端口，请删除它</translation>
+    </message>
+    <message>
+        <source>Its lock file %1 names no PID in any form a lock file is written in: it is taken over once it is 30 s old; remove it sooner if no program uses the port</source>
+        <translation>其锁文件 %1 中没有任何常见格式的 PID：满 30 秒后将被接管；如果没有程序在使用该端口，可提前删除它</translation>
+    </message>
 </context>
 <context>
     <name>serial::SerialPort</name>
@@ -721,6 +764,14 @@
     <message>
         <source>COM%1 (%2): %3</source>
         <translation>COM%1（%2）：%3</translation>
+    </message>
+    <message>
+        <source>the connection to the gateway was lost</source>
+        <translation>与网关的连接已断开</translation>
+    </message>
+    <message>
+        <source>the device went away (unplugged, or the program behind it ended)</source>
+        <translation>设备已消失（被拔出，或其后面的程序已结束）</translation>
     </message>
 </context>
 <context>
@@ -1118,6 +1169,10 @@ CRC 错误：%4
     <message>
         <source>Receive log</source>
         <translation>接收数据</translation>
+    </message>
+    <message>
+        <source>The receive log keeps its newest %L1 lines and %L2 MiB of bytes read; older lines are dropped from now on (File → Save log… keeps what is shown)</source>
+        <translation>接收日志只保留最新的 %L1 行和 %L2 MiB 已读字节；从现在起较早的行将被丢弃（“文件 → 保存日志…”可保存当前显示的内容）</translation>
     </message>
 </context>
 <context>

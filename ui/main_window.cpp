@@ -242,6 +242,21 @@ void MainWindow::CreateControls() {
     NameLabel(Label2, tr("Timer ticks"));
     NameLabel(Label3, tr("Replies received"));
     Text1->setAccessibleName(tr("Receive log"));
+    // A line that babbles for hours would grow the window without end; the log keeps its newest
+    // lines, and says once that older ones go.
+    connect(Text1, &logview::LogView::OldestDropped, this, [this] {
+        if (!Text1->toolTip().isEmpty()) {
+            return;
+        }
+        const logview::LogLimits& Limits = Text1->Lines().Limits();
+        const QString Said =
+            tr("The receive log keeps its newest %L1 lines and %L2 MiB of bytes read; older "
+               "lines are dropped from now on (File → Save log… keeps what is shown)")
+                .arg(qulonglong(Limits.MaxLines))
+                .arg(qulonglong(Limits.MaxBytes >> 20));
+        Text1->setToolTip(Said);
+        ReportToStandardError(Said);
+    });
 
     Command3 = Named(new QPushButton(QStringLiteral("命令发送"), this), "Command3");
     Command2 = Named(new QPushButton(TimerStartCaption, this), "Command2");
@@ -303,8 +318,12 @@ void MainWindow::SendStatusRequest() {
                 Address.Result == modbus::AddressCheck::Verdict::Valid ? Address.Address : 0);
             return;
         }
-        // Otherwise a pulled adapter would greet the technician with this box every 500 ms.
-        StopPolling();
+        // Otherwise a pulled adapter would greet the technician with this box every 500 ms. With
+        // keep-polling on, ticks show no box: the box of a press says that someone is there, and
+        // the polling left running goes on.
+        if (!KeepPolling) {
+            StopPolling();
+        }
         ShowMessage(QStringLiteral("发现硬件故障，请检查对应的串口存在！"));
         return;
     }
@@ -348,7 +367,9 @@ void MainWindow::Timer1Timer() {
     // A tick that falls due while any message is open, or waits to open, is dropped: queued, it
     // would fire a burst of requests (and perhaps boxes) the moment the operator clicks OK, and
     // a send under an open box could meet another box inside it.
-    if (Messages->IsOpen() || Messages->HasWaiting()) {
+    // Left alone, with keep-polling on, nobody may be there to click OK: ticks go on under
+    // every box, and the door keeps them to one box at a time (a box a tick asks for waits).
+    if (!KeepPolling && (Messages->IsOpen() || Messages->HasWaiting())) {
         return;
     }
     InTick = true;

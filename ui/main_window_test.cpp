@@ -248,6 +248,27 @@ private slots:
         QCOMPARE(Shown, text);
     }
 
+    // A log past its limits says once, on standard error and in its tooltip, that its oldest
+    // lines go; the form's receive display is the same for every reply.
+    void aLogPastItsLimitsSaysSoOnce() {
+        Window->Text1->SetLimits({50, std::size_t(1) << 30});
+        static QStringList Said;
+        Said.clear();
+        const QtMessageHandler Before = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& Text) { Said << Text; });
+        for (int Line = 0; Line < 500; ++Line) {
+            Window->Text1->StartLine();
+            Window->ShowReceivedBytes(Reply(85));
+        }
+        qInstallMessageHandler(Before);
+        QCOMPARE(Said.filter("older lines are dropped").size(), 1);
+        QVERIFY2(Window->Text1->toolTip().contains("keeps its newest 50 lines"),
+                 qPrintable(Window->Text1->toolTip()));
+        QVERIFY(Window->Text1->blockCount() <= 50);
+        QCOMPARE(Window->Label3->text(), QString("500"));
+        QVERIFY(Window->Text1->toPlainText().endsWith("\n" + LogText(Reply(85))));
+    }
+
     void startsIdle() {
         QCOMPARE(Window->windowTitle(), QString("Ardelvane"));
         QVERIFY(!Window->windowIcon().isNull());

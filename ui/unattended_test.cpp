@@ -3,19 +3,25 @@
 
 #include <QAction>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 #include "link/poller.h"
 #include "logview/log_view.h"
+#include "modbus/crc_register.h"
 #include "modbus/reply_check.h"
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
@@ -72,6 +78,7 @@ class UnattendedTest : public QObject {
     std::vector<exchange::ExchangeOutcome> Outcomes;
     std::vector<int> TickOfOutcome;  // the tick counter when each outcome came
     QTemporaryDir Folder;
+    modbus::CRCRegister CRC;
 
     ui::MainWindow* Form() { return Window->Form(); }
 
@@ -168,6 +175,120 @@ private slots:
         QVERIFY(!Form()->Timer1->isActive());
         QTest::qWait(100);
         QCOMPARE(Boxes.size(), 1);
+    }
+
+    // A box of the recording in a window left alone says that polling goes on, and it does:
+    // ticks, exchanges and rows go on under it, while the door still shows it alone. The box
+    // spins an event loop of its own, as exec() does.
+    void pollingGoesOnUnderABox() {
+        const QString Link = Folder.filePath("by-id-link-3");
+        const QString Path = Folder.filePath("under-a-box.csv");
+        DeviceBehindALink Device(Link);
+        Device.Plug();
+        Form()->MSComm1->Ports().Map(1, Link);
+        Window->KeepPollingAction()->setChecked(true);
+        QVERIFY(Window->Recorder()->StartRecording(Path).isEmpty());
+        int TicksUnderBox = -1;
+        std::size_t GoodUnderBox = 0;
+        Form()->SetMessagePresenter([&](QWidget*, const QString&, const QString& Text) {
+            Boxes << Text;
+            const int TicksBefore = Form()->Label2->text().toInt();
+            const std::size_t Before = Outcomes.size();
+            const auto Good = [&] {
+                return std::count_if(Outcomes.begin() + static_cast<std::ptrdiff_t>(Before),
+                                     Outcomes.end(),
+                                     [](const auto& Each) { return Each.IsGood(); });
+            };
+            QEventLoop Open;
+            QTimer Watch;
+            connect(&Watch, &QTimer::timeout, &Open, [&] {
+                if (Good() >= 5) {
+                    Open.quit();
+                }
+            });
+            Watch.start(10);
+            QTimer::singleShot(5000, &Open, &QEventLoop::quit);
+            Open.exec();
+            TicksUnderBox = Form()->Label2->text().toInt() - TicksBefore;
+            GoodUnderBox = static_cast<std::size_t>(Good());
+        });
+        Form()->Timer1->setInterval(20);
+        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(Outcomes.size() >= 2 && Outcomes.back().IsGood(), 5000);
+        // Emptied under the recording: the next row mends it, and the recording's box comes.
+        QFile(Path).resize(0);
+        QTRY_VERIFY_WITH_TIMEOUT(TicksUnderBox >= 0, 10000);
+        QCOMPARE(Boxes.size(), 1);
+        QVERIFY2(Boxes[0].contains("emptied") || Boxes[0].contains("cut"), qPrintable(Boxes[0]));
+        QVERIFY2(GoodUnderBox >= 5, qPrintable(QString::number(GoodUnderBox)));
+        QVERIFY(TicksUnderBox >= 5);
+        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!Window->Exchange()->ExchangeOpen(), 3000);
+        const auto Rows = testing_support::ReadCsv(Path);
+        QVERIFY(Rows);
+        QVERIFY(Rows->size() >= 1 + 5);
+    }
+
+    // With keep-polling on and no port, a press of the send button shows its box, for someone
+    // is there, and the polling goes on: the timer runs and the ticks go on trying the port.
+    void aPressWithoutAPortLeavesPollingOn() {
+        Form()->MSComm1->Ports().Map(1, Folder.filePath("no-adapter-yet"));
+        Window->KeepPollingAction()->setChecked(true);
+        Form()->Timer1->setInterval(20);
+        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(Outcomes.size() >= 2, 5000);
+        QTest::mouseClick(Form()->Command3, Qt::LeftButton);
+        QCOMPARE(Boxes, QStringList{QStringLiteral("发现硬件故障，请检查对应的串口存在！")});
+        QVERIFY(Form()->Timer1->isActive());
+        QCOMPARE(Form()->Command2->text(), QStringLiteral("定时器停止"));
+        const std::size_t AfterPress = Outcomes.size();
+        QTRY_VERIFY_WITH_TIMEOUT(Outcomes.size() >= AfterPress + 2, 5000);
+        QCOMPARE(Outcomes.back().End, modbus::ExchangeEnd::NotOpened);
+        QCOMPARE(Boxes.size(), 1);
+    }
+
+    // A port lost mid-exchange says why, wherever the reason comes from: a gateway that closes
+    // the connection, a device whose far end goes away.
+    void aLostPortIsNamed_data() {
+        QTest::addColumn<bool>("gateway");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the gateway closes the connection")
+            << true << "the gateway closed the connection";
+        QTest::newRow("the device goes away") << false << "";
+    }
+
+    void aLostPortIsNamed() {
+        QFETCH(bool, gateway);
+        QFETCH(QString, reason);
+        QTcpServer Gateway;
+        std::unique_ptr<serial::PseudoTerminal> Cable;
+        QPointer<QTcpSocket> Client;
+        exchange::Poller Link;
+        if (gateway) {
+            QVERIFY(Gateway.listen(QHostAddress::LocalHost));
+            connect(&Gateway, &QTcpServer::newConnection, this,
+                    [&] { Client = Gateway.nextPendingConnection(); });
+            Link.Port()->Ports().Map(
+                1, QStringLiteral("tcp://127.0.0.1:%1").arg(Gateway.serverPort()));
+        } else {
+            Cable = std::make_unique<serial::PseudoTerminal>();
+            Link.Port()->Ports().Map(1, Cable->DevicePath());
+        }
+        QVERIFY2(Link.Prepare(1, "9600,n,8,1"), qPrintable(Link.Port()->OpenFailureText()));
+        QVERIFY(Link.Send(1, modbus::BuildStatusRequest(1, CRC)));
+        if (gateway) {
+            QTRY_VERIFY_WITH_TIMEOUT(Client && Client->bytesAvailable() >= 8, 5000);
+            Client->disconnectFromHost();
+        } else {
+            Cable.reset();  // the program behind the line ends
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(Link.PortOutages().SinceMs.has_value(), 5000);
+        const exchange::Outages& Down = Link.PortOutages();
+        QVERIFY(Down.Lost);
+        QVERIFY2(Down.Reason.startsWith("COM1 ("), qPrintable(Down.Reason));
+        const QString Why = Down.Reason.section("): ", 1);
+        QVERIFY2(!Why.trimmed().isEmpty(), qPrintable(Down.Reason));
+        QVERIFY2(Why.contains(reason), qPrintable(Down.Reason));
     }
 
     // What a half-duplex adapter without echo suppression hands back: the request, then what

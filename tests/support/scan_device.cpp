@@ -147,6 +147,9 @@ void ScanDevice::Handle(const std::vector<std::uint8_t>& Frame, std::uint32_t Ba
         std::lock_guard Guard(Lock);
         Log.push_back(Seen);
     }
+    if (Setup.Echoes) {
+        WriteAll(Fd, Frame);
+    }
     std::vector<std::uint8_t> Answer;
     if (Setup.GarblesAt && Baud == *Setup.GarblesAt) {
         Answer = {0xFF, 0x00, 0x7E, 0x81, 0x3C, 0x42, 0xE7};

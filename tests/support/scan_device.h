@@ -29,6 +29,9 @@ struct ScanDeviceSetup {
     // At this speed, any parity and any address, it answers with bytes that make no frame, as a
     // device at another setting seems to the master.
     std::optional<std::uint32_t> GarblesAt;
+    // Behind a half-duplex adapter without echo suppression: every request comes back at once,
+    // at any setting, before whatever the device says.
+    bool Echoes = false;
 };
 
 struct SeenRequest {
