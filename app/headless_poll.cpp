@@ -7,12 +7,14 @@
 
 #include <cstdio>
 
+#include "app/report_run.h"
 #include "app/termination_signals.h"
 #include "link/poller.h"
 #include "modbus/crc_register.h"
 #include "recorder/outcome_row.h"
 #include "recorder/recording.h"
 #include "recorder/recording_texts.h"
+#include "report/live_run.h"
 #include "serial/serial_port.h"
 #include "traffic/traffic_log.h"
 
@@ -119,7 +121,7 @@ public:
         }
         Tick();
         if (Status == PortNotOpened) {
-            return Status;
+            return WriteRunReport(Chosen, Figures, RunFiles(), Status);
         }
         if (!Stopping) {
             Ticks.start();
@@ -128,7 +130,7 @@ public:
             QCoreApplication::exec();
         }
         Traffic.Flush();
-        return Status;
+        return WriteRunReport(Chosen, Figures, RunFiles(), Status);
     }
 
 private:
@@ -166,8 +168,10 @@ private:
         if (!Outcome.IsGood() && Status == Done) {
             Status = NotDone;
         }
+        report::AddOutcome(Figures, Outcome);
         if (File.IsOpen()) {
             const std::optional<recorder::Failure> Failed = File.Append(recorder::RowOf(Outcome));
+            Figures.NoteFile(File.CurrentPath());  // under a rotation, the file the row went to
             for (const recorder::Notice& Told : File.TakeNotices()) {
                 Print(stderr, QStringLiteral("ardelvane: %1").arg(recorder::DescribeNotice(Told)));
             }
@@ -191,8 +195,13 @@ private:
             Qt::QueuedConnection);
     }
 
+    QStringList RunFiles() const {
+        return Chosen.Capture ? QStringList{*Chosen.Capture} : QStringList{};
+    }
+
     const Choices& Chosen;
     exchange::Poller Link;
+    report::RunFigures Figures;  // for --report
     modbus::CRCRegister CRC;
     recorder::Recording File;
     // For a capture: a run without a window shows no traffic, so it keeps only the last few.

@@ -157,7 +157,6 @@ std::optional<QString> ReadRecordings(const QStringList& Paths, RunFigures& Figu
                 Texts::tr("not a recording: its first line is not the recording's header"));
         }
     }
-    Figures.Finish();
     return std::nullopt;
 }
 

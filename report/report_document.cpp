@@ -235,7 +235,7 @@ QString DeviceSection(const RunFigures& Figures, const ReportDetails& Details) {
     return Html;
 }
 
-QString ReadingsSection(const RunFigures& Figures) {
+QString ReadingsSection(const RunFigures& Figures, const Limits& Set) {
     QString Html = Heading(Texts::tr("Readings"));
     const SeriesFigures& Any = Figures.Series(0);
     if (Any.Count == 0) {
@@ -244,7 +244,6 @@ QString ReadingsSection(const RunFigures& Figures) {
     Html += Paragraph(Texts::tr("From %1 good replies; each reading as the window shows it (the "
                                 "register divided by ten).")
                           .arg(Any.Count));
-    const Limits& Set = Figures.LimitsSet();
     QStringList Rows = {
         Row({Escaped(Texts::tr("Reading")), Escaped(Texts::tr("Minimum")), Escaped(Texts::tr("at")),
              Escaped(Texts::tr("Mean")), Escaped(Texts::tr("Maximum")), Escaped(Texts::tr("at"))},
@@ -269,11 +268,11 @@ QString ReadingsSection(const RunFigures& Figures) {
         if (!Limit) {
             continue;
         }
-        const SeriesFigures& Of = Figures.Series(Series);
+        const AboveLimit Of = Figures.Above(Series, *Limit);
         LimitRows << Row(
-            {Escaped(Names[Series]), Reading(*Limit), Escaped(Duration(Of.AboveMs)),
-             QString::number(Of.AboveCount),
-             Of.FirstAboveAtMs ? Escaped(Time(*Of.FirstAboveAtMs)) : Escaped(Texts::tr("never"))});
+            {Escaped(Names[Series]), Reading(*Limit), Escaped(Duration(Of.Ms)),
+             QString::number(Of.Readings),
+             Of.FirstAtMs ? Escaped(Time(*Of.FirstAtMs)) : Escaped(Texts::tr("never"))});
     }
     return Html + Paragraph(Texts::tr("Time above the limits set:")) + Table(LimitRows);
 }
@@ -339,7 +338,7 @@ QString LinkSection(const RunFigures& Figures) {
          << Pair(Texts::tr("No reply"), QString::number(Figures.NoReplies()));
     for (int Which = 0; Which < KindCount; ++Which) {
         const Kind Each = Kind(Which);
-        if (Each != Kind::Good && Figures.Count(Each) > 0) {
+        if (Each != Kind::Good && Each != Kind::NoReply && Figures.Count(Each) > 0) {
             Rows << Pair(QStringLiteral("    ") + KindName(Each),
                          QString::number(Figures.Count(Each)));
         }
@@ -374,11 +373,11 @@ QString LinkSection(const RunFigures& Figures) {
                      .arg(Figures.Outages().size())
                      .arg(Duration(Figures.OutageTotalMs()), Duration(Figures.LongestOutageMs())));
     Html += Table(Rows);
-    if (!Figures.Outages().isEmpty()) {
+    const QList<Outage> Outages = Figures.Outages();
+    if (!Outages.isEmpty()) {
         QStringList Items;
-        for (qsizetype Index = 0; Index < Figures.Outages().size() && Index < OutagesListed;
-             ++Index) {
-            const Outage& One = Figures.Outages()[Index];
+        for (qsizetype Index = 0; Index < Outages.size() && Index < OutagesListed; ++Index) {
+            const Outage& One = Outages[Index];
             Items << QStringLiteral("<li>%1</li>")
                          .arg(Escaped(Texts::tr("from %1 to %2 (%3)")
                                           .arg(Time(One.FromMs), Time(One.ToMs),
@@ -393,30 +392,31 @@ QString LinkSection(const RunFigures& Figures) {
 
 QString GapsSection(const RunFigures& Figures) {
     QString Html = Heading(Texts::tr("Gaps"));
-    if (Figures.Gaps().isEmpty()) {
+    const QList<Gap> Gaps = Figures.Gaps();
+    if (Gaps.isEmpty()) {
         return Html + Paragraph(Texts::tr("No gaps: a good reading came at least every %1 s.")
                                     .arg(RunFigures::GapMs / 1000));
     }
     std::int64_t Longest = 0;
-    for (const Gap& One : Figures.Gaps()) {
+    for (const Gap& One : Gaps) {
         Longest = std::max(Longest, One.ToMs - One.FromMs);
     }
     Html += Paragraph(Texts::tr("The run has %1 gaps of more than %2 s without a good reading, %3 "
                                 "in all, the longest %4:")
-                          .arg(Figures.Gaps().size())
+                          .arg(Gaps.size())
                           .arg(RunFigures::GapMs / 1000)
                           .arg(Duration(Figures.GapTotalMs()), Duration(Longest)));
     QStringList Items;
-    for (qsizetype Index = 0; Index < Figures.Gaps().size() && Index < GapsListed; ++Index) {
-        const Gap& One = Figures.Gaps()[Index];
+    for (qsizetype Index = 0; Index < Gaps.size() && Index < GapsListed; ++Index) {
+        const Gap& One = Gaps[Index];
         Items << QStringLiteral("<li>%1</li>")
                      .arg(Escaped(Texts::tr("from %1 to %2 (%3)")
                                       .arg(Time(One.FromMs), Time(One.ToMs),
                                            Duration(One.ToMs - One.FromMs))));
     }
     Html += QStringLiteral("<ul>") + Items.join(QString()) + QStringLiteral("</ul>");
-    if (Figures.Gaps().size() > GapsListed) {
-        Html += Paragraph(Texts::tr("and %1 more.").arg(Figures.Gaps().size() - GapsListed));
+    if (Gaps.size() > GapsListed) {
+        Html += Paragraph(Texts::tr("and %1 more.").arg(Gaps.size() - GapsListed));
     }
     return Html;
 }
@@ -539,9 +539,10 @@ std::optional<QString> WriteReport(const QString& Path, const RunFigures& Figure
         QTextCursor Cursor(&Document);
         Cursor.insertHtml(QStringLiteral("<h1>%1</h1>").arg(Escaped(Texts::tr("Service report"))) +
                           RunSection(Figures, Details) + DeviceSection(Figures, Details) +
-                          ReadingsSection(Figures) + FlagsSection(Figures) + LinkSection(Figures) +
-                          GapsSection(Figures));
+                          ReadingsSection(Figures, Details.Set) + FlagsSection(Figures) +
+                          LinkSection(Figures) + GapsSection(Figures));
         if (Figures.Rows() > 0) {
+            Cursor.insertBlock();
             Cursor.insertHtml(Heading(Texts::tr("Trend chart")));
             Cursor.insertBlock();
             QTextCharFormat Chart;
@@ -549,6 +550,7 @@ std::optional<QString> WriteReport(const QString& Path, const RunFigures& Figure
             Cursor.insertText(QString(QChar::ObjectReplacementCharacter), Chart);
             Cursor.insertBlock();
         }
+        Cursor.insertBlock();
         Cursor.insertHtml(FilesSection(Figures, Details.Files) + UnreadableSection(Figures) +
                           TechnicianSection(Details));
 

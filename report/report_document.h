@@ -20,6 +20,7 @@ namespace report {
 
 // What the figures of the exchanges cannot tell.
 struct ReportDetails {
+    Limits Set;  // the time above each is reported
     QString Technician;
     QString Remarks;
     bool FromRecordings = false;  // made afterwards from recorded files, not from the live run

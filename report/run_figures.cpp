@@ -397,19 +397,6 @@ void RunFigures::Add(const Entry& Row) {
         }
         ++Figures.Count;
         Figures.SumTenths += Value;
-        if (const std::optional<int>& Limit = Set.AboveTenths[std::size_t(Which)]) {
-            // The time from a reading above the limit to the next, where no gap lies between:
-            // what the device read holds until the next reading says otherwise.
-            if (LastGoodMs && !AfterGap && LastRaw[std::size_t(Which)] > *Limit) {
-                Figures.AboveMs += Row.AtMs - *LastGoodMs;
-            }
-            if (Value > *Limit) {
-                ++Figures.AboveCount;
-                if (!Figures.FirstAboveAtMs) {
-                    Figures.FirstAboveAtMs = Row.AtMs;
-                }
-            }
-        }
     }
     const std::uint8_t Flags = modbus::PackFlags(Reply);
     for (int Which = 0; Which < FlagCount; ++Which) {
@@ -430,21 +417,23 @@ void RunFigures::Add(const Entry& Row) {
     Store.Append(chart::Sample{Row.AtMs, Raw, Flags});
 }
 
-void RunFigures::Finish() {
-    if (Finished) {
-        return;
-    }
-    Finished = true;
+QList<Outage> RunFigures::Outages() const {
+    QList<Outage> All = Down;
     if (DownSince && Last) {
-        Down.append(Outage{*DownSince, *Last});
-        DownSince.reset();
+        All.append(Outage{*DownSince, *Last});
     }
+    return All;
+}
+
+QList<Gap> RunFigures::Gaps() const {
+    QList<Gap> All = Holes;
     if (Last) {
         const std::int64_t From = LastGoodMs.value_or(*First);
         if (*Last - From > GapMs) {
-            Holes.append(Gap{From, *Last});
+            All.append(Gap{From, *Last});
         }
     }
+    return All;
 }
 
 void RunFigures::NoteUnreadable(const QString& File, qint64 Line, const QString& Why) {
@@ -458,6 +447,27 @@ void RunFigures::NoteFile(const QString& Path) {
     if (!RunFiles.contains(Path)) {
         RunFiles.append(Path);
     }
+}
+
+AboveLimit RunFigures::Above(int Which, int LimitTenths) const {
+    AboveLimit Found;
+    for (std::size_t Index = 0; Index < Store.Size(); ++Index) {
+        const chart::Sample& Now = Store.At(Index);
+        if (Now.Raw[std::size_t(Which)] <= LimitTenths) {
+            continue;
+        }
+        ++Found.Readings;
+        if (!Found.FirstAtMs) {
+            Found.FirstAtMs = Now.TimeMs;
+        }
+        if (Index + 1 < Store.Size()) {
+            const std::int64_t Held = Store.At(Index + 1).TimeMs - Now.TimeMs;
+            if (Held >= 0 && Held <= GapMs) {
+                Found.Ms += Held;
+            }
+        }
+    }
+    return Found;
 }
 
 std::vector<FlagEvent> RunFigures::FlagEvents() const {
@@ -525,7 +535,7 @@ std::optional<int> RunFigures::SuggestedTimeoutMs() const {
 
 std::int64_t RunFigures::OutageTotalMs() const {
     std::int64_t Sum = 0;
-    for (const Outage& One : Down) {
+    for (const Outage& One : Outages()) {
         Sum += One.ToMs - One.FromMs;
     }
     return Sum;
@@ -533,7 +543,7 @@ std::int64_t RunFigures::OutageTotalMs() const {
 
 std::int64_t RunFigures::LongestOutageMs() const {
     std::int64_t Longest = 0;
-    for (const Outage& One : Down) {
+    for (const Outage& One : Outages()) {
         Longest = std::max(Longest, One.ToMs - One.FromMs);
     }
     return Longest;
@@ -541,7 +551,7 @@ std::int64_t RunFigures::LongestOutageMs() const {
 
 std::int64_t RunFigures::GapTotalMs() const {
     std::int64_t Sum = 0;
-    for (const Gap& One : Holes) {
+    for (const Gap& One : Gaps()) {
         Sum += One.ToMs - One.FromMs;
     }
     return Sum;

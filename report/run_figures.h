@@ -76,10 +76,15 @@ struct SeriesFigures {
     std::uint16_t Min = 0, Max = 0;         // tenths
     std::int64_t MinAtMs = 0, MaxAtMs = 0;  // the first time each was read
     double SumTenths = 0;
-    std::int64_t AboveMs = 0;      // time above the limit, between readings no gap apart
-    std::uint64_t AboveCount = 0;  // readings above the limit
-    std::optional<std::int64_t> FirstAboveAtMs;
     double MeanTenths() const { return Count ? SumTenths / double(Count) : 0; }
+};
+
+// The time a reading spent above a limit: from each reading above it to the next reading, where
+// no gap lies between (what the device read holds until the next reading says otherwise).
+struct AboveLimit {
+    std::int64_t Ms = 0;
+    std::uint64_t Readings = 0;
+    std::optional<std::int64_t> FirstAtMs;
 };
 
 struct FlagEvent {
@@ -114,8 +119,6 @@ public:
     // Unreadable lines kept to be listed; the rest are counted.
     static constexpr int UnreadableKept = 50;
 
-    explicit RunFigures(Limits Set = {}) : Set(Set) {}
-
     void Add(const Entry& Row);
     // A reply the driver delivered in pieces further apart than the line's end of a frame: seen
     // live only, a recording does not keep it.
@@ -123,7 +126,6 @@ public:
     void NoteUnreadable(const QString& File, qint64 Line, const QString& Why);
     void NoteFile(const QString& Path);
 
-    const Limits& LimitsSet() const { return Set; }
     std::uint64_t Rows() const { return Total; }
     std::optional<std::int64_t> FirstMs() const { return First; }
     std::optional<std::int64_t> LastMs() const { return Last; }
@@ -137,6 +139,8 @@ public:
     const QList<Setting>& Settings() const { return Used; }
 
     const SeriesFigures& Series(int Which) const { return Readings[std::size_t(Which)]; }
+    // Worked out from the readings kept, so that the limits may be set when the report is made.
+    AboveLimit Above(int Which, int LimitTenths) const;
     // Every rise in the order it came; flags still active at the end have no fall.
     std::vector<FlagEvent> FlagEvents() const;
     std::uint64_t Rises(int Flag) const { return RiseCount[std::size_t(Flag)]; }
@@ -157,10 +161,12 @@ public:
     // The longest response seen with half again as margin (at least 20 ms), rounded up to 10 ms.
     std::optional<int> SuggestedTimeoutMs() const;
 
-    const QList<Outage>& Outages() const { return Down; }
+    // An outage or a gap still going on at the last row ends there: a report made while the
+    // run goes on reports up to its last exchange.
+    QList<Outage> Outages() const;
     std::int64_t OutageTotalMs() const;
     std::int64_t LongestOutageMs() const;
-    const QList<Gap>& Gaps() const { return Holes; }
+    QList<Gap> Gaps() const;
     std::int64_t GapTotalMs() const;
 
     const QList<Unreadable>& UnreadableLines() const { return Bad; }
@@ -169,11 +175,7 @@ public:
 
     const chart::SampleStore& Samples() const { return Store; }
 
-    // Closes what is still open at the end of the run: an outage, a gap up to the last row.
-    void Finish();
-
 private:
-    Limits Set;
     std::uint64_t Total = 0;
     std::optional<std::int64_t> First, Last;
     QList<Setting> Used;
@@ -192,7 +194,6 @@ private:
     QList<Outage> Down;
     std::optional<std::int64_t> DownSince;
     QList<Gap> Holes;
-    bool Finished = false;
     QList<Unreadable> Bad;
     std::uint64_t BadCount = 0;
     QStringList RunFiles;

@@ -137,9 +137,7 @@ TEST(ReportFigures, ExtremesFlagsGapsAndOutagesOfARun) {
     File.write(Csv);
     File.close();
 
-    report::Limits Set;
-    ASSERT_TRUE(report::ParseLimit("max=95", Set));
-    report::RunFigures Figures(Set);
+    report::RunFigures Figures;
     ASSERT_FALSE(report::ReadRecordings({Path}, Figures));
     EXPECT_EQ(Figures.Rows(), 8u);
     EXPECT_EQ(*Figures.FirstMs(), Start);
@@ -150,10 +148,13 @@ TEST(ReportFigures, ExtremesFlagsGapsAndOutagesOfARun) {
     EXPECT_EQ(A.Max, 800);
     EXPECT_EQ(A.MaxAtMs, Start + 1000);
     EXPECT_DOUBLE_EQ(A.MeanTenths(), (200 + 800 + 500 + 100 + 250) / 5.0);
-    const report::SeriesFigures& Max = Figures.Series(3);
-    EXPECT_EQ(Max.AboveCount, 2u);
-    EXPECT_EQ(Max.AboveMs, 2000);  // 96.0 at 1 s and 96.5 at 2 s hold until 3 s
-    EXPECT_EQ(*Max.FirstAboveAtMs, Start + 1000);
+    const report::AboveLimit Max = Figures.Above(3, 950);
+    EXPECT_EQ(Max.Readings, 2u);
+    EXPECT_EQ(Max.Ms, 2000);  // 96.0 at 1 s and 96.5 at 2 s hold until 3 s
+    EXPECT_EQ(*Max.FirstAtMs, Start + 1000);
+    // Above 20.0 from 1 s to 3 s and at 9 s, after the gap: the gap is not counted.
+    EXPECT_EQ(Figures.Above(0, 200).Ms, 2000);
+    EXPECT_EQ(Figures.Above(0, 200).Readings, 3u);
 
     const std::vector<report::FlagEvent> Events = Figures.FlagEvents();
     ASSERT_EQ(Events.size(), 1u);

@@ -23,6 +23,7 @@
 #include "ui/chart_keeper.h"
 #include "ui/log_saver.h"
 #include "ui/recording_control.h"
+#include "ui/report_keeper.h"
 #include "ui/scan_dialog.h"
 #include "ui/screen_fit.h"
 
@@ -59,6 +60,9 @@ AppWindow::AppWindow(QWidget* Parent)
     connect(Exchange(), &exchange::Poller::Finished, Recording,
             &RecordingControl::ExchangeFinished);
     connect(Exchange(), &exchange::Poller::Finished, Chart, &ChartKeeper::ExchangeFinished);
+    // After the recording's own: the report notes the file the row went to.
+    Report = new ReportKeeper(this, Messages, Recording, LineTraffic);
+    connect(Exchange(), &exchange::Poller::Finished, Report, &ReportKeeper::ExchangeFinished);
     statusBar()->addWidget(StatusLine, 1);
     statusBar()->addWidget(PortChoice->RefusalLabel(), 1);
     PortChoice->ShowRefusalsInsteadOf(StatusLine);
@@ -98,6 +102,7 @@ void AppWindow::CreateMenus() {
     File->addSeparator();
     Recording->AddToFileMenu(File);
     Chart->AddToFileMenu(File);
+    Report->AddToFileMenu(File);
     File->addSeparator();
     TrafficItems->AddToFileMenu(File);
     KeepPolling = File->addAction(tr("&Keep polling when the port is lost"));
@@ -140,6 +145,7 @@ void AppWindow::SetPathChooser(const PathChooser& Chooser) {
     Recording->SetPathChooser(Chooser);
     Chart->SetPathChooser(Chooser);
     SavedLog->SetPathChooser(Chooser);
+    Report->SetPathChooser(Chooser);
 }
 
 ScanDialog* AppWindow::FindDevice() {

@@ -87,6 +87,11 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* Parent, PathPurpose Purpose
                  QCoreApplication::translate("traffic::TrafficActions",
                                              "Capture for Wireshark (*.pcap)")});
             break;
+        case PathPurpose::SaveReport:
+            Dialog->setWindowTitle(QCoreApplication::translate("ui::ReportKeeper", "Service report"));
+            Dialog->setNameFilter(QCoreApplication::translate("ui::ReportKeeper", "PDF files (*.pdf)"));
+            Dialog->setDefaultSuffix(QStringLiteral("pdf"));
+            break;
     }
     return Dialog;
 }
