@@ -450,7 +450,9 @@ QString FilesSection(const RunFigures& Figures, const QStringList& More) {
             // Long enough to wrap where the table is narrow: two halves.
             Digest = Digest.left(32) + QStringLiteral(" ") + Digest.mid(32);
         }
-        Rows << Row({Escaped(QFileInfo(Path).absoluteFilePath()), Escaped(Size), Digest});
+        // In a fixed font: no typesetter's ligature stands for two of its digits.
+        Rows << Row({Escaped(QFileInfo(Path).absoluteFilePath()), Escaped(Size),
+                     QStringLiteral("<tt>%1</tt>").arg(Digest)});
     }
     return Html + Table(Rows) +
            Paragraph(Texts::tr("The sizes and SHA-256 are of the files as they were when the "
