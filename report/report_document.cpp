@@ -13,6 +13,7 @@
 #include <QSysInfo>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <QTextObjectInterface>
 
 #include <cmath>
@@ -494,6 +495,14 @@ QString TechnicianSection(const ReportDetails& Details) {
     return Html + Table(Rows);
 }
 
+// A new block of its own, not an item of the list before it.
+void PlainBlock(QTextCursor& Cursor) {
+    Cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    if (QTextList* List = Cursor.currentList()) {
+        List->remove(Cursor.block());
+    }
+}
+
 }  // namespace
 
 QPageSize::PageSizeId PaperOf(const QLocale& Locale) {
@@ -544,15 +553,15 @@ std::optional<QString> WriteReport(const QString& Path, const RunFigures& Figure
                           ReadingsSection(Figures, Details.Set) + FlagsSection(Figures) +
                           LinkSection(Figures) + GapsSection(Figures));
         if (Figures.Rows() > 0) {
-            Cursor.insertBlock();
+            PlainBlock(Cursor);
             Cursor.insertHtml(Heading(Texts::tr("Trend chart")));
-            Cursor.insertBlock();
+            PlainBlock(Cursor);
             QTextCharFormat Chart;
             Chart.setObjectType(ChartObject);
             Cursor.insertText(QString(QChar::ObjectReplacementCharacter), Chart);
-            Cursor.insertBlock();
+            PlainBlock(Cursor);
         }
-        Cursor.insertBlock();
+        PlainBlock(Cursor);
         Cursor.insertHtml(FilesSection(Figures, Details.Files) + UnreadableSection(Figures) +
                           TechnicianSection(Details));
 
