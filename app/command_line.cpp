@@ -137,8 +137,8 @@ CommandLine::CommandLine()
     Parser.addOptions({HelpOption, VersionOption, Com1Option, Com2Option, DemoOption, RecordOption,
                        RotateOption, UnattendedOption, OnceOption, PollOption, PortOption,
                        UseComOption, BaudOption, AddressOption, IntervalOption, JsonOption,
-                       CaptureOption, ScanOption, ParityOption, PatientOption, ReportOption,
-                       FromOption, LimitOption, TechnicianOption, RemarkOption});
+                       CaptureOption, ScanOption, ParityOption, PatientOption});
+    Parser.addOptions({ReportOption, FromOption, LimitOption, TechnicianOption, RemarkOption});
 }
 
 CommandLine::Outcome CommandLine::Parse(const QStringList& Arguments) {
@@ -172,9 +172,9 @@ CommandLine::Outcome CommandLine::Parse(const QStringList& Arguments) {
     if (!Values.From.isEmpty()) {
         for (const QCommandLineOption* Polling :
              {&Com1Option, &Com2Option, &DemoOption, &RecordOption, &RotateOption,
-              &UnattendedOption, &OnceOption, &PollOption, &PortOption, &UseComOption,
-              &BaudOption, &AddressOption, &IntervalOption, &JsonOption, &CaptureOption,
-              &ParityOption, &PatientOption}) {
+              &UnattendedOption, &OnceOption, &PollOption, &PortOption, &UseComOption, &BaudOption,
+              &AddressOption, &IntervalOption, &JsonOption, &CaptureOption, &ParityOption,
+              &PatientOption}) {
             if (Parser.isSet(*Polling)) {
                 ErrorText = tr("--from makes a report of recordings, without polling; drop --%1")
                                 .arg(Polling->names().front());

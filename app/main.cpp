@@ -17,13 +17,13 @@
 #include "app/scan_run.h"
 #include "app/termination_signals.h"
 #include "serial/serial_port.h"
+#include "traffic/traffic_log.h"
 #include "ui/app_window.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "ui/port_menu.h"
 #include "ui/recording_control.h"
 #include "ui/report_keeper.h"
-#include "traffic/traffic_log.h"
 #include "ui/translations.h"
 
 namespace {
@@ -116,7 +116,8 @@ int main(int argc, char* argv[]) {
         return app::RunScan(*Chosen.Scan);
     }
     if (!Chosen.From.isEmpty()) {
-        const std::unique_ptr<QCoreApplication> App = app::ApplicationWithoutWindow(argc, argv, true);
+        const std::unique_ptr<QCoreApplication> App =
+            app::ApplicationWithoutWindow(argc, argv, true);
         Introduce(*App);
         return app::ReportFromRecordings(Chosen);
     }

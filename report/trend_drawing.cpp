@@ -171,7 +171,23 @@ void DrawTrend(QPainter& Painter, const QRectF& Area, const chart::SampleStore& 
     Painter.restore();
 
     // The bands: red where the flag was active in the column, grey where it was not, nothing
-    // where no good reading came. Runs of one colour are one rectangle.
+    // where no good reading came. Columns finer than the polling hold no sample between two
+    // readings; like the lines, the bands bridge those, not a gap. Runs of one colour are one
+    // rectangle.
+    std::vector<std::optional<std::uint8_t>> Shown(Reduced.size());
+    std::optional<std::size_t> LastFilled;
+    for (std::size_t Index = 0; Index < Reduced.size(); ++Index) {
+        if (Reduced[Index].Count == 0) {
+            continue;
+        }
+        if (LastFilled && double(Index - *LastFilled - 1) * ColumnMs <= GapMs) {
+            for (std::size_t Between = *LastFilled + 1; Between < Index; ++Between) {
+                Shown[Between] = Reduced[*LastFilled].Flags;
+            }
+        }
+        Shown[Index] = Reduced[Index].Flags;
+        LastFilled = Index;
+    }
     qreal BandTop = Plot.bottom() + Line * 0.4;
     Painter.setPen(Qt::NoPen);
     for (int Flag = 0; Flag < chart::FlagCount; ++Flag) {
@@ -185,12 +201,13 @@ void DrawTrend(QPainter& Painter, const QRectF& Area, const chart::SampleStore& 
         Painter.setPen(Qt::NoPen);
         std::size_t Index = 0;
         while (Index < Reduced.size()) {
-            const chart::Column& Column = Reduced[Index];
-            const int State = Column.Count == 0 ? 0 : (Column.Flags & Mask) ? 2 : 1;
+            const auto StateOf = [&Shown, Mask](std::size_t Column) {
+                return !Shown[Column] ? 0 : (*Shown[Column] & Mask) ? 2 : 1;
+            };
+            const int State = StateOf(Index);
             std::size_t End = Index + 1;
             while (End < Reduced.size()) {
-                const chart::Column& Next = Reduced[End];
-                const int NextState = Next.Count == 0 ? 0 : (Next.Flags & Mask) ? 2 : 1;
+                const int NextState = StateOf(End);
                 if (NextState != State) {
                     break;
                 }

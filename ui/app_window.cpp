@@ -15,13 +15,13 @@
 #include "serial/serial_port.h"
 #include "traffic/traffic_actions.h"
 #include "traffic/traffic_log.h"
+#include "ui/chart_keeper.h"
 #include "ui/file_dialogs.h"
 #include "ui/link_status.h"
+#include "ui/log_saver.h"
 #include "ui/main_window.h"
 #include "ui/message_door.h"
 #include "ui/port_menu.h"
-#include "ui/chart_keeper.h"
-#include "ui/log_saver.h"
 #include "ui/recording_control.h"
 #include "ui/report_keeper.h"
 #include "ui/scan_dialog.h"
@@ -151,6 +151,15 @@ void AppWindow::SetPathChooser(const PathChooser& Chooser) {
 ScanDialog* AppWindow::FindDevice() {
     auto* Dialog = new ScanDialog(FormWidget, this);
     Dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(Dialog, &QDialog::finished, Report, [this, Dialog] {
+        if (Dialog->Scanning() != nullptr) {
+            const int Port = Dialog->PortNumber();
+            Report->NoteScan(QStringLiteral("Com%1 (%2)")
+                                 .arg(Port)
+                                 .arg(FormWidget->MSComm1->Ports().Device(Port)),
+                             Dialog->Findings());
+        }
+    });
     Dialog->open();
     return Dialog;
 }

@@ -88,8 +88,10 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* Parent, PathPurpose Purpose
                                              "Capture for Wireshark (*.pcap)")});
             break;
         case PathPurpose::SaveReport:
-            Dialog->setWindowTitle(QCoreApplication::translate("ui::ReportKeeper", "Service report"));
-            Dialog->setNameFilter(QCoreApplication::translate("ui::ReportKeeper", "PDF files (*.pdf)"));
+            Dialog->setWindowTitle(
+                QCoreApplication::translate("ui::ReportKeeper", "Service report"));
+            Dialog->setNameFilter(
+                QCoreApplication::translate("ui::ReportKeeper", "PDF files (*.pdf)"));
             Dialog->setDefaultSuffix(QStringLiteral("pdf"));
             break;
     }

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "link/scanner.h"
+#include "recorder/csv_row.h"
 #include "report/live_run.h"
 #include "traffic/traffic_log.h"
 #include "ui/keeping_log.h"
@@ -46,8 +48,28 @@ void ReportKeeper::ExchangeFinished(const exchange::ExchangeOutcome& Outcome) {
     }
 }
 
+void ReportKeeper::NoteScan(const QString& Port, const QList<exchange::ScanFinding>& Findings) {
+    ScanLines.clear();
+    ScanLines << tr("Scan of %1, ended %2: %3 found")
+                     .arg(Port, recorder::IsoTimeWithOffset(QDateTime::currentDateTime()))
+                     .arg(Findings.size());
+    for (const exchange::ScanFinding& Finding : Findings) {
+        QString Line = Finding.IsDevice()
+                           ? tr("address %1 at %2: %3")
+                                 .arg(Finding.Address)
+                                 .arg(exchange::SettingName(Finding.Try.Baud, Finding.Try.Parity),
+                                      exchange::FindingWords(Finding))
+                           : exchange::FindingWords(Finding);
+        if (const QString Note = exchange::FormNote(Finding); !Note.isEmpty()) {
+            Line += QStringLiteral(" (") + Note + QLatin1Char(')');
+        }
+        ScanLines << Line;
+    }
+}
+
 std::optional<QString> ReportKeeper::Write(const QString& Path, report::ReportDetails Details) {
     Details.DescribePorts = true;
+    Details.ScanFindings = ScanLines;
     if (Traffic->IsCapturing()) {
         Details.Files << Traffic->CapturePath();
     }

@@ -19,7 +19,8 @@ class QWidget;
 
 namespace exchange {
 struct ExchangeOutcome;
-}
+struct ScanFinding;
+}  // namespace exchange
 namespace traffic {
 class TrafficLog;
 }
@@ -46,6 +47,9 @@ public:
     // After the recording has its row, so that the file the row went to is known.
     void ExchangeFinished(const exchange::ExchangeOutcome& Outcome);
 
+    // What Tools > Find device… found, when its window closes: the report names the last scan's.
+    void NoteScan(const QString& Port, const QList<exchange::ScanFinding>& Findings);
+
     // Writes the report; tells the operator why when it fails, and returns whether it succeeded.
     bool WriteReport(const QString& Path, report::ReportDetails Details);
     // The report of --report at the end of the run: the run's status, or 1 when it could not be
@@ -67,6 +71,7 @@ private:
     PathChooser Choose = ChoosePathInDialog;
     DetailsChooser ChooseDetails;
     report::RunFigures Run;
+    QStringList ScanLines;
 };
 
 }  // namespace ui
