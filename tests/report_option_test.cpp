@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -282,6 +283,32 @@ private slots:
         const ProgramRun Again = testing_support::RunProgram(Arguments, InLanguage(Chinese));
         QVERIFY2(Again.Code == 0, qPrintable(Again.Errors));
         QCOMPARE(WithoutMaking(TextOf(Folder.filePath(Tag + "-from.pdf"))), WithoutMaking(Text));
+    }
+
+    // The window's run with --report: a signal ends it, and the report is written as it ends.
+    void theWindowWritesItsReportWhenASignalEndsIt() {
+        QProcessEnvironment Environment = InLanguage(false);
+        Environment.insert("QT_QPA_PLATFORM", "offscreen");
+        const QString Pdf = Folder.filePath("window.pdf");
+        const QString Csv = Folder.filePath("window.csv");
+        QProcess Program;
+        Program.setProcessEnvironment(Environment);
+        Program.start(ProgramPath(),
+                      {"--demo", "--record", Csv, "--report", Pdf, "--remark", "From the window"});
+        QVERIFY(Program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile(Csv).size() > 300, 15000);
+        ::kill(pid_t(Program.processId()), SIGTERM);
+        QVERIFY(Program.waitForFinished(20000));
+        QCOMPARE(Program.exitCode(), 128 + SIGTERM);
+        const QString Text = TextOf(Pdf);
+        const std::optional<QList<QStringList>> Rows = testing_support::ReadCsv(Csv);
+        QVERIFY(Rows && Rows->size() > 2);
+        for (const QString& Part :
+             {QStringLiteral("From the window"), QStringLiteral("the run as it was polled"),
+              QStringLiteral("Exchanges\n\n%1\n").arg(Rows->size() - 1),
+              QFileInfo(Csv).absoluteFilePath()}) {
+            QVERIFY2(Text.contains(Part), qPrintable(Part + " not in:\n" + Text));
+        }
     }
 
     void badInput_data() {
