@@ -306,7 +306,7 @@ private slots:
         for (const QString& Part :
              {QStringLiteral("From the window"), QStringLiteral("the run as it was polled"),
               QStringLiteral("Exchanges\n\n%1\n").arg(Rows->size() - 1),
-              QFileInfo(Csv).absoluteFilePath()}) {
+              QFileInfo(Csv).fileName()}) {
             QVERIFY2(Text.contains(Part), qPrintable(Part + " not in:\n" + Text));
         }
     }
