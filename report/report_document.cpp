@@ -515,6 +515,21 @@ QPageSize::PageSizeId PaperOf(const QLocale& Locale) {
     return Letter.contains(Locale.territory()) ? QPageSize::Letter : QPageSize::A4;
 }
 
+QLocale PaperLocale() {
+#if defined(Q_OS_UNIX)
+    for (const char* Name : {"LC_ALL", "LC_PAPER", "LANG"}) {
+        QString Value = qEnvironmentVariable(Name);
+        if (Value.isEmpty()) {
+            continue;
+        }
+        // "en_US.UTF-8@euro": the codeset and the modifier say nothing of paper.
+        Value = Value.left(Value.indexOf(QLatin1Char('.'))).left(Value.indexOf(QLatin1Char('@')));
+        return QLocale(Value);
+    }
+#endif
+    return QLocale::system();
+}
+
 std::optional<QString> WriteReport(const QString& Path, const RunFigures& Figures,
                                    const ReportDetails& Details) {
     if (const std::optional<QString> Refused = recorder::RefusalToWrite(Path)) {
@@ -530,7 +545,7 @@ std::optional<QString> WriteReport(const QString& Path, const RunFigures& Figure
             QStringLiteral("ardelvane %1").arg(QCoreApplication::applicationVersion()));
         Writer.setTitle(Texts::tr("Service report"));
         Writer.setResolution(Resolution);
-        Writer.setPageSize(QPageSize(PaperOf(QLocale::system())));
+        Writer.setPageSize(QPageSize(PaperOf(PaperLocale())));
         Writer.setPageMargins(QMarginsF(18, 15, 15, 15), QPageLayout::Millimeter);
         const QRect Page = Writer.pageLayout().paintRectPixels(Resolution);
 

@@ -33,6 +33,10 @@ struct ReportDetails {
 
 // Letter where the locale's paper is (North America and a few others), A4 elsewhere.
 QPageSize::PageSizeId PaperOf(const QLocale& Locale);
+// The locale whose paper the report is printed on: on POSIX systems LC_ALL, LC_PAPER or LANG, as
+// the C library takes them (Qt's own system locale does not read LC_PAPER); the system's
+// elsewhere.
+QLocale PaperLocale();
 
 // Writes the report to `Path` whole or not at all: the file appears under its name only once
 // every byte is on the disk, and a file there before stays as it was when the writing fails.

@@ -351,6 +351,50 @@ private slots:
         QVERIFY2(Text.contains(InReport), qPrintable(Text));
     }
 
+    // Letter where the locale's paper is, A4 elsewhere; the chart is drawn, not pasted in.
+    void paperFollowsTheLocale_data() {
+        QTest::addColumn<QString>("Locale");
+        QTest::addColumn<QString>("Paper");
+        QTest::newRow("United States") << "en_US.UTF-8"
+                                       << "(letter)";
+        QTest::newRow("Canada") << "fr_CA.UTF-8"
+                                << "(letter)";
+        QTest::newRow("Germany") << "de_DE.UTF-8"
+                                 << "(A4)";
+        QTest::newRow("China") << "zh_CN.UTF-8"
+                               << "(A4)";
+    }
+    void paperFollowsTheLocale() {
+        QFETCH(QString, Locale);
+        QFETCH(QString, Paper);
+        QProcessEnvironment Environment = InLanguage(false);
+        Environment.insert("LC_ALL", Locale);
+        const QString Pdf = Folder.filePath(Locale + ".pdf");
+        const QString Csv = Folder.filePath("paper.csv");
+        QFile Recording(Csv);
+        QVERIFY(Recording.open(QIODevice::WriteOnly));
+        Recording.write(
+            "time,port,baud,address,verdict,response_ms,status,a,b,c,max,trip,fault,"
+            "over_temperature,fan\r\n"
+            "2027-01-03T11:00:00.000+01:00,/dev/ttyUSB0,4800,1,OK,12.5,0,23.4,23.5,"
+            "23.6,23.6,0,0,0,0\r\n");
+        Recording.close();
+        const ProgramRun Run =
+            testing_support::RunProgram({"--report", Pdf, "--from", Csv}, Environment);
+        QVERIFY2(Run.Code == 0, qPrintable(Run.Errors));
+        QProcess Info;
+        Info.start("pdfinfo", {Pdf});
+        QVERIFY(Info.waitForFinished());
+        const QString Said = QString::fromUtf8(Info.readAllStandardOutput());
+        QVERIFY2(
+            Said.contains(QRegularExpression("Page size:.*" + QRegularExpression::escape(Paper))),
+            qPrintable(Said));
+        QProcess Images;
+        Images.start("pdfimages", {"-list", Pdf});
+        QVERIFY(Images.waitForFinished());
+        QCOMPARE(QString::fromUtf8(Images.readAllStandardOutput()).trimmed().count('\n'), 1);
+    }
+
     // A FIFO or a device is refused as a recording is, never opened: the program does not hang.
     void refusesWhatIsNoRegularFile() {
         const QString Fifo = Folder.filePath("fifo.csv");
