@@ -569,7 +569,12 @@ std::optional<QString> WriteReport(const QString& Path, const RunFigures& Figure
                           LinkSection(Figures) + GapsSection(Figures));
         if (Figures.Rows() > 0) {
             PlainBlock(Cursor);
+            // A page of its own, rather than a heading left at the foot of one.
+            const int HeadingBlock = Cursor.blockNumber();
             Cursor.insertHtml(Heading(Texts::tr("Trend chart")));
+            QTextBlockFormat NewPage;
+            NewPage.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(Document.findBlockByNumber(HeadingBlock)).mergeBlockFormat(NewPage);
             PlainBlock(Cursor);
             QTextCharFormat Chart;
             Chart.setObjectType(ChartObject);
