@@ -41,16 +41,8 @@ QString Escaped(const QString& Text) {
     return Text.toHtmlEscaped();
 }
 
-// "2027-01-03 10:15:02.512 UTC+01:00": local time with its offset, as the recording's.
 QString Time(std::int64_t AtMs) {
-    const QDateTime At = QDateTime::fromMSecsSinceEpoch(AtMs);
-    const int Offset = At.offsetFromUtc();
-    const int Minutes = std::abs(Offset) / 60;
-    return At.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral(" UTC") +
-           (Offset < 0 ? u'-' : u'+') +
-           QStringLiteral("%1:%2")
-               .arg(Minutes / 60, 2, 10, QLatin1Char('0'))
-               .arg(Minutes % 60, 2, 10, QLatin1Char('0'));
+    return LocalTime(AtMs);
 }
 
 QString Duration(std::int64_t Ms) {
@@ -513,6 +505,17 @@ QPageSize::PageSizeId PaperOf(const QLocale& Locale) {
         QLocale::Guatemala,    QLocale::CostaRica, QLocale::Panama,           QLocale::ElSalvador,
         QLocale::Nicaragua,    QLocale::Belize,    QLocale::DominicanRepublic};
     return Letter.contains(Locale.territory()) ? QPageSize::Letter : QPageSize::A4;
+}
+
+QString LocalTime(std::int64_t AtMs) {
+    const QDateTime At = QDateTime::fromMSecsSinceEpoch(AtMs);
+    const int Offset = At.offsetFromUtc();
+    const int Minutes = std::abs(Offset) / 60;
+    return At.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral(" UTC") +
+           (Offset < 0 ? u'-' : u'+') +
+           QStringLiteral("%1:%2")
+               .arg(Minutes / 60, 2, 10, QLatin1Char('0'))
+               .arg(Minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 QLocale PaperLocale() {

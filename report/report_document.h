@@ -31,6 +31,12 @@ struct ReportDetails {
     QStringList Files;         // of the run besides its recordings: a capture
 };
 
+// "2027-01-03 10:15:02.512 UTC+01:00": a time as the report writes it, local with its offset.
+QString LocalTime(std::int64_t AtMs);
+
+// "2027-01-03 10:15:02.512 UTC+01:00": a time as the report writes it, local with its offset.
+QString LocalTime(std::int64_t AtMs);
+
 // Letter where the locale's paper is (North America and a few others), A4 elsewhere.
 QPageSize::PageSizeId PaperOf(const QLocale& Locale);
 // The locale whose paper the report is printed on: on POSIX systems LC_ALL, LC_PAPER or LANG, as

@@ -1852,6 +1852,14 @@ Make it Com1? The choice is kept for the next start; the Port menu changes it.</
         <source>Service &amp;report…</source>
         <translation>服务报告(&amp;R)…</translation>
     </message>
+    <message>
+        <source>Scan of %1, ended %2: %3 found</source>
+        <translation>扫描 %1，结束于 %2：找到 %3 个</translation>
+    </message>
+    <message>
+        <source>address %1 at %2: %3</source>
+        <translation>地址 %1，%2：%3</translation>
+    </message>
 </context>
 <context>
     <name>ui::RotationDialog</name>

@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "link/scanner.h"
-#include "recorder/csv_row.h"
 #include "report/live_run.h"
 #include "traffic/traffic_log.h"
 #include "ui/keeping_log.h"
@@ -51,7 +50,7 @@ void ReportKeeper::ExchangeFinished(const exchange::ExchangeOutcome& Outcome) {
 void ReportKeeper::NoteScan(const QString& Port, const QList<exchange::ScanFinding>& Findings) {
     ScanLines.clear();
     ScanLines << tr("Scan of %1, ended %2: %3 found")
-                     .arg(Port, recorder::IsoTimeWithOffset(QDateTime::currentDateTime()))
+                     .arg(Port, report::LocalTime(QDateTime::currentMSecsSinceEpoch()))
                      .arg(Findings.size());
     for (const exchange::ScanFinding& Finding : Findings) {
         QString Line = Finding.IsDevice()

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "link/poller.h"
+#include "link/scanner.h"
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
 #include "tests/support/modbus_slave.h"
@@ -134,6 +135,25 @@ private slots:
         ReportAction(Window->menuBar())->trigger();
         QCOMPARE(Boxes.size(), 1);
         QVERIFY2(Boxes.front().contains("not a regular file"), qPrintable(Boxes.front()));
+    }
+
+    // What the last scan found goes into the device's part of the report.
+    void theLastScansFindingsAreInTheReport() {
+        exchange::ScanFinding Found;
+        Found.Try = exchange::ScanTry{19200, exchange::ScanParity::Even, 5};
+        Found.Address = 5;
+        Found.ResponseMs = 2.4;
+        Found.Check.Verdict = modbus::ReplyVerdict::Good;
+        Found.Reply = modbus::StatusReply{234, 235, 236, 236, 0, false, false, false, false};
+        Window->Reports()->NoteScan(QStringLiteral("Com1 (/dev/ttyS0)"), {Found});
+        const QString Pdf = Folder.filePath("scan.pdf");
+        QVERIFY(Window->Reports()->WriteReport(Pdf, {}));
+        const QString Text = TextOf(Pdf);
+        for (const QString& Part :
+             {QStringLiteral("Scan of Com1 (/dev/ttyS0)"), QStringLiteral("address 5 at 19200 8E1"),
+              QStringLiteral("(the form polls 4800 or")}) {
+            QVERIFY2(Text.contains(Part), qPrintable(Part + " not in:\n" + Text));
+        }
     }
 
     void theDialogGivesWhatWasTyped() {
