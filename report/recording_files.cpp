@@ -78,6 +78,7 @@ struct Source {
 std::optional<QString> ReadRecordings(const QStringList& Paths, RunFigures& Figures) {
     const QByteArray Header = HeaderWithoutEnd();
     QList<Source> Sources;
+    QStringList Seen;
     for (const QString& Path : Paths) {
         const recorder::NodeKind Kind = recorder::KindOfPath(Path);
         if (Kind == recorder::NodeKind::Missing) {
@@ -91,10 +92,18 @@ std::optional<QString> ReadRecordings(const QStringList& Paths, RunFigures& Figu
         if (!File.open(QIODevice::ReadOnly)) {
             return Texts::tr("%1 cannot be read: %2").arg(Path, File.errorString());
         }
+        // The same file named twice (by a glob and by hand, or through a link) is read once.
+        const QString Identity = recorder::IdentityOf(Path);
+        if (!Identity.isEmpty() && Seen.contains(Identity)) {
+            continue;
+        }
+        Seen << Identity;
         Source Found{Path, std::nullopt};
         EachLine(File, [&](const Line& Read, qint64 Number, bool) {
             if (Number == 1) {
-                return true;
+                // A file of something else is not searched for a row.
+                return Read.End - Read.Begin == Header.size() &&
+                       std::memcmp(Read.Begin, Header.constData(), Header.size()) == 0;
             }
             if (std::optional<Entry> Row = ReadLine(Read.Begin, Read.End, nullptr)) {
                 Found.FirstMs = Row->AtMs;

@@ -143,7 +143,7 @@ public:
 
     QSizeF intrinsicSize(QTextDocument* Document, int, const QTextFormat&) override {
         const qreal Width = Document->textWidth() > 0 ? Document->textWidth() : 1000;
-        return QSizeF(Width * 0.98, Width * 0.6);
+        return QSizeF(Width * 0.98, Width * 0.75);  // a page of its own
     }
 
     void drawObject(QPainter* Painter, const QRectF& Rect, QTextDocument* Document, int,

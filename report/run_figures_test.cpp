@@ -215,7 +215,10 @@ TEST_F(ReportFiles, ARotationIsReadInTheOrderItWasWritten) {
     const QString Second =
         Write("heat-run-2.csv", recorder::HeaderLine() + GoodRow(At(2), "3.0", "3.0", 0));
     report::RunFigures Figures;
-    ASSERT_FALSE(report::ReadRecordings({Second, First}, Figures));
+    // Named twice, as a glob and a name by hand may: read once.
+    ASSERT_FALSE(
+        report::ReadRecordings({Second, First, Folder.filePath("./heat-run.csv")}, Figures));
+    EXPECT_EQ(Figures.Rows(), 3u);
     EXPECT_EQ(Figures.Files(), (QStringList{First, Second}));
     const std::vector<report::FlagEvent> Events = Figures.FlagEvents();
     ASSERT_EQ(Events.size(), 1u);
