@@ -399,11 +399,18 @@ private slots:
     void refusesWhatIsNoRegularFile() {
         const QString Fifo = Folder.filePath("fifo.csv");
         QVERIFY(::mkfifo(QFile::encodeName(Fifo).constData(), 0600) == 0);
+        const QString Good = Folder.filePath("refuse.csv");
+        QFile Recording(Good);
+        QVERIFY(Recording.open(QIODevice::WriteOnly));
+        Recording.write(
+            "time,port,baud,address,verdict,response_ms,status,a,b,c,max,trip,fault,"
+            "over_temperature,fan\r\n");
+        Recording.close();
         for (const QStringList& Arguments :
              {QStringList{"--report", Folder.filePath("f.pdf"), "--from", Fifo},
               QStringList{"--report", Folder.filePath("d.pdf"), "--from", "/dev/null"},
-              QStringList{"--report", Fifo, "--from", Folder.filePath("header.csv")},
-              QStringList{"--report", "/dev/null", "--from", Folder.filePath("header.csv")}}) {
+              QStringList{"--report", Fifo, "--from", Good},
+              QStringList{"--report", "/dev/null", "--from", Good}}) {
             const ProgramRun Run = testing_support::RunProgram(Arguments, InLanguage(false), 15000);
             QVERIFY2(Run.Ended, "hung");
             QCOMPARE(Run.Code, 1);
@@ -415,23 +422,39 @@ private slots:
     // A disk that fills while the PDF is written leaves no half PDF under the name, and a file
     // there before stays as it was.
     void aFullDiskLeavesNoHalfReport() {
+        const QString Csv = Folder.filePath("full-disk.csv");
+        QFile Recording(Csv);
+        QVERIFY(Recording.open(QIODevice::WriteOnly));
+        Recording.write(
+            "time,port,baud,address,verdict,response_ms,status,a,b,c,max,trip,fault,"
+            "over_temperature,fan\r\n"
+            "2027-01-03T11:00:00.000+01:00,/dev/ttyUSB0,4800,1,OK,12.5,64,23.4,23.5,"
+            "23.6,23.6,1,0,0,0\r\n");
+        Recording.close();
         const QString Pdf = Folder.filePath("kept.pdf");
         QFile Before(Pdf);
         QVERIFY(Before.open(QIODevice::WriteOnly));
         Before.write("the old one");
         Before.close();
-        // A file-size limit below the report's size: the write fails as on a full disk.
+        // A file-size limit below the report's size (4 kB; a report is tens): the write fails as
+        // on a full disk, with the signal such a write raises ignored as a program's own is.
         QProcess Limited;
         Limited.setProcessEnvironment(InLanguage(false));
-        Limited.start("/bin/sh",
-                      {"-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$@\"", ProgramPath(),
-                       "--report", Pdf, "--from", Folder.filePath("header.csv")});
+        Limited.start("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$@\"",
+                                  ProgramPath(), "--report", Pdf, "--from", Csv});
         QVERIFY(Limited.waitForFinished(30000));
+        const QString Said = QString::fromUtf8(Limited.readAllStandardError());
         QCOMPARE(Limited.exitCode(), 1);
+        QVERIFY2(Said.contains("The report cannot be written to " + Pdf), qPrintable(Said));
         QVERIFY(Before.open(QIODevice::ReadOnly));
         QCOMPARE(Before.readAll(), QByteArray("the old one"));
-        QCOMPARE(QDir(Folder.path()).entryList({"kept.pdf*"}, QDir::Files | QDir::Hidden),
+        QCOMPARE(QDir(Folder.path()).entryList({"kept*"}, QDir::Files | QDir::Hidden),
                  QStringList{"kept.pdf"});
+        // Without a limit the same report is written: the limit was what failed it.
+        const ProgramRun Unlimited =
+            testing_support::RunProgram({"--report", Pdf, "--from", Csv}, InLanguage(false));
+        QVERIFY2(Unlimited.Code == 0, qPrintable(Unlimited.Errors));
+        QVERIFY(TextOf(Pdf).contains("Service report"));
     }
 };
 
