@@ -20,6 +20,7 @@
 
 #include "chart/sample_store.h"
 #include "modbus/status_messages.h"
+#include "report/recorded_row.h"
 
 namespace report {
 
@@ -35,41 +36,6 @@ struct Limits {
 
 // "max=95", "a=80.5,max=95" (several options add up): false, with the reason, for anything else.
 bool ParseLimit(const QString& Text, Limits& Into, QString* Why = nullptr);
-
-// How an exchange ended, as its verdict in the recording reads.
-enum class Kind {
-    Good,
-    NoReply,
-    CutShort,
-    TooShort,
-    Exception,
-    BadCRC,
-    WrongAddress,
-    WrongFunction,
-    WrongByteCount,
-    PortLost,
-    NotWritten,
-    NotOpened,
-};
-inline constexpr int KindCount = int(Kind::NotOpened) + 1;
-
-// One row as the recording holds it, read.
-struct Entry {
-    std::int64_t AtMs = 0;  // milliseconds since the epoch
-    QString Port;
-    int Baud = 0;
-    int Address = 0;
-    Kind Ended = Kind::NoReply;
-    bool Echo = false;       // judged behind the adapter's echo, or the echo alone
-    bool Uncertain = false;  // good, but it may answer an earlier request
-    std::optional<float> ResponseMs;
-    std::optional<modbus::StatusReply> Reply;
-};
-
-// A row's fields (recorder::RowFields) read back, or why they cannot be.
-std::optional<Entry> ReadFields(const QStringList& Fields, QString* Why);
-// The same for one line of a file, without its line end; faster than splitting it first.
-std::optional<Entry> ReadLine(const char* Begin, const char* End, QString* Why);
 
 struct SeriesFigures {
     std::uint64_t Count = 0;
