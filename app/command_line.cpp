@@ -131,7 +131,23 @@ CommandLine::CommandLine()
       PatientOption({QStringLiteral("patient")},
                     tr("With --scan: give each device 500 ms to answer instead of 100 ms.")),
       FirstOption({QStringLiteral("first")},
-                  tr("With --scan: stop at the first device that answers.")) {
+                  tr("With --scan: stop at the first device that answers.")),
+      ReportOption({QStringLiteral("report")},
+                   tr("Write a service report of the run to a PDF file when the run ends (also "
+                      "when a signal ends it), or of the recordings of --from at once."),
+                   tr("file.pdf")),
+      FromOption({QStringLiteral("from")},
+                 tr("With --report: make it from these recordings (the files of a rotation in "
+                    "any order; the shell's heat-run*.csv) instead of polling."),
+                 tr("file.csv")),
+      LimitOption({QStringLiteral("limit")},
+                  tr("With --report: count the time a reading spent above a limit, as a=, b=, "
+                     "c= or max= a reading (max=95); may be given again."),
+                  tr("reading=value")),
+      TechnicianOption({QStringLiteral("technician")},
+                       tr("With --report: the technician's name on the report."), tr("name")),
+      RemarkOption({QStringLiteral("remark")},
+                   tr("With --report: the technician's remarks on the report."), tr("text")) {
     Parser.setApplicationDescription(
         tr("Polls one Modbus RTU device for its status registers 0 to 4."));
     // One list, in the order --help shows them.
@@ -140,6 +156,7 @@ CommandLine::CommandLine()
                        PortOption,   UseComOption,  BaudOption,       AddressOption, IntervalOption,
                        JsonOption,   CaptureOption, ScanOption,       ParityOption,  PatientOption,
                        FirstOption});
+    Parser.addOptions({ReportOption, FromOption, LimitOption, TechnicianOption, RemarkOption});
 }
 
 CommandLine::Outcome CommandLine::Parse(const QStringList& Arguments) {
@@ -155,12 +172,34 @@ CommandLine::Outcome CommandLine::Parse(const QStringList& Arguments) {
     if (Parser.isSet(VersionOption)) {
         return Outcome::ShowVersion;
     }
-    if (!Parser.positionalArguments().isEmpty()) {
+    // A shell's glob after --from gives the rest of the files as arguments of their own.
+    if (!Parser.positionalArguments().isEmpty() && !Parser.isSet(FromOption)) {
         ErrorText = tr("unexpected argument %1").arg(Parser.positionalArguments().front());
         return Outcome::UsageError;
     }
+    if (!ParseReport()) {
+        return Outcome::UsageError;
+    }
     if (Parser.isSet(ScanOption)) {
+        if (Values.Report) {
+            ErrorText = tr("--report is of a run that polls; drop --scan");
+            return Outcome::UsageError;
+        }
         return ParseScan();
+    }
+    if (!Values.From.isEmpty()) {
+        for (const QCommandLineOption* Polling :
+             {&Com1Option, &Com2Option, &DemoOption, &RecordOption, &RotateOption,
+              &UnattendedOption, &OnceOption, &PollOption, &PortOption, &UseComOption, &BaudOption,
+              &AddressOption, &IntervalOption, &JsonOption, &CaptureOption, &ParityOption,
+              &PatientOption}) {
+            if (Parser.isSet(*Polling)) {
+                ErrorText = tr("--from makes a report of recordings, without polling; drop --%1")
+                                .arg(Polling->names().front());
+                return Outcome::UsageError;
+            }
+        }
+        return Outcome::Run;
     }
     for (const QCommandLineOption* Scanning : {&ParityOption, &PatientOption, &FirstOption}) {
         if (Parser.isSet(*Scanning)) {
@@ -384,6 +423,41 @@ CommandLine::Outcome CommandLine::ParseScan() {
     Scan.Options.StopAtFirst = Parser.isSet(FirstOption);
     Values.Scan = Scan;
     return Outcome::Run;
+}
+
+bool CommandLine::ParseReport() {
+    if (!Parser.isSet(ReportOption)) {
+        for (const QCommandLineOption* Detail :
+             {&FromOption, &LimitOption, &TechnicianOption, &RemarkOption}) {
+            if (Parser.isSet(*Detail)) {
+                ErrorText = tr("--%1 goes with --report").arg(Detail->names().front());
+                return false;
+            }
+        }
+        return true;
+    }
+    if (Parser.value(ReportOption).isEmpty()) {
+        ErrorText = tr("--report needs the name of a file");
+        return false;
+    }
+    Values.Report = Parser.value(ReportOption);
+    if (Parser.isSet(FromOption)) {
+        Values.From = Parser.values(FromOption) + Parser.positionalArguments();
+        if (Values.From.contains(QString())) {
+            ErrorText = tr("--from needs the names of recordings");
+            return false;
+        }
+    }
+    for (const QString& Limit : Parser.values(LimitOption)) {
+        QString Why;
+        if (!report::ParseLimit(Limit, Values.Limits, &Why)) {
+            ErrorText = tr("--limit: %1").arg(Why);
+            return false;
+        }
+    }
+    Values.Technician = Parser.value(TechnicianOption);
+    Values.Remark = Parser.value(RemarkOption);
+    return true;
 }
 
 QString CommandLine::HelpText() const {

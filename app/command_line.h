@@ -15,6 +15,7 @@
 
 #include "link/scan_plan.h"
 #include "recorder/rotation.h"
+#include "report/run_figures.h"
 
 namespace app {
 
@@ -45,6 +46,13 @@ struct Choices {
     std::optional<QString> Capture;  // the pcap file every byte on the line goes to, when asked for
 
     std::optional<ScanRequest> Scan;  // no window: search the port and print what answers
+
+    // The service report written when the run ends, or made from recordings (From) at once.
+    std::optional<QString> Report;
+    QStringList From;  // recorded files, in any order: a report of them, no polling
+    report::Limits Limits;
+    QString Technician;
+    QString Remark;
 };
 
 class CommandLine {
@@ -70,6 +78,8 @@ private:
     bool NetworkNameIsGood(const QString& Option, const QString& Device);
     // --scan and its narrowing; --port, --baud, --address and --json mean the scan's there.
     Outcome ParseScan();
+    // --report and what goes with it; false (and ErrorText) when one is wrong.
+    bool ParseReport();
 
     QCommandLineParser Parser;
     QCommandLineOption HelpOption;
@@ -93,6 +103,11 @@ private:
     QCommandLineOption ParityOption;
     QCommandLineOption PatientOption;
     QCommandLineOption FirstOption;
+    QCommandLineOption ReportOption;
+    QCommandLineOption FromOption;
+    QCommandLineOption LimitOption;
+    QCommandLineOption TechnicianOption;
+    QCommandLineOption RemarkOption;
     Choices Values;
     QString ErrorText;
 };

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/standard_output.h"
+#include "app/report_run.h"
 #include "app/termination_signals.h"
 #include "link/poller.h"
 #include "modbus/crc_register.h"
@@ -15,6 +16,7 @@
 #include "recorder/recording.h"
 #include "recorder/recording_texts.h"
 #include "serial/port_map.h"
+#include "report/live_run.h"
 #include "serial/serial_port.h"
 #include "traffic/traffic_log.h"
 #include "ui/port_choice.h"
@@ -128,13 +130,13 @@ public:
         Ticks.start();
         Tick();
         if (Status == PortNotOpened) {
-            return Status;
+            return WriteRunReport(Chosen, Figures, RunFiles(), Status);
         }
         if (Link.ExchangeOpen() || Ticks.isActive()) {
             QCoreApplication::exec();
         }
         Traffic.Flush();
-        return Status;
+        return WriteRunReport(Chosen, Figures, RunFiles(), Status);
     }
 
 private:
@@ -210,8 +212,10 @@ private:
         if (!Outcome.IsGood() && Status == Done) {
             Status = NotDone;
         }
+        report::AddOutcome(Figures, Outcome);
         if (File.IsOpen()) {
             const std::optional<recorder::Failure> Failed = File.Append(recorder::RowOf(Outcome));
+            Figures.NoteFile(File.CurrentPath());  // under a rotation, the file the row went to
             for (const recorder::Notice& Told : File.TakeNotices()) {
                 Print(stderr, QStringLiteral("ardelvane: %1").arg(recorder::DescribeNotice(Told)));
             }
@@ -235,8 +239,13 @@ private:
             Qt::QueuedConnection);
     }
 
+    QStringList RunFiles() const {
+        return Chosen.Capture ? QStringList{*Chosen.Capture} : QStringList{};
+    }
+
     const Choices& Chosen;
     exchange::Poller Link;
+    report::RunFigures Figures;  // for --report
     modbus::CRCRegister CRC;
     recorder::Recording File;
     // For a capture: a run without a window shows no traffic, so it keeps only the last few.

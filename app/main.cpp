@@ -13,15 +13,17 @@
 #include "app/display_check.h"
 #include "app/exit_status.h"
 #include "app/headless_poll.h"
+#include "app/report_run.h"
 #include "app/scan_run.h"
 #include "app/termination_signals.h"
 #include "serial/serial_port.h"
+#include "traffic/traffic_log.h"
 #include "ui/app_window.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "ui/port_menu.h"
 #include "ui/recording_control.h"
-#include "traffic/traffic_log.h"
+#include "ui/report_keeper.h"
 #include "ui/translations.h"
 
 namespace {
@@ -113,10 +115,17 @@ int main(int argc, char* argv[]) {
         Introduce(App);
         return app::RunScan(*Chosen.Scan);
     }
+    if (!Chosen.From.isEmpty()) {
+        const std::unique_ptr<QCoreApplication> App =
+            app::ApplicationWithoutWindow(argc, argv, true);
+        Introduce(*App);
+        return app::ReportFromRecordings(Chosen);
+    }
     if (Chosen.Exchanges) {
         // No display is asked for, nor touched: this runs over ssh and from cron as well.
-        QCoreApplication App(argc, argv);
-        Introduce(App);
+        const std::unique_ptr<QCoreApplication> App =
+            app::ApplicationWithoutWindow(argc, argv, Chosen.Report.has_value());
+        Introduce(*App);
         return app::PollWithoutWindow(Chosen);
     }
     if (const std::optional<app::DisplayFault> Fault =
@@ -186,6 +195,10 @@ int main(int argc, char* argv[]) {
     if (Simulated) {
         qCInfo(AppLog, "demo: the simulated device answered %zu requests",
                Simulated->RepliesSent());
+    }
+    if (Chosen.Report) {
+        Status = Shell.Reports()->WriteAtEnd(*Chosen.Report, Chosen.Limits, Chosen.Technician,
+                                             Chosen.Remark, Status);
     }
     if (Signals.Received() != 0) {
         Status = 128 + Signals.Received();  // as a shell reports a program a signal ended

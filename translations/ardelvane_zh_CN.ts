@@ -203,6 +203,70 @@
         <source>--record and --capture name the same file, %1; give each its own</source>
         <translation>--record 和 --capture 指向同一个文件 %1；请各用各的文件</translation>
     </message>
+    <message>
+        <source>Write a service report of the run to a PDF file when the run ends (also when a signal ends it), or of the recordings of --from at once.</source>
+        <translation>运行结束时（包括被信号结束时）把本次运行的服务报告写入 PDF 文件；与 --from 一起时立即由这些记录生成。</translation>
+    </message>
+    <message>
+        <source>file.pdf</source>
+        <translation>文件.pdf</translation>
+    </message>
+    <message>
+        <source>With --report: make it from these recordings (the files of a rotation in any order; the shell&apos;s heat-run*.csv) instead of polling.</source>
+        <translation>与 --report 一起使用：不轮询，由这些记录文件生成报告（轮换的各个文件顺序不限，如 shell 的 heat-run*.csv）。</translation>
+    </message>
+    <message>
+        <source>file.csv</source>
+        <translation>文件.csv</translation>
+    </message>
+    <message>
+        <source>With --report: count the time a reading spent above a limit, as a=, b=, c= or max= a reading (max=95); may be given again.</source>
+        <translation>与 --report 一起使用：统计读数高于限值的时间，写作 a=、b=、c= 或 max= 一个读数（如 max=95）；可多次给出。</translation>
+    </message>
+    <message>
+        <source>reading=value</source>
+        <translation>读数=值</translation>
+    </message>
+    <message>
+        <source>With --report: the technician&apos;s name on the report.</source>
+        <translation>与 --report 一起使用：报告上的技术员姓名。</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>姓名</translation>
+    </message>
+    <message>
+        <source>With --report: the technician&apos;s remarks on the report.</source>
+        <translation>与 --report 一起使用：报告上的技术员备注。</translation>
+    </message>
+    <message>
+        <source>text</source>
+        <translation>文字</translation>
+    </message>
+    <message>
+        <source>--report is of a run that polls; drop --scan</source>
+        <translation>--report 用于轮询的运行；请去掉 --scan</translation>
+    </message>
+    <message>
+        <source>--from makes a report of recordings, without polling; drop --%1</source>
+        <translation>--from 由记录生成报告，不轮询；请去掉 --%1</translation>
+    </message>
+    <message>
+        <source>--%1 goes with --report</source>
+        <translation>--%1 须与 --report 一起使用</translation>
+    </message>
+    <message>
+        <source>--report needs the name of a file</source>
+        <translation>--report 需要一个文件名</translation>
+    </message>
+    <message>
+        <source>--from needs the names of recordings</source>
+        <translation>--from 需要记录文件的文件名</translation>
+    </message>
+    <message>
+        <source>--limit: %1</source>
+        <translation>--limit：%1</translation>
+    </message>
 </context>
 <context>
     <name>DisplayCheck</name>
@@ -290,6 +354,13 @@
     <message>
         <source>standard output cannot be written (%1); the run ends</source>
         <translation>无法写入标准输出（%1）；运行结束</translation>
+    </message>
+</context>
+<context>
+    <name>app::ReportRun</name>
+    <message>
+        <source>%1 lines of the recordings could not be read; the report lists them.</source>
+        <translation>记录中有 %1 行无法读取；报告中列出了这些行。</translation>
     </message>
 </context>
 <context>
@@ -643,6 +714,527 @@
     <message>
         <source>Recording goes on in %1.</source>
         <translation>记录继续写入 %1。</translation>
+    </message>
+</context>
+<context>
+    <name>report::RecordingFiles</name>
+    <message>
+        <source>%1 cannot be read: there is no such file</source>
+        <translation>无法读取 %1：没有这个文件</translation>
+    </message>
+    <message>
+        <source>%1 is %2, not a regular file: a recording is a regular file</source>
+        <translation>%1 是%2，不是普通文件：记录文件是普通文件</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>无法读取 %1：%2</translation>
+    </message>
+    <message>
+        <source>the file is empty</source>
+        <translation>文件是空的</translation>
+    </message>
+    <message>
+        <source>the last row has no line end: it was cut short</source>
+        <translation>最后一行没有行尾：它被截断了</translation>
+    </message>
+    <message>
+        <source>an empty line</source>
+        <translation>空行</translation>
+    </message>
+    <message>
+        <source>not a recording: its first line is not the recording&apos;s header</source>
+        <translation>不是记录文件：第一行不是记录的表头</translation>
+    </message>
+</context>
+<context>
+    <name>report::ReportDocument</name>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <source>%1 min %2 s</source>
+        <translation>%1 分 %2 秒</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min %3 s</source>
+        <translation>%1 小时 %2 分 %3 秒</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 毫秒</translation>
+    </message>
+    <message>
+        <source>Phase A</source>
+        <translation>A相</translation>
+    </message>
+    <message>
+        <source>Phase B</source>
+        <translation>B相</translation>
+    </message>
+    <message>
+        <source>Phase C</source>
+        <translation>C相</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>Trip</source>
+        <translation>跳闸</translation>
+    </message>
+    <message>
+        <source>Fault</source>
+        <translation>故障</translation>
+    </message>
+    <message>
+        <source>Over-temperature</source>
+        <translation>超温</translation>
+    </message>
+    <message>
+        <source>Fan</source>
+        <translation>风机</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>No reply</source>
+        <translation>无应答</translation>
+    </message>
+    <message>
+        <source>No reply before the next request</source>
+        <translation>下一个请求发出前无应答</translation>
+    </message>
+    <message>
+        <source>Too short</source>
+        <translation>过短</translation>
+    </message>
+    <message>
+        <source>Exception</source>
+        <translation>异常</translation>
+    </message>
+    <message>
+        <source>CRC error</source>
+        <translation>CRC 校验错误</translation>
+    </message>
+    <message>
+        <source>Reply from another address</source>
+        <translation>来自其他地址的应答</translation>
+    </message>
+    <message>
+        <source>Wrong function</source>
+        <translation>功能码错误</translation>
+    </message>
+    <message>
+        <source>Wrong byte count</source>
+        <translation>字节数错误</translation>
+    </message>
+    <message>
+        <source>Port lost</source>
+        <translation>串口丢失</translation>
+    </message>
+    <message>
+        <source>Request not written</source>
+        <translation>请求未发出</translation>
+    </message>
+    <message>
+        <source>Port not opened (ticks without a port)</source>
+        <translation>串口未能打开（没有串口的定时次数）</translation>
+    </message>
+    <message>
+        <source>No good reading</source>
+        <translation>没有正常读数</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>结束</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>持续时间</translation>
+    </message>
+    <message>
+        <source>Exchanges</source>
+        <translation>通信次数</translation>
+    </message>
+    <message>
+        <source>Program</source>
+        <translation>程序</translation>
+    </message>
+    <message>
+        <source>Machine</source>
+        <translation>计算机</translation>
+    </message>
+    <message>
+        <source>Report made</source>
+        <translation>报告生成时间</translation>
+    </message>
+    <message>
+        <source>Made from</source>
+        <translation>来源</translation>
+    </message>
+    <message>
+        <source>the recordings listed under Files</source>
+        <translation>“文件”中列出的记录</translation>
+    </message>
+    <message>
+        <source>the run as it was polled</source>
+        <translation>轮询时的运行本身</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>运行</translation>
+    </message>
+    <message>
+        <source>The run holds no exchange: there is nothing to report.</source>
+        <translation>本次运行没有任何通信：没有可报告的内容。</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>速率</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>地址</translation>
+    </message>
+    <message>
+        <source>serial number %1</source>
+        <translation>序列号 %1</translation>
+    </message>
+    <message>
+        <source>%1 baud, 8N1</source>
+        <translation>%1 波特，8N1</translation>
+    </message>
+    <message>
+        <source>What the scan found:</source>
+        <translation>扫描找到：</translation>
+    </message>
+    <message>
+        <source>Readings</source>
+        <translation>读数</translation>
+    </message>
+    <message>
+        <source>No good reading came in the run.</source>
+        <translation>本次运行没有收到正常读数。</translation>
+    </message>
+    <message>
+        <source>From %1 good replies; each reading as the window shows it (the register divided by ten).</source>
+        <translation>来自 %1 次正常应答；读数与窗口显示的相同（寄存器值除以十）。</translation>
+    </message>
+    <message>
+        <source>Reading</source>
+        <translation>读数</translation>
+    </message>
+    <message>
+        <source>Minimum</source>
+        <translation>最小值</translation>
+    </message>
+    <message>
+        <source>at</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Mean</source>
+        <translation>平均值</translation>
+    </message>
+    <message>
+        <source>Maximum</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <source>No limits were set.</source>
+        <translation>未设置限值。</translation>
+    </message>
+    <message>
+        <source>Limit</source>
+        <translation>限值</translation>
+    </message>
+    <message>
+        <source>Time above</source>
+        <translation>高于限值的时间</translation>
+    </message>
+    <message>
+        <source>Readings above</source>
+        <translation>高于限值的读数</translation>
+    </message>
+    <message>
+        <source>First above at</source>
+        <translation>首次高于限值</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>从未</translation>
+    </message>
+    <message>
+        <source>Time above the limits set:</source>
+        <translation>高于所设限值的时间：</translation>
+    </message>
+    <message>
+        <source>Flags</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>No good reading came, so no flag is known.</source>
+        <translation>没有收到正常读数，因此状态未知。</translation>
+    </message>
+    <message>
+        <source>Flag</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Rises</source>
+        <translation>出现次数</translation>
+    </message>
+    <message>
+        <source>Active in all</source>
+        <translation>有效总时长</translation>
+    </message>
+    <message>
+        <source>No flag was active in the run.</source>
+        <translation>本次运行中没有状态有效。</translation>
+    </message>
+    <message>
+        <source>Rose</source>
+        <translation>出现</translation>
+    </message>
+    <message>
+        <source>Fell</source>
+        <translation>消失</translation>
+    </message>
+    <message>
+        <source>%1 (active at the first reading)</source>
+        <translation>%1（第一个读数时已有效）</translation>
+    </message>
+    <message>
+        <source>still active at the end</source>
+        <translation>结束时仍有效</translation>
+    </message>
+    <message>
+        <source>Every rise and fall:</source>
+        <translation>每次出现与消失：</translation>
+    </message>
+    <message>
+        <source>%1 more rises are counted above but not listed (the first %2 of each flag are).</source>
+        <translation>另有 %1 次出现已计入上表但未列出（每种状态列出前 %2 次）。</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>链路</translation>
+    </message>
+    <message>
+        <source>Requests sent</source>
+        <translation>已发请求</translation>
+    </message>
+    <message>
+        <source>Errors</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>OK, may answer an earlier request</source>
+        <translation>正常，可能是对上一个请求的应答</translation>
+    </message>
+    <message>
+        <source>Judged behind the adapter&apos;s echo</source>
+        <translation>在转换器回显之后判定</translation>
+    </message>
+    <message>
+        <source>Replies in pieces further apart than 3.5 characters</source>
+        <translation>分段间隔超过 3.5 个字符的应答</translation>
+    </message>
+    <message>
+        <source>Response time min / mean / max</source>
+        <translation>响应时间 最小 / 平均 / 最大</translation>
+    </message>
+    <message>
+        <source>95 % of replies within</source>
+        <translation>95% 的应答在此时间内</translation>
+    </message>
+    <message>
+        <source>Suggested reply timeout</source>
+        <translation>建议的应答超时</translation>
+    </message>
+    <message>
+        <source>%1 ms (the longest reply seen and half again, at least 20 ms, rounded up; the program waits 1000 ms)</source>
+        <translation>%1 毫秒（所见最长应答再加一半，至少 20 毫秒，向上取整；本程序等待 1000 毫秒）</translation>
+    </message>
+    <message>
+        <source>Response time</source>
+        <translation>响应时间</translation>
+    </message>
+    <message>
+        <source>no timed reply</source>
+        <translation>没有计时的应答</translation>
+    </message>
+    <message>
+        <source>Port outages</source>
+        <translation>端口中断</translation>
+    </message>
+    <message>
+        <source>%1, %2 in all, the longest %3</source>
+        <translation>%1 次，共 %2，最长 %3</translation>
+    </message>
+    <message>
+        <source>from %1 to %2 (%3)</source>
+        <translation>从 %1 到 %2（%3）</translation>
+    </message>
+    <message>
+        <source>Outages, from the first tick that found no port to the next exchange with one:</source>
+        <translation>中断：从第一次找不到串口的定时起，到下一次有串口的通信为止：</translation>
+    </message>
+    <message>
+        <source>Gaps</source>
+        <translation>间断</translation>
+    </message>
+    <message>
+        <source>No gaps: a good reading came at least every %1 s.</source>
+        <translation>没有间断：至少每 %1 秒有一个正常读数。</translation>
+    </message>
+    <message>
+        <source>The run has %1 gaps of more than %2 s without a good reading, %3 in all, the longest %4:</source>
+        <translation>本次运行有 %1 处超过 %2 秒没有正常读数的间断，共 %3，最长 %4：</translation>
+    </message>
+    <message>
+        <source>and %1 more.</source>
+        <translation>另有 %1 处。</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>The run was neither recorded nor captured.</source>
+        <translation>本次运行既未记录也未抓包。</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>SHA-256</source>
+        <translation>SHA-256</translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>无法读取</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 字节</translation>
+    </message>
+    <message>
+        <source>The sizes and SHA-256 are of the files as they were when the report was made: sha256sum gives the same for the same file.</source>
+        <translation>大小和 SHA-256 是生成报告时文件的值：对同一文件 sha256sum 给出相同的结果。</translation>
+    </message>
+    <message>
+        <source>Lines not read</source>
+        <translation>未能读取的行</translation>
+    </message>
+    <message>
+        <source>%1 lines of the recordings could not be read and are not in the figures:</source>
+        <translation>记录中有 %1 行无法读取，未计入统计：</translation>
+    </message>
+    <message>
+        <source>%1, line %2: %3</source>
+        <translation>%1，第 %2 行：%3</translation>
+    </message>
+    <message>
+        <source>Technician</source>
+        <translation>技术员</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>姓名</translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>Signature</source>
+        <translation>签名</translation>
+    </message>
+    <message>
+        <source>The report cannot be written to %1: %2.</source>
+        <translation>无法将报告写入 %1：%2。</translation>
+    </message>
+    <message>
+        <source>Service report</source>
+        <translation>服务报告</translation>
+    </message>
+    <message>
+        <source>Trend chart</source>
+        <translation>趋势图</translation>
+    </message>
+    <message>
+        <source>The report cannot be written to %1: the PDF cannot be started.</source>
+        <translation>无法将报告写入 %1：无法开始写 PDF。</translation>
+    </message>
+    <message>
+        <source>Service report · page %1 of %2</source>
+        <translation>服务报告 · 第 %1 页，共 %2 页</translation>
+    </message>
+</context>
+<context>
+    <name>report::RunFigures</name>
+    <message>
+        <source>the time &quot;%1&quot; is not a time with its offset from UTC</source>
+        <translation>时间“%1”不是带 UTC 偏移的时间</translation>
+    </message>
+    <message>
+        <source>the speed or the address is not a number</source>
+        <translation>速率或地址不是数字</translation>
+    </message>
+    <message>
+        <source>the verdict &quot;%1&quot; is not one this program writes</source>
+        <translation>判定“%1”不是本程序写的</translation>
+    </message>
+    <message>
+        <source>the response time is not a number</source>
+        <translation>响应时间不是数字</translation>
+    </message>
+    <message>
+        <source>a good reply without readable readings and flags</source>
+        <translation>正常应答却没有可读的读数和状态</translation>
+    </message>
+    <message>
+        <source>readings in a row of a failed exchange</source>
+        <translation>失败通信的行中有读数</translation>
+    </message>
+    <message>
+        <source>no limit given</source>
+        <translation>没有给出限值</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a, b, c or max = a reading</source>
+        <translation>“%1”不是 a、b、c 或 max = 读数</translation>
+    </message>
+    <message>
+        <source>%1 fields where a row has %2</source>
+        <translation>有 %1 个字段，而一行应有 %2 个</translation>
+    </message>
+    <message>
+        <source>a quoted field is not closed: the row is torn</source>
+        <translation>引号字段没有闭合：该行不完整</translation>
     </message>
 </context>
 <context>
@@ -1293,6 +1885,72 @@ Make it Com1? The choice is kept for the next start; the Port menu changes it.</
     <message>
         <source>Recording stopped: %1 could not be written (%2). Every row before is in the file; polling goes on.</source>
         <translation>记录已停止：无法写入 %1（%2）。此前的每一行都已在文件中；轮询继续。</translation>
+    </message>
+</context>
+<context>
+    <name>ui::ReportDialog</name>
+    <message>
+        <source>Service report</source>
+        <translation>服务报告</translation>
+    </message>
+    <message>
+        <source>Technician:</source>
+        <translation>技术员：</translation>
+    </message>
+    <message>
+        <source>Limit for phase A:</source>
+        <translation>A相限值：</translation>
+    </message>
+    <message>
+        <source>Limit for phase B:</source>
+        <translation>B相限值：</translation>
+    </message>
+    <message>
+        <source>Limit for phase C:</source>
+        <translation>C相限值：</translation>
+    </message>
+    <message>
+        <source>Limit for Max:</source>
+        <translation>Max 限值：</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Remarks:</source>
+        <translation>备注：</translation>
+    </message>
+    <message>
+        <source>Save report…</source>
+        <translation>保存报告…</translation>
+    </message>
+    <message>
+        <source>The report holds every exchange since the window opened; the time above each limit set is counted.</source>
+        <translation>报告包含窗口打开以来的每次通信；统计高于所设各限值的时间。</translation>
+    </message>
+</context>
+<context>
+    <name>ui::ReportKeeper</name>
+    <message>
+        <source>Service report</source>
+        <translation>服务报告</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>PDF 文件 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Service &amp;report…</source>
+        <translation>服务报告(&amp;R)…</translation>
+    </message>
+    <message>
+        <source>Scan of %1, ended %2: %3 found</source>
+        <translation>扫描 %1，结束于 %2：找到 %3 个</translation>
+    </message>
+    <message>
+        <source>address %1 at %2: %3</source>
+        <translation>地址 %1，%2：%3</translation>
     </message>
 </context>
 <context>

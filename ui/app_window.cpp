@@ -26,6 +26,7 @@
 #include "ui/port_menu.h"
 #include "ui/recording_control.h"
 #include "ui/run_strip.h"
+#include "ui/report_keeper.h"
 #include "ui/scan_dialog.h"
 #include "screen/screen_fit.h"
 #include "screen/window_placement.h"
@@ -94,6 +95,9 @@ AppWindow::AppWindow(QWidget* Parent)
     connect(Exchange(), &exchange::Poller::Finished, Recording,
             &RecordingControl::ExchangeFinished);
     connect(Exchange(), &exchange::Poller::Finished, Chart, &ChartKeeper::ExchangeFinished);
+    // After the recording's own: the report notes the file the row went to.
+    Report = new ReportKeeper(this, Messages, Recording, LineTraffic);
+    connect(Exchange(), &exchange::Poller::Finished, Report, &ReportKeeper::ExchangeFinished);
     statusBar()->addWidget(StatusLine, 1);
     statusBar()->addWidget(PortChoice->RefusalLabel(), 1);
     PortChoice->ShowRefusalsInsteadOf(StatusLine);
@@ -133,6 +137,7 @@ void AppWindow::CreateMenus() {
     File->addSeparator();
     Recording->AddToFileMenu(File);
     Chart->AddToFileMenu(File);
+    Report->AddToFileMenu(File);
     File->addSeparator();
     TrafficItems->AddToFileMenu(File);
     KeepPolling = File->addAction(tr("&Keep polling when the port is lost"));
@@ -176,11 +181,21 @@ void AppWindow::SetPathChooser(const PathChooser& Chooser) {
     Recording->SetPathChooser(Chooser);
     Chart->SetPathChooser(Chooser);
     SavedLog->SetPathChooser(Chooser);
+    Report->SetPathChooser(Chooser);
 }
 
 ScanDialog* AppWindow::FindDevice() {
     auto* Dialog = new ScanDialog(FormWidget, this);
     Dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(Dialog, &QDialog::finished, Report, [this, Dialog] {
+        if (Dialog->Scanning() != nullptr) {
+            const int Port = Dialog->PortNumber();
+            Report->NoteScan(QStringLiteral("Com%1 (%2)")
+                                 .arg(Port)
+                                 .arg(FormWidget->MSComm1->Ports().Device(Port)),
+                             Dialog->Findings());
+        }
+    });
     Dialog->open();
     return Dialog;
 }

@@ -30,6 +30,7 @@ class LogSaver;
 class PortMenu;
 class RecordingControl;
 class RunStrip;
+class ReportKeeper;
 class ScanDialog;
 
 class AppWindow : public QMainWindow {
@@ -49,6 +50,8 @@ public:
     RecordingControl* Recorder() const { return Recording; }
     ChartKeeper* Charts() const { return Chart; }
     LogSaver* LogSaving() const { return SavedLog; }
+    // File > Service report…: the figures of the run and the PDF of them.
+    ReportKeeper* Reports() const { return Report; }
     // Help > About Ardelvane.
     QAction* AboutAction() const { return About; }
     // Tests replace the file dialog of every job that asks for a path.
@@ -97,6 +100,7 @@ private:
     RecordingControl* Recording;
     ChartKeeper* Chart;
     LogSaver* SavedLog;
+    ReportKeeper* Report = nullptr;
     QAction* About = nullptr;
     QAction* KeepPolling = nullptr;
     traffic::TrafficLog* LineTraffic;

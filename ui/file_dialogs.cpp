@@ -89,6 +89,12 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* Parent, PathPurpose Purpose
                  QCoreApplication::translate("traffic::TrafficActions",
                                              "Capture for Wireshark (*.pcap)")});
             break;
+        case PathPurpose::SaveReport:
+            Dialog->setWindowTitle(
+                QCoreApplication::translate("ui::ReportKeeper", "Service report"));
+            Dialog->setNameFilter(
+                QCoreApplication::translate("ui::ReportKeeper", "PDF files (*.pdf)"));
+            break;
     }
     Dialog->setDirectory(StartFolder(Purpose));
     Dialog->selectFile(SuggestedFileName(Purpose, QDate::currentDate()));

@@ -29,7 +29,7 @@ class QWidget;
 namespace ui {
 
 // Asks the operator for a file to write; returns an empty path when they cancel.
-enum class PathPurpose { SaveLog, Record, ExportImage, SaveTraffic };
+enum class PathPurpose { SaveLog, Record, ExportImage, SaveTraffic, SaveReport };
 using PathChooser = std::function<QString(QWidget* Parent, PathPurpose Purpose)>;
 QString ChoosePathInDialog(QWidget* Parent, PathPurpose Purpose);
 

@@ -20,6 +20,8 @@ QString KindName(PathPurpose Purpose) {
             return QStringLiteral("chart");
         case PathPurpose::SaveTraffic:
             return QStringLiteral("traffic");
+        case PathPurpose::SaveReport:
+            return QStringLiteral("report");
     }
     return {};
 }
@@ -43,6 +45,8 @@ QString FileExtension(PathPurpose Purpose) {
             return QStringLiteral("csv");
         case PathPurpose::ExportImage:
             return QStringLiteral("png");
+        case PathPurpose::SaveReport:
+            return QStringLiteral("pdf");
     }
     return {};
 }

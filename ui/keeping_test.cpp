@@ -131,9 +131,8 @@ private slots:
         QCOMPARE(Menus[0]->text(), QStringLiteral("&File"));
         QCOMPARE(ActionTexts(Menus[0]->menu()),
                  (QStringList{"&Save log…", "&Record readings…", "S&top recording",
-                              "&Export chart image…", "Save &traffic…",
-                              "&Keep polling when the port is lost",
-                              "&Quit"}));
+                              "&Export chart image…", "Service &report…", "Save &traffic…",
+                              "&Keep polling when the port is lost", "&Quit"}));
         QCOMPARE(Menus[1]->text(), QStringLiteral("&View"));
         QVERIFY(ActionTexts(Menus[1]->menu()).contains(QStringLiteral("&Trend chart")));
         QCOMPARE(ActionTexts(Menus[4]->menu()), QStringList{"&About Ardelvane"});
