@@ -687,6 +687,14 @@
         <source>no permission</source>
         <translation>无权限</translation>
     </message>
+    <message>
+        <source>Access is denied: another program has %1 open</source>
+        <translation>拒绝访问：另一个程序已打开 %1</translation>
+    </message>
+    <message>
+        <source>%1 does not exist: plug the adapter in, or choose another port</source>
+        <translation>%1 不存在：请插入适配器，或选择另一个端口</translation>
+    </message>
 </context>
 <context>
     <name>serial::SerialPort</name>
@@ -1028,6 +1036,10 @@ CRC 错误：%4
     <message>
         <source>Recording to %1</source>
         <translation>正在记录到 %1</translation>
+    </message>
+    <message>
+        <source>%1; for FTDI&apos;s driver in Device Manager: the port → Port Settings → Advanced → Latency Timer</source>
+        <translation>%1；FTDI 驱动程序在设备管理器中：该端口 → 端口设置 → 高级 → 延迟计时器</translation>
     </message>
 </context>
 <context>
