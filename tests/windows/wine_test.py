@@ -189,6 +189,21 @@ def test_headless(wine, program, slave, work):
     status, out, err = wine.run([com, "--once", "--port", "COM5"])
     check("after Ctrl+C COM5 opens again", status == 0, f"{status} {err!r}")
 
+    # A scan stopped by Ctrl+C says how far it came and ends with 128 + SIGINT, as on Linux;
+    # without the console's handler wine ends it at once, with status 0 and no summary.
+    running = wine.start([com, "--scan", "--address", "2-247", "--port", "COM5"])
+    started = running.stderr.readline()
+    time.sleep(2)
+    running.send_signal(signal.SIGINT)
+    try:
+        _, err = running.communicate(timeout=20)
+    except subprocess.TimeoutExpired:
+        running.kill()
+        _, err = running.communicate()
+    check("Ctrl+C stops --scan: status 130 and how far it came",
+          running.returncode == 130 and re.search(r"\d+ of \d+ tries in .*devices found: 0", err)
+          is not None, f"{running.returncode} {started!r} {err!r}")
+
     gateway = Gateway(slave.device)
     try:
         url = f"tcp://127.0.0.1:{gateway.port}"
