@@ -357,6 +357,10 @@ def main():
         answered = slave.stop()
     check("the slave answered requests", answered > 0, str(answered))
 
+    if given.display:
+        check("the window kept its choices in QSettings' native place (the registry)",
+              wine.key_exists(SETTINGS_KEY + r"\ardelvane"))
+
     status, out, err = wine.run([INSTALL_DIR + r"\uninstall.exe", "/S"])
     wine.wait_idle()
     check("silent uninstall: status 0", status == 0, f"{status} {err!r}")
@@ -367,6 +371,22 @@ def main():
     menu = subprocess.run(["find", os.path.join(given.prefix, "drive_c", "users"), "-name",
                            "Ardelvane.lnk"], capture_output=True, text=True).stdout.splitlines()
     check("the Start menu entry is gone", not menu, repr(menu))
+
+    # Without /D= the installer goes to the user's own programs folder, no administrator asked.
+    status, out, err = wine.run([given.setup, "/S"])
+    wine.wait_idle()
+    default = wine.drive_c(r"C:\users")
+    found = subprocess.run(["find", default, "-path", "*/AppData/Local/Programs/Ardelvane/ardelvane.exe"],
+                           capture_output=True, text=True).stdout.splitlines()
+    check(r"silent install without /D=: into %LOCALAPPDATA%\Programs\Ardelvane",
+          status == 0 and len(found) == 1, f"{status} {found!r} {err!r}")
+    if found:
+        folder = os.path.dirname(found[0])
+        status, out, err = wine.run([r"C:\users" + folder[len(default):].replace("/", "\\")
+                                     + r"\uninstall.exe", "/S"])
+        wine.wait_idle()
+        check("its silent uninstall removes the folder", status == 0 and not os.path.exists(folder),
+              f"{status} {err!r}")
 
     print(f"== {len(failures)} of the Windows checks failed" if failures
           else "== every Windows check passed", flush=True)
