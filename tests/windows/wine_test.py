@@ -115,10 +115,38 @@ class Gateway:
         self.process.wait(timeout=10)
 
 
+def test_files(wine, folder, setup):
+    """The two programs' subsystems, and the version information of the programs and the installer."""
+    def subsystem(path):
+        dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", path], capture_output=True,
+                              text=True).stdout
+        found = re.search(r"^Subsystem\s+\S+\s+\((.*)\)", dump, re.MULTILINE)
+        return found.group(1) if found else ""
+
+    check("ardelvane.exe is a window program (a double-click opens no console)",
+          subsystem(os.path.join(folder, "ardelvane.exe")) == "Windows GUI")
+    check("ardelvane.com is a console program",
+          subsystem(os.path.join(folder, "ardelvane.com")) == "Windows CUI")
+    version = re.search(r"\d+\.\d+\.\d+", os.path.basename(setup)).group(0)
+    for path in (os.path.join(folder, "ardelvane.exe"), os.path.join(folder, "ardelvane.com"), setup):
+        data = open(path, "rb").read()
+        check(f"{os.path.basename(path)} carries its version information ({version})",
+              ("ProductVersion\0" + version).encode("utf-16-le") in data)
+
+
 def test_headless(wine, program, slave, work):
     """The console companion from a prompt: lines on standard output, the documented statuses."""
     com = program + r"\ardelvane.com"
     wine.link_com_port(5, slave.device)
+
+    # As a technician types it at a prompt: "ardelvane" runs ardelvane.com (PATHEXT), which
+    # prints and hands its status to the prompt.
+    status, out, err = wine.run(["cmd", "/c", f"cd /d {program} && ardelvane --once --port COM5"])
+    check("cmd.exe: ardelvane --once --port COM5 prints the exchange and returns status 0",
+          status == 0 and re.search(r"\bOK\b", out) is not None, f"{status} {out!r} {err!r}")
+    status, out, err = wine.run(["cmd", "/c", f"cd /d {program} && ardelvane --once --port COM7"])
+    check("cmd.exe: ardelvane --once --port COM7 returns status 3", status == 3,
+          f"{status} {out!r} {err!r}")
 
     status, out, err = wine.run([com, "--once", "--port", "COM5"])
     check("--once on COM5: status 0 and one good exchange",
@@ -336,6 +364,7 @@ def main():
     menu = subprocess.run(["find", os.path.join(given.prefix, "drive_c", "users"), "-name",
                            "Ardelvane.lnk"], capture_output=True, text=True).stdout.splitlines()
     check("the Start menu entry is there", len(menu) == 1, repr(menu))
+    test_files(wine, installed, given.setup)
 
     slave = Slave(given.slave)
     try:
