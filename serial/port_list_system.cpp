@@ -9,7 +9,12 @@ namespace serial {
 QList<PortRecord> SystemPorts() {
     QList<PortRecord> Records;
     for (const QSerialPortInfo& Info : QSerialPortInfo::availablePorts()) {
+#ifdef Q_OS_WIN
+        // "COM3", as the port is named everywhere on Windows, not its "\\.\COM3".
+        const QString Location = Info.portName();
+#else
         const QString Location = Info.systemLocation();
+#endif
         if (!HasHardware(Location)) {
             continue;
         }

@@ -73,6 +73,16 @@ LineOpening QtSerialLine::Open(const LineSettings& Settings) {
     }
 
     const QString Reason = Port.errorString();
+#ifdef Q_OS_WIN
+    switch (Port.error()) {
+        case QSerialPort::DeviceNotFoundError:
+            return {OpenError::NoSuchDevice, NoSuchComPortText(Node.SystemPath)};
+        case QSerialPort::PermissionError:
+            return {OpenError::Busy, ComPortInUseText(Node.SystemPath)};
+        default:
+            return {OpenError::Other, Reason};
+    }
+#endif
     switch (Port.error()) {
         case QSerialPort::DeviceNotFoundError:
             return {OpenError::NoSuchDevice, NoSuchDeviceText(false)};

@@ -28,6 +28,12 @@ QString UnclearLockText(const PortLock& Lock);
 // "No such device: ..."; `NoHardware` for an on-board port with no UART behind it.
 QString NoSuchDeviceText(bool NoHardware);
 
+// Windows' words for a COM port that another program has open ("Access is denied: another
+// program has COM3 open") and for one that is not there ("COM7 does not exist: plug the adapter
+// in, or choose another port").
+QString ComPortInUseText(const QString& Port);
+QString NoSuchComPortText(const QString& Port);
+
 // A few words for a list of ports: "in use (PID 4711, minicom)", "no permission: join group
 // dialout"; empty for a port that looks free.
 QString AvailabilityWords(const PortAvailability& Port);

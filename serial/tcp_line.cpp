@@ -26,6 +26,29 @@ QString Duration(int Milliseconds) {
                                     : QStringLiteral("%1 ms").arg(Milliseconds);
 }
 
+// The resolver's words for why a name has no address. Windows' gai_strerror is a macro for the
+// wide gai_strerrorW in a Unicode build.
+QString ResolverProblem(int Code) {
+#ifdef Q_OS_WIN
+    return QString::fromWCharArray(::gai_strerrorW(Code));
+#else
+    return QString::fromLocal8Bit(::gai_strerror(Code));
+#endif
+}
+
+#ifdef Q_OS_WIN
+// Windows' resolver answers nothing but WSANOTINITIALISED before Winsock is started, and Qt's
+// network module, which starts it, is loaded only with the gateway's connection, after the
+// lookup. Started once, kept to the end.
+void StartWinsock() {
+    static const bool Started = [] {
+        WSADATA Data{};
+        return ::WSAStartup(MAKEWORD(2, 2), &Data) == 0;
+    }();
+    (void)Started;
+}
+#endif
+
 struct Lookup {
     std::mutex Lock;
     std::condition_variable Done;
@@ -42,6 +65,9 @@ struct Lookup {
 // take from under it.
 std::shared_ptr<Lookup> LookUp(const QString& Host, QDeadlineTimer Deadline) {
     auto Result = std::make_shared<Lookup>();
+#ifdef Q_OS_WIN
+    StartWinsock();
+#endif
     std::thread([Result, Name = Host.toUtf8()] {
         addrinfo Hints{};
         Hints.ai_family = AF_UNSPEC;
@@ -51,7 +77,7 @@ std::shared_ptr<Lookup> LookUp(const QString& Host, QDeadlineTimer Deadline) {
         QStringList Addresses;
         QString Problem;
         if (Code != 0) {
-            Problem = QString::fromLocal8Bit(::gai_strerror(Code));
+            Problem = ResolverProblem(Code);
         } else {
             for (const addrinfo* Entry = Found; Entry != nullptr; Entry = Entry->ai_next) {
                 char Numeric[NI_MAXHOST] = {};

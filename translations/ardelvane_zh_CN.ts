@@ -1342,6 +1342,14 @@
         <source>Its lock file %1 names no PID in any form a lock file is written in: it is taken over once it is 30 s old; remove it sooner if no program uses the port</source>
         <translation>其锁文件 %1 中没有任何常见格式的 PID：满 30 秒后将被接管；如果没有程序在使用该端口，可提前删除它</translation>
     </message>
+    <message>
+        <source>Access is denied: another program has %1 open</source>
+        <translation>拒绝访问：另一个程序已打开 %1</translation>
+    </message>
+    <message>
+        <source>%1 does not exist: plug the adapter in, or choose another port</source>
+        <translation>%1 不存在：请插入适配器，或选择另一个端口</translation>
+    </message>
 </context>
 <context>
     <name>serial::SerialPort</name>
@@ -1735,6 +1743,10 @@ CRC 错误：%4
 串口丢失：%10
 未发出：%11
 中途截断：%12</translation>
+    </message>
+    <message>
+        <source>%1; for FTDI&apos;s driver in Device Manager: the port → Port Settings → Advanced → Latency Timer</source>
+        <translation>%1；FTDI 驱动程序在设备管理器中：该端口 → 端口设置 → 高级 → 延迟计时器</translation>
     </message>
 </context>
 <context>

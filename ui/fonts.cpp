@@ -6,6 +6,13 @@
 namespace ui {
 
 void RegisterFontSubstitutes() {
+#ifdef Q_OS_WIN
+    // Windows' own SimSun, Latin and all, whatever the system's language: an English Windows
+    // knows the face by its English name only.
+    QFont::insertSubstitutions(QString::fromUtf16(WindowFontFamily),
+                               {QStringLiteral("SimSun"), QStringLiteral("NSimSun")});
+    return;
+#endif
     QFont::insertSubstitutions(
         QString::fromUtf16(WindowFontFamily),
         {QStringLiteral("Inconsolata"), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),

@@ -316,12 +316,19 @@ QString LinkStatus::Notes() const {
     }
     if (const std::optional<double> Gap =
             Last ? exchange::LongestPieceGapMs(*Last) : std::nullopt) {
-        const QString Timer = exchange::LatencyTimerFile(Last->PortPath);
         const QString Pieces = tr("The reply came in %1 pieces, the longest pause %2 ms: a USB "
                                   "adapter's latency timer")
                                    .arg(Last->Pieces.size())
                                    .arg(exchange::FormatMilliseconds(*Gap));
+#ifdef Q_OS_WIN
+        // FTDI's driver keeps its timer with the port, in the port's settings.
+        Lines << tr("%1; for FTDI's driver in Device Manager: the port → Port Settings → "
+                    "Advanced → Latency Timer")
+                     .arg(Pieces);
+#else
+        const QString Timer = exchange::LatencyTimerFile(Last->PortPath);
         Lines << (Timer.isEmpty() ? Pieces : tr("%1; on Linux %2").arg(Pieces, Timer));
+#endif
     }
     return Lines.isEmpty() ? QString() : QLatin1String("\n\n") + Lines.join(QLatin1Char('\n'));
 }
