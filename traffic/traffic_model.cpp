@@ -12,7 +12,8 @@ TrafficModel::TrafficModel(TrafficLog* Source, QObject* Parent)
     AtTo = BasesAt(To);
     connect(Log, &TrafficLog::Appended, this, [this] {
         if (BatchMs > 0) {
-            if (Live && !Paused) {
+            // Paused, the batch takes no row in, but the window's counts still move on.
+            if (Live) {
                 Schedule();
             }
         } else {
@@ -66,6 +67,7 @@ void TrafficModel::CatchUp() {
     if (!Paused) {
         TakeInNew();
     }
+    emit CaughtUp();
 }
 
 TrafficModel::Bases TrafficModel::BasesAt(std::uint64_t Number) const {
@@ -94,9 +96,9 @@ Kept TrafficModel::ExchangeOfRow(int Row, int* RowInExchange) const {
     const std::uint64_t Number = Store.RecordOfRow(std::max(From, Store.First()), To,
                                                    static_cast<std::uint32_t>(Row) - Gone, NotGood);
     if (RowInExchange != nullptr) {
-        *RowInExchange = static_cast<int>(std::uint32_t(Row) -
-                                          std::uint32_t(Store.RowStart(Number, NotGood) -
-                                                        AtFrom.Of(NotGood)));
+        *RowInExchange =
+            static_cast<int>(std::uint32_t(Row) -
+                             std::uint32_t(Store.RowStart(Number, NotGood) - AtFrom.Of(NotGood)));
     }
     if (Number != CachedNumber) {
         Cached = Store.At(Number);
@@ -111,8 +113,8 @@ QVariant TrafficModel::data(const QModelIndex& Index, int Role) const {
     }
     const auto Which = static_cast<Column>(Index.column());
     if (Role == Qt::TextAlignmentRole) {
-        const bool Number = Which == Column::Length || Which == Column::SinceRequest ||
-                            Which == Column::Response;
+        const bool Number =
+            Which == Column::Length || Which == Column::SinceRequest || Which == Column::Response;
         return QVariant::fromValue(Qt::AlignVCenter | (Number ? Qt::AlignRight : Qt::AlignLeft));
     }
     if (Role != Qt::DisplayRole && Role != Qt::ToolTipRole) {
@@ -280,8 +282,8 @@ QByteArray TrafficModel::ShownCapture() const {
             continue;
         }
         const Kept Exchange = Store.At(Number);
-        pcap::AppendExchange(File, Header, Exchange.WallUs, Exchange.Request,
-                             Exchange.ReplyWallUs, Exchange.Reply, Exchange.ReplyLength);
+        pcap::AppendExchange(File, Header, Exchange.WallUs, Exchange.Request, Exchange.ReplyWallUs,
+                             Exchange.Reply, Exchange.ReplyLength);
     }
     return File;
 }

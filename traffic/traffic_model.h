@@ -49,6 +49,11 @@ public:
     void CatchUp();
     bool HasPending() const { return Batch.isActive(); }
 
+signals:
+    // A batch was taken in (or, paused, would have been): the time to show what the store holds.
+    void CaughtUp();
+
+public:
     // The exchange a row belongs to, and which of its rows it is.
     Kept ExchangeOfRow(int Row, int* RowInExchange = nullptr) const;
     std::uint64_t FirstShown() const { return From; }

@@ -51,15 +51,16 @@ public:
             return;
         }
         const auto Which = static_cast<Column>(Index.column());
-        const bool Number = Which == Column::Length || Which == Column::SinceRequest ||
-                            Which == Column::Response;
-        Painter->setPen(Option.palette.color(Selected ? QPalette::HighlightedText : QPalette::Text));
+        const bool Number =
+            Which == Column::Length || Which == Column::SinceRequest || Which == Column::Response;
+        Painter->setPen(
+            Option.palette.color(Selected ? QPalette::HighlightedText : QPalette::Text));
         Painter->setFont(Option.font);
         const int Margin = Option.fontMetrics.horizontalAdvance(QLatin1Char(' ')) / 2 + 2;
-        Painter->drawText(Option.rect.adjusted(Margin, 0, -Margin, 0),
-                          int(Qt::AlignVCenter | (Number ? Qt::AlignRight : Qt::AlignLeft)) |
-                              Qt::TextSingleLine,
-                          Text);
+        Painter->drawText(
+            Option.rect.adjusted(Margin, 0, -Margin, 0),
+            int(Qt::AlignVCenter | (Number ? Qt::AlignRight : Qt::AlignLeft)) | Qt::TextSingleLine,
+            Text);
     }
 };
 
@@ -69,6 +70,11 @@ public:
 class TrafficTable : public QTableView {
 public:
     explicit TrafficTable(QWidget* Parent) : QTableView(Parent) {
+        // Qt 6.4 connects the header by the slot's name, which a disconnection by member
+        // pointer does not find (the whole table was then laid out and repainted at every
+        // batch); later versions by member pointer. Either way it goes.
+        disconnect(verticalHeader(), SIGNAL(sectionCountChanged(int, int)), this,
+                   SLOT(rowCountChanged(int, int)));
         disconnect(verticalHeader(), &QHeaderView::sectionCountChanged, this,
                    &TrafficTable::rowCountChanged);
         connect(verticalHeader(), &QHeaderView::sectionCountChanged, this,
@@ -82,9 +88,11 @@ private:
             return;
         }
         updateGeometries();
+        // Rows of one height, scrolled by the pixel: where the first new row lies needs no walk
+        // over the header's sections, which a hundred thousand rows make long.
         const int Height = verticalHeader()->defaultSectionSize();
-        viewport()->update(
-            QRect(0, rowViewportPosition(Before), viewport()->width(), (Now - Before) * Height));
+        const int Top = Before * Height - verticalScrollBar()->value();
+        viewport()->update(QRect(0, Top, viewport()->width(), (Now - Before) * Height));
     }
 };
 
@@ -171,14 +179,14 @@ TrafficWindow::TrafficWindow(TrafficLog* Source, QWidget* Parent)
         if (FollowingBeforeRemoval) {
             View->scrollToBottom();
         } else if (Removing > 0) {
-            Vertical->setValue(
-                std::max(0, Vertical->value() - Removing * View->verticalHeader()->defaultSectionSize()));
+            Vertical->setValue(std::max(
+                0, Vertical->value() - Removing * View->verticalHeader()->defaultSectionSize()));
         }
         Removing = 0;
     });
     connect(Rows, &QAbstractItemModel::modelReset, this, [this] { View->scrollToBottom(); });
-    connect(Log, &TrafficLog::Appended, this, &TrafficWindow::UpdateCounts);
-    connect(Log, &TrafficLog::Dropped, this, &TrafficWindow::UpdateCounts);
+    // With the table's batch, not at every exchange: a label's new text is a repaint.
+    connect(Rows, &TrafficModel::CaughtUp, this, &TrafficWindow::UpdateCounts);
     UpdateCounts();
 }
 
