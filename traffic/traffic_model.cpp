@@ -113,17 +113,21 @@ QVariant TrafficModel::data(const QModelIndex& Index, int Role) const {
     }
     const auto Which = static_cast<Column>(Index.column());
     if (Role == Qt::TextAlignmentRole) {
-        const bool Number =
-            Which == Column::Length || Which == Column::SinceRequest || Which == Column::Response;
+        const bool Number = Which == Column::Length || Which == Column::SinceRequest ||
+                            Which == Column::Response || Which == Column::Address;
         return QVariant::fromValue(Qt::AlignVCenter | (Number ? Qt::AlignRight : Qt::AlignLeft));
     }
-    if (Role != Qt::DisplayRole && Role != Qt::ToolTipRole) {
+    if (Role != Qt::DisplayRole && Role != Qt::ToolTipRole && Role != NotGoodRole) {
         return {};
     }
     int Row = 0;
     const Kept Exchange = ExchangeOfRow(Index.row(), &Row);
     if (Row < 0) {
         return {};  // dropped, to be taken out at the next batch
+    }
+    if (Role == NotGoodRole) {
+        return Which == Column::Verdict && !Exchange.Unsolicited && !Exchange.IsGood() &&
+               !RowFormat::Cell(Exchange, Row, Which, Decimal).isEmpty();
     }
     if (Role == Qt::ToolTipRole) {
         // A flood's bytes are cut in the cell; the tooltip has more of them, not all.
@@ -134,8 +138,14 @@ QVariant TrafficModel::data(const QModelIndex& Index, int Role) const {
 }
 
 QVariant TrafficModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
-    if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole || Section < 0 ||
-        Section >= ColumnCount) {
+    if (Orientation != Qt::Horizontal || Section < 0 || Section >= ColumnCount) {
+        return {};
+    }
+    if (Role == Qt::ToolTipRole) {
+        const QString Tip = RowFormat::TitleTip(static_cast<Column>(Section));
+        return Tip.isEmpty() ? QVariant() : QVariant(Tip);
+    }
+    if (Role != Qt::DisplayRole) {
         return {};
     }
     return RowFormat::Title(static_cast<Column>(Section));

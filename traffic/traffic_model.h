@@ -24,6 +24,8 @@ class TrafficModel : public QAbstractTableModel {
 public:
     // A cell shows at most this many of a frame's bytes; the text saved and copied has them all.
     static constexpr qsizetype ShownBytes = 256;
+    // True for the verdict cell of an exchange that was not good, which the window colours.
+    static constexpr int NotGoodRole = Qt::UserRole + 1;
 
     explicit TrafficModel(TrafficLog* Log, QObject* Parent = nullptr);
 

@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCache>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QHideEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -15,10 +17,12 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QStaticText>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -34,8 +38,17 @@ namespace {
 // whenever their number changes, and two exchanges a second would repaint it twice.
 constexpr int RefreshMs = 1000;
 
-// A cell is one line of plain text, clipped at its edge: no icon, no check box, no eliding, so
-// that a screenful of rows costs one text run a cell and not the style's layout of each.
+// A cell is one line of plain text, clipped at its edge: no icon, no check box, no eliding. The
+// texts of the cells repeat (the directions, the lengths, the verdicts, a steady device's bytes):
+// each is laid out once and drawn from its glyphs after that, so that a new row costs its glyphs
+// and not a text layout a cell.
+// A verdict that was not good stands out from the column of "OK"s, in a red that reads on the
+// theme's ground, light or dark.
+QColor NotGoodInk(const QPalette& Palette) {
+    return Palette.color(QPalette::Base).lightnessF() < 0.5 ? QColor(0xFF, 0x70, 0x70)
+                                                            : QColor(0xC0, 0x00, 0x00);
+}
+
 class PlainCell : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -50,18 +63,83 @@ public:
         if (Text.isEmpty()) {
             return;
         }
-        const auto Which = static_cast<Column>(Index.column());
-        const bool Number =
-            Which == Column::Length || Which == Column::SinceRequest || Which == Column::Response;
-        Painter->setPen(
-            Option.palette.color(Selected ? QPalette::HighlightedText : QPalette::Text));
+        const QStaticText& Laid = LaidOut(Text, Option.font);
+        const QRect Room = Inside(Option);
+        const QSizeF Size = Laid.size();
+        const bool Cut = Size.width() > Room.width();
+        QColor Ink = Option.palette.color(Selected ? QPalette::HighlightedText : QPalette::Text);
+        if (!Selected && Index.column() == int(Column::Verdict) &&
+            Index.data(TrafficModel::NotGoodRole).toBool()) {
+            Ink = NotGoodInk(Option.palette);
+        }
+        Painter->setPen(Ink);
         Painter->setFont(Option.font);
-        const int Margin = Option.fontMetrics.horizontalAdvance(QLatin1Char(' ')) / 2 + 2;
-        Painter->drawText(
-            Option.rect.adjusted(Margin, 0, -Margin, 0),
-            int(Qt::AlignVCenter | (Number ? Qt::AlignRight : Qt::AlignLeft)) | Qt::TextSingleLine,
-            Text);
+        const double X = IsNumber(Index) && !Cut ? Room.right() + 1 - Size.width() : Room.left();
+        const double Y = Room.top() + (Room.height() - Size.height()) / 2;
+        if (Cut) {
+            Painter->save();
+            Painter->setClipRect(Room, Qt::IntersectClip);
+        }
+        Painter->drawStaticText(QPointF(X, Y), Laid);
+        if (Cut) {
+            Painter->restore();
+        }
     }
+
+    // A cell cut at its edge has its whole text as a tooltip (a flood's bytes: more of them);
+    // a whole one has none.
+    bool helpEvent(QHelpEvent* Event, QAbstractItemView* View, const QStyleOptionViewItem& Option,
+                   const QModelIndex& Index) override {
+        if (Event == nullptr || View == nullptr || Event->type() != QEvent::ToolTip) {
+            return QStyledItemDelegate::helpEvent(Event, View, Option, Index);
+        }
+        const QString Text = Index.data().toString();
+        if (Text.isEmpty() || !IsCut(Text, Option)) {
+            QToolTip::hideText();
+            return true;
+        }
+        const QVariant Longer = Index.data(Qt::ToolTipRole);
+        QToolTip::showText(Event->globalPos(), Longer.isValid() ? Longer.toString() : Text,
+                           View->viewport(), Option.rect);
+        return true;
+    }
+
+    bool IsCut(const QString& Text, const QStyleOptionViewItem& Option) const {
+        return LaidOut(Text, Option.font).size().width() > Inside(Option).width();
+    }
+
+private:
+    static bool IsNumber(const QModelIndex& Index) {
+        const auto Which = static_cast<Column>(Index.column());
+        return Which == Column::Length || Which == Column::SinceRequest ||
+               Which == Column::Response || Which == Column::Address;
+    }
+
+    static QRect Inside(const QStyleOptionViewItem& Option) {
+        const int Margin = Option.fontMetrics.horizontalAdvance(QLatin1Char(' ')) / 2 + 2;
+        return Option.rect.adjusted(Margin, 0, -Margin, 0);
+    }
+
+    const QStaticText& LaidOut(const QString& Text, const QFont& Font) const {
+        if (Font != CachedFont) {
+            Laid.clear();
+            CachedFont = Font;
+        }
+        if (QStaticText* Known = Laid.object(Text)) {
+            return *Known;
+        }
+        auto* New = new QStaticText(Text);
+        New->setTextFormat(Qt::PlainText);
+        New->setPerformanceHint(QStaticText::AggressiveCaching);
+        New->prepare(QTransform(), Font);
+        Laid.insert(Text, New);
+        return *New;
+    }
+
+    // Enough for every distinct text of a few screenfuls; the times and byte strings of rows
+    // long gone fall out first.
+    mutable QCache<QString, QStaticText> Laid{2048};
+    mutable QFont CachedFont;
 };
 
 // Qt's table lays out and repaints every row on screen whenever the number of rows changes.
@@ -139,7 +217,7 @@ TrafficWindow::TrafficWindow(TrafficLog* Source, QWidget* Parent)
     QHeaderView* Top = View->horizontalHeader();
     Top->setStretchLastSection(true);
     const int Char = View->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    const int Widths[ColumnCount] = {25, 14, 20, 48, 8, 28, 11, 20};
+    const int Widths[ColumnCount] = {25, 14, 20, 48, 8, 28, 11, 20, 16, 8};
     for (int Column = 0; Column < ColumnCount; ++Column) {
         Top->resizeSection(Column, Widths[Column] * Char);
     }
@@ -159,6 +237,12 @@ TrafficWindow::TrafficWindow(TrafficLog* Source, QWidget* Parent)
     CopyAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(CopyAction, &QAction::triggered, this, &TrafficWindow::CopySelection);
     addAction(CopyAction);
+    // Escape closes it, as it closes a dialog: it is a window to glance at and put away.
+    auto* CloseAction = new QAction(this);
+    CloseAction->setShortcut(QKeySequence(Qt::Key_Escape));
+    CloseAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(CloseAction, &QAction::triggered, this, &QWidget::close);
+    addAction(CloseAction);
 
     // Follows the end only while it is at the bottom; anywhere else, what the operator reads
     // stays put, also while the oldest rows leave above it.
