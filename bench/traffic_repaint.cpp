@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPaintEvent>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <cstdio>
@@ -32,6 +33,9 @@ protected:
                 Area += static_cast<long long>(Each.width()) * Each.height();
             }
             std::string Name = Watched->metaObject()->className();
+            if (const auto* Bar = qobject_cast<const QScrollBar*>(Watched)) {
+                Name += Bar->orientation() == Qt::Vertical ? " vertical" : " horizontal";
+            }
             if (!Watched->objectName().isEmpty()) {
                 Name += " " + Watched->objectName().toStdString();
             }

@@ -19,6 +19,7 @@
 #include <QShowEvent>
 #include <QStaticText>
 #include <QStyle>
+#include <QStyleOptionSlider>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
@@ -142,6 +143,68 @@ private:
     mutable QFont CachedFont;
 };
 
+// The table's scroll bar moves at every batch. Repainted whole, its groove is a line as tall as
+// the window, which Qt's raster engine fills on a pool of threads, waking each of them: here a
+// move repaints only where the thumb was and is, and nothing when it stays on the same pixels
+// (a hundred thousand rows, four more).
+class FollowingScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    // A batch moves the range and then the value, and the thumb leaves the end in between: what
+    // is repainted is decided once it has settled, before the window paints.
+    void sliderChange(SliderChange Change) override {
+        if (Change == SliderOrientationChange) {
+            QScrollBar::sliderChange(Change);
+            return;
+        }
+        if (!Settling) {
+            Settling = true;
+            QMetaObject::invokeMethod(this, &FollowingScrollBar::Settle, Qt::QueuedConnection);
+        }
+    }
+
+    void Settle() {
+        Settling = false;
+        const Look Now = Current();
+        const Look Before = Drawn;
+        Drawn = Now;
+        if (!Before.Known || Now.AtStart != Before.AtStart || Now.AtEnd != Before.AtEnd ||
+            Now.Scrolls != Before.Scrolls) {
+            update();
+        } else if (Now.Thumb != Before.Thumb) {
+            update(Now.Thumb.united(Before.Thumb).adjusted(-2, -2, 2, 2));
+        }
+    }
+
+    void resizeEvent(QResizeEvent* Event) override {
+        QScrollBar::resizeEvent(Event);
+        Drawn = Current();
+    }
+
+private:
+    struct Look {
+        bool Known = false;
+        QRect Thumb;
+        bool AtStart = false;
+        bool AtEnd = false;
+        bool Scrolls = false;
+    };
+
+    Look Current() const {
+        QStyleOptionSlider Option;
+        initStyleOption(&Option);
+        return Look{true,
+                    style()->subControlRect(QStyle::CC_ScrollBar, &Option,
+                                            QStyle::SC_ScrollBarSlider, this),
+                    value() == minimum(), value() == maximum(), maximum() > minimum()};
+    }
+
+    Look Drawn;
+    bool Settling = false;
+};
+
 // Qt's table lays out and repaints every row on screen whenever the number of rows changes.
 // Rows of one height need no layout: here rows added at the end repaint only where they are,
 // and following the end scrolls what is drawn already; a removal still repaints the whole.
@@ -157,18 +220,42 @@ public:
                    &TrafficTable::rowCountChanged);
         connect(verticalHeader(), &QHeaderView::sectionCountChanged, this,
                 &TrafficTable::RowsCounted);
+        // The row header is hidden: its own delayed layout after each batch would lay the
+        // table's scroll bars out again and repaint them and the frame whole.
+        disconnect(verticalHeader(), SIGNAL(geometriesChanged()), this, SLOT(updateGeometries()));
+        disconnect(verticalHeader(), &QHeaderView::geometriesChanged, this,
+                   &TrafficTable::updateGeometries);
+        // Every change of the scroll bar's range makes Qt 6.4 lay the scroll bars out again,
+        // repainting both of them and the frame; only showing or hiding the bar needs it.
+        setVerticalScrollBar(new FollowingScrollBar(Qt::Vertical, this));
+        if (disconnect(verticalScrollBar(), SIGNAL(rangeChanged(int, int)), this,
+                       SLOT(_q_showOrHideScrollBars()))) {
+            connect(verticalScrollBar(), &QScrollBar::rangeChanged, this,
+                    [this](int Low, int High) {
+                        const int Needed = High > Low ? 1 : 0;
+                        if (Needed != ScrollBarNeeded) {
+                            ScrollBarNeeded = Needed;
+                            QMetaObject::invokeMethod(this, "_q_showOrHideScrollBars",
+                                                      Qt::QueuedConnection);
+                        }
+                    });
+        }
     }
 
 private:
+    int ScrollBarNeeded = -1;
+
     void RowsCounted(int Before, int Now) {
         if (Now < Before) {
             rowCountChanged(Before, Now);
             return;
         }
-        updateGeometries();
-        // Rows of one height, scrolled by the pixel: where the first new row lies needs no walk
-        // over the header's sections, which a hundred thousand rows make long.
+        // Rows of one height, scrolled by the pixel: only the vertical scroll bar's range
+        // changes. The table's own update of its geometries would also lay out its scroll bars
+        // and repaint them and its frame whole at every batch; and where the first new row lies
+        // needs no walk over the header's sections, which a hundred thousand rows make long.
         const int Height = verticalHeader()->defaultSectionSize();
+        verticalScrollBar()->setRange(0, std::max(0, Now * Height - viewport()->height()));
         const int Top = Before * Height - verticalScrollBar()->value();
         viewport()->update(QRect(0, Top, viewport()->width(), (Now - Before) * Height));
     }
