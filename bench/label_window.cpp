@@ -3,7 +3,11 @@
 // for tools/measure-polling: it then polls DEVICE every 500 ms as the seed's send step does,
 // reopening the port for every request, and shows in its one label how many bytes came.
 //
-//     label_window [--poll DEVICE]
+//     label_window [--cjk] [--poll DEVICE]
+//
+// --cjk shows the form's caption "接收数据：" instead of a digit: set beside bench/bare_window
+// (the same caption, built with the program's hardened flags), it tells the cost of the flags
+// from the cost of finding a face for the Chinese.
 
 #include <QApplication>
 #include <QLabel>
@@ -15,15 +19,18 @@
 
 int main(int argc, char* argv[]) {
     QApplication App(argc, argv);
-    QLabel Label(QStringLiteral("0"));
+    int First = 1;
+    const bool Chinese = argc > 1 && std::strcmp(argv[1], "--cjk") == 0;
+    First += Chinese ? 1 : 0;
+    QLabel Label(Chinese ? QStringLiteral("接收数据：") : QStringLiteral("0"));
     Label.setWindowTitle(QStringLiteral("Label"));
     Label.setMinimumWidth(200);
     Label.show();
     std::unique_ptr<bench::SeedPolling> Polling;
-    if (argc > 2 && std::strcmp(argv[1], "--poll") == 0) {
+    if (argc > First + 1 && std::strcmp(argv[First], "--poll") == 0) {
         long long Bytes = 0;
         Polling = std::make_unique<bench::SeedPolling>(
-            QString::fromLocal8Bit(argv[2]), [&Label, Bytes](const QByteArray& Read) mutable {
+            QString::fromLocal8Bit(argv[First + 1]), [&Label, Bytes](const QByteArray& Read) mutable {
                 Bytes += Read.size();
                 Label.setText(QString::number(Bytes));
             });
