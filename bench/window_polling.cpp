@@ -3,10 +3,14 @@
 // program, whose timer ticks every 500 ms, would take hours to do.
 //
 //     window_polling --com1 DEVICE [--traffic] [--chart] [--fill EXCHANGES] [--fast MS]
+//                    [--report EXCHANGES]
 //
 // With --fill, the timer ticks every --fast ms (default 2) until the traffic store has seen that
 // many exchanges, then every 500 ms as the form's; then it prints "filled N" on standard output.
-// Without it, it polls every 500 ms from the start and prints "filled 0" at once.
+// Without it, it polls every 500 ms from the start and prints "filled 0" at once. With --report,
+// it prints every so many exchanges how many there were, the resident memory and what the
+// documented stores hold: the chart's samples and the traffic kept (the log's lines at 24 bytes
+// each are counted from the exchanges).
 
 #include <QApplication>
 #include <QPushButton>
@@ -16,6 +20,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "serial/port_map.h"
 #include "serial/serial_port.h"
 #include "traffic/traffic_actions.h"
@@ -33,6 +38,7 @@ int main(int argc, char* argv[]) {
     QString Device;
     bool Traffic = false, Chart = false;
     long long Fill = 0;
+    long long Report = 0;
     int FastMs = 2;
     for (int Index = 1; Index < argc; ++Index) {
         const std::string Word = argv[Index];
@@ -44,6 +50,8 @@ int main(int argc, char* argv[]) {
             Chart = true;
         } else if (Word == "--fill" && Index + 1 < argc) {
             Fill = std::stoll(argv[++Index]);
+        } else if (Word == "--report" && Index + 1 < argc) {
+            Report = std::stoll(argv[++Index]);
         } else if (Word == "--fast" && Index + 1 < argc) {
             FastMs = std::stoi(argv[++Index]);
         } else {
@@ -72,6 +80,25 @@ int main(int argc, char* argv[]) {
                     static_cast<unsigned long long>(Store.DroppedCount() + Store.Count()));
         std::fflush(stdout);
     };
+    QTimer Reporter;
+    long long NextReport = Report;
+    if (Report > 0) {
+        Reporter.setInterval(200);
+        QObject::connect(&Reporter, &QTimer::timeout, [&] {
+            const auto Seen = static_cast<long long>(Store.DroppedCount() + Store.Count());
+            if (Seen < NextReport) {
+                return;
+            }
+            NextReport += Report;
+            std::printf("exchanges %lld resident_kib %lld samples %zu sample_store_kib %zu "
+                        "traffic_kept %zu traffic_arena_kib %zu\n",
+                        Seen, bench::ResidentBytes() / 1024, Shell.Charts()->Samples().Size(),
+                        Shell.Charts()->Samples().MemoryBytes() / 1024, Store.Count(),
+                        Store.ArenaBytes() / 1024);
+            std::fflush(stdout);
+        });
+        Reporter.start();
+    }
     if (Fill > 0) {
         Window.Timer1->setInterval(FastMs);
         Watch.setInterval(100);
