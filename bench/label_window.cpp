@@ -29,11 +29,12 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<bench::SeedPolling> Polling;
     if (argc > First + 1 && std::strcmp(argv[First], "--poll") == 0) {
         long long Bytes = 0;
-        Polling = std::make_unique<bench::SeedPolling>(
-            QString::fromLocal8Bit(argv[First + 1]), [&Label, Bytes](const QByteArray& Read) mutable {
-                Bytes += Read.size();
-                Label.setText(QString::number(Bytes));
-            });
+        Polling =
+            std::make_unique<bench::SeedPolling>(QString::fromLocal8Bit(argv[First + 1]),
+                                                 [&Label, Bytes](const QByteArray& Read) mutable {
+                                                     Bytes += Read.size();
+                                                     Label.setText(QString::number(Bytes));
+                                                 });
         Polling->Start();
     }
     return App.exec();

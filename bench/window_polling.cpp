@@ -3,14 +3,16 @@
 // program, whose timer ticks every 500 ms, would take hours to do.
 //
 //     window_polling --com1 DEVICE [--traffic] [--chart] [--fill EXCHANGES] [--fast MS]
-//                    [--report EXCHANGES]
+//                    [--report EXCHANGES] [--preload EXCHANGES]
 //
 // With --fill, the timer ticks every --fast ms (default 2) until the traffic store has seen that
 // many exchanges, then every 500 ms as the form's; then it prints "filled N" on standard output.
 // Without it, it polls every 500 ms from the start and prints "filled 0" at once. With --report,
 // it prints every so many exchanges how many there were, the resident memory and what the
 // documented stores hold: the chart's samples and the traffic kept (the log's lines at 24 bytes
-// each are counted from the exchanges).
+// each are counted from the exchanges). --preload puts that many exchanges into the traffic
+// before the window opens, as the poller would have reported them, without polling them: a
+// profile under callgrind then starts at once at a hundred thousand rows.
 
 #include <QApplication>
 #include <QPushButton>
@@ -21,6 +23,7 @@
 #include <string>
 
 #include "bench/bench_support.h"
+#include "bench/traffic_exchange.h"
 #include "serial/port_map.h"
 #include "serial/serial_port.h"
 #include "traffic/traffic_actions.h"
@@ -39,6 +42,7 @@ int main(int argc, char* argv[]) {
     bool Traffic = false, Chart = false;
     long long Fill = 0;
     long long Report = 0;
+    long long Preload = 0;
     int FastMs = 2;
     for (int Index = 1; Index < argc; ++Index) {
         const std::string Word = argv[Index];
@@ -52,6 +56,8 @@ int main(int argc, char* argv[]) {
             Fill = std::stoll(argv[++Index]);
         } else if (Word == "--report" && Index + 1 < argc) {
             Report = std::stoll(argv[++Index]);
+        } else if (Word == "--preload" && Index + 1 < argc) {
+            Preload = std::stoll(argv[++Index]);
         } else if (Word == "--fast" && Index + 1 < argc) {
             FastMs = std::stoi(argv[++Index]);
         } else {
@@ -63,6 +69,9 @@ int main(int argc, char* argv[]) {
     ui::DrawApplicationTextUnhinted();
     ui::AppWindow Shell;
     ui::MainWindow& Window = *Shell.Form();
+    for (long long Number = 0; Number < Preload; ++Number) {
+        bench::FeedExchange(*Shell.Traffic(), Number);
+    }
     Window.MSComm1->Ports().Map(1, Device);
     Shell.Ports()->Restore(true, false);
     Shell.show();
@@ -90,11 +99,12 @@ int main(int argc, char* argv[]) {
                 return;
             }
             NextReport += Report;
-            std::printf("exchanges %lld resident_kib %lld samples %zu sample_store_kib %zu "
-                        "traffic_kept %zu traffic_arena_kib %zu\n",
-                        Seen, bench::ResidentBytes() / 1024, Shell.Charts()->Samples().Size(),
-                        Shell.Charts()->Samples().MemoryBytes() / 1024, Store.Count(),
-                        Store.ArenaBytes() / 1024);
+            std::printf(
+                "exchanges %lld resident_kib %lld samples %zu sample_store_kib %zu "
+                "traffic_kept %zu traffic_arena_kib %zu\n",
+                Seen, bench::ResidentBytes() / 1024, Shell.Charts()->Samples().Size(),
+                Shell.Charts()->Samples().MemoryBytes() / 1024, Store.Count(),
+                Store.ArenaBytes() / 1024);
             std::fflush(stdout);
         });
         Reporter.start();

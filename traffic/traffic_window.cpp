@@ -12,6 +12,7 @@
 #include <QHideEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -239,6 +240,63 @@ public:
                                                       Qt::QueuedConnection);
                         }
                     });
+        }
+    }
+
+protected:
+    // Rows of one height, none hidden, no spans: the rows under the region to paint are found by
+    // a division. Qt's table asks its row header, which after every batch walks all its
+    // sections again to know where each starts: a hundred thousand rows, each second.
+    void paintEvent(QPaintEvent* Event) override {
+        QAbstractItemModel* Rows = model();
+        if (Rows == nullptr || Rows->rowCount() == 0 || Rows->columnCount() == 0) {
+            return;
+        }
+        QPainter Painter(viewport());
+        const QRect Area = Event->rect();
+        const int Height = verticalHeader()->defaultSectionSize();
+        const int Offset = verticalOffset();
+        const int First = std::max(0, (Area.top() + Offset) / Height);
+        const int Last = std::min(Rows->rowCount() - 1, (Area.bottom() + Offset) / Height);
+        QStyleOptionViewItem Option;
+        initViewItemOption(&Option);
+        const QStyle::State Base = Option.state;
+        const int Grid = showGrid() ? 1 : 0;
+        const QColor GridColour = QColor::fromRgba(
+            static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &Option, this)));
+        const QItemSelectionModel* Selection = selectionModel();
+        const QModelIndex Current = currentIndex();
+        QAbstractItemDelegate* Delegate = itemDelegate();
+        const QHeaderView* Top = horizontalHeader();
+        for (int Row = First; Row <= Last; ++Row) {
+            const int Y = Row * Height - Offset;
+            for (int Column = 0; Column < Rows->columnCount(); ++Column) {
+                if (Top->isSectionHidden(Column)) {
+                    continue;
+                }
+                const QRect Cell(columnViewportPosition(Column), Y, columnWidth(Column) - Grid,
+                                 Height - Grid);
+                if (!Area.intersects(Cell.adjusted(0, 0, Grid, Grid))) {
+                    continue;
+                }
+                const QModelIndex Index = Rows->index(Row, Column);
+                Option.rect = Cell;
+                Option.state = Base;
+                if (Selection != nullptr && Selection->isSelected(Index)) {
+                    Option.state |= QStyle::State_Selected;
+                }
+                if (Index == Current && hasFocus()) {
+                    Option.state |= QStyle::State_HasFocus;
+                }
+                Delegate->paint(&Painter, Option, Index);
+                if (Grid != 0) {
+                    Painter.setPen(GridColour);
+                    Painter.drawLine(Cell.right() + 1, Cell.top(), Cell.right() + 1,
+                                     Cell.bottom() + 1);
+                    Painter.drawLine(Cell.left(), Cell.bottom() + 1, Cell.right() + 1,
+                                     Cell.bottom() + 1);
+                }
+            }
         }
     }
 
