@@ -26,13 +26,8 @@ void BM_AppendRow(benchmark::State& State) {
     Reply.PhaseB = 235;
     Reply.PhaseC = 236;
     Reply.MaxReading = 236;
-    const recorder::Row Row{QDateTime::currentDateTime(),
-                            QStringLiteral("/dev/ttyUSB0"),
-                            4800,
-                            1,
-                            QStringLiteral("OK"),
-                            23.4,
-                            Reply};
+    const recorder::Row Row{QDateTime::currentDateTime(), QStringLiteral("/dev/ttyUSB0"), 4800, 1,
+                            QStringLiteral("OK"), 23.4, Reply};
     for (auto _ : State) {
         if (File.Append(Row)) {
             State.SkipWithError("a row could not be written");

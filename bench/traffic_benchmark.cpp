@@ -19,8 +19,7 @@ QString Where = QStringLiteral(".");
 
 // A full store, as after 14 hours of polling: from now on every exchange drops the oldest.
 void Fill(traffic::TrafficLog& Log, std::int64_t& Number) {
-    while (Log.Store().DroppedCount() == 0 &&
-           Number <= std::int64_t(Log.Store().Bounds().Exchanges)) {
+    while (Log.Store().DroppedCount() == 0 && Number <= std::int64_t(Log.Store().Bounds().Exchanges)) {
         bench::FeedExchange(Log, Number++);
     }
 }

@@ -34,8 +34,7 @@ TrafficActions::TrafficActions(TrafficLog* Source, QWidget* Window, MessagePrese
         bool AllRows = false;
         if (Shown && Shown->isVisible() && Shown->Model()->OnlyNotGood()) {
             const TrafficModel Whole(Log);
-            const std::optional<bool> All =
-                Ask(Over, Shown->Model()->rowCount(), Whole.rowCount());
+            const std::optional<bool> All = Ask(Over, Shown->Model()->rowCount(), Whole.rowCount());
             if (!All) {
                 return;
             }
@@ -83,8 +82,8 @@ std::optional<bool> AskWhichRowsInABox(QWidget* Parent, qsizetype ShownRows, qsi
                         .arg(ShownRows)
                         .arg(KeptRows),
                     QMessageBox::NoButton, Parent);
-    QPushButton* Only = Box.addButton(TrafficActions::tr("&Only those shown"),
-                                      QMessageBox::AcceptRole);
+    QPushButton* Only =
+        Box.addButton(TrafficActions::tr("&Only those shown"), QMessageBox::AcceptRole);
     QPushButton* All = Box.addButton(TrafficActions::tr("&All rows"), QMessageBox::AcceptRole);
     Box.addButton(QMessageBox::Cancel);
     Box.setDefaultButton(Only);

@@ -81,7 +81,7 @@ void TrafficStore::Append(const Entry& New) {
     // the one before.
     if (!New.Unsolicited && New.Ended) {
         const bool NotOpened = New.Ended && New.Ended->End == modbus::ExchangeEnd::NotOpened;
-        const QString Problem = NotOpened ? New.Ended->PortProblem
+        const QString Problem = NotOpened          ? New.Ended->PortProblem
                                 : Contexts.empty() ? QString()
                                                    : Contexts.back().PortProblem;
         if (Contexts.empty() || Contexts.back().Port != New.Port ||
