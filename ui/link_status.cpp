@@ -2,7 +2,6 @@
 
 #include <QContextMenuEvent>
 #include <QDateTime>
-#include <QFont>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -20,21 +19,8 @@ namespace {
 
 Q_LOGGING_CATEGORY(StatusLine, "ardelvane.status", QtWarningMsg)
 
-// The width of a label's text, laid out again only when its text or its font changed: the
-// status line is refreshed at every reply, and most of its texts stay as they were.
 int TextWidth(const QLabel* Label) {
-    auto* Measured = const_cast<QLabel*>(Label);
-    const QVariant Text = Measured->property("ardelvaneMeasuredText");
-    const QVariant Font = Measured->property("ardelvaneMeasuredFont");
-    if (Text.isValid() && Text.toString() == Label->text() &&
-        Font.value<QFont>() == Label->font()) {
-        return Measured->property("ardelvaneMeasuredWidth").toInt();
-    }
-    const int Width = Label->fontMetrics().horizontalAdvance(Label->text());
-    Measured->setProperty("ardelvaneMeasuredText", Label->text());
-    Measured->setProperty("ardelvaneMeasuredFont", Label->font());
-    Measured->setProperty("ardelvaneMeasuredWidth", Width);
-    return Width;
+    return Label->fontMetrics().horizontalAdvance(Label->text());
 }
 
 }  // namespace
