@@ -52,8 +52,38 @@ QString RowFormat::Title(Column Which) {
             return tr("Response");
         case Column::Pieces:
             return tr("Pieces");
+        case Column::Port:
+            return tr("Port");
+        case Column::Address:
+            return tr("Address");
     }
     return {};
+}
+
+QString RowFormat::TitleTip(Column Which) {
+    switch (Which) {
+        case Column::SinceRequest:
+            return tr(
+                "From the request written to the first bytes of the reply read: when the "
+                "device began to answer. Not the response time, which runs until the "
+                "reply was whole.");
+        case Column::Response:
+            return tr(
+                "The response time, as the status line gives it: from the request "
+                "written to the read that completed the reply.");
+        case Column::Pieces:
+            return tr(
+                "For a reply read in pieces: where each piece starts, and the pause "
+                "before it.");
+        case Column::Port:
+            return tr(
+                "The port the request went out on; unsolicited bytes came on the port "
+                "of the exchange before them.");
+        case Column::Address:
+            return tr("The slave address the request was for.");
+        default:
+            return {};
+    }
 }
 
 QString RowFormat::Bytes(const QByteArray& Frame, bool Decimal) {
@@ -115,6 +145,12 @@ QString RowFormat::Cell(const Kept& Exchange, int Row, Column Which, bool Decima
                 return {};
             }
             return Milliseconds(*Exchange.Ended->ResponseMs * 1000.0);
+        case Column::Port:
+            return Exchange.Port;
+        case Column::Address:
+            return Exchange.Unsolicited || Exchange.Address == 0
+                       ? QString()
+                       : QString::number(Exchange.Address);
         case Column::Pieces: {
             if (!Reply || Exchange.Pieces.size() < 2) {
                 return {};

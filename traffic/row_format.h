@@ -11,8 +11,19 @@
 
 namespace traffic {
 
-enum class Column { Time, SinceRequest, Direction, Bytes, Length, Verdict, Response, Pieces };
-inline constexpr int ColumnCount = 8;
+enum class Column {
+    Time,
+    SinceRequest,
+    Direction,
+    Bytes,
+    Length,
+    Verdict,
+    Response,
+    Pieces,
+    Port,
+    Address
+};
+inline constexpr int ColumnCount = 10;
 
 // Which frame row `Row` (0 or 1) of an exchange is.
 FrameKind KindOfRow(const Kept& Exchange, int Row);
@@ -22,6 +33,8 @@ class RowFormat {
 
 public:
     static QString Title(Column Which);
+    // What a column's figures measure, for its header's tooltip; empty where the title says it.
+    static QString TitleTip(Column Which);
     // The bytes in hexadecimal ("01 03 0A"), or in decimal as the form's log shows them
     // ("1 3 10 ").
     static QString Bytes(const QByteArray& Frame, bool Decimal);

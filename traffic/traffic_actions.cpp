@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSaveFile>
 
 #include "files/file_access.h"
@@ -27,9 +29,19 @@ TrafficActions::TrafficActions(TrafficLog* Source, QWidget* Window, MessagePrese
 
     SaveAction = new QAction(tr("Save &traffic…"), this);
     connect(SaveAction, &QAction::triggered, this, [this] {
-        const SaveChoice Choice = Choose(Shown && Shown->isVisible() ? Shown.get() : Main);
+        QWidget* Over = Shown && Shown->isVisible() ? static_cast<QWidget*>(Shown.get()) : Main;
+        bool AllRows = false;
+        if (Shown && Shown->isVisible() && Shown->Model()->OnlyNotGood()) {
+            const TrafficModel Whole(Log);
+            const std::optional<bool> All = Ask(Over, Shown->Model()->rowCount(), Whole.rowCount());
+            if (!All) {
+                return;
+            }
+            AllRows = *All;
+        }
+        const SaveChoice Choice = Choose(Over);
         if (!Choice.Path.isEmpty()) {
-            SaveTraffic(Choice.Path, Choice.Format);
+            SaveTraffic(Choice.Path, Choice.Format, AllRows);
         }
     });
 
@@ -61,11 +73,34 @@ TrafficWindow* TrafficActions::ShowTraffic() {
     return Shown.get();
 }
 
-bool TrafficActions::SaveTraffic(const QString& Path, SaveFormat Format) {
+std::optional<bool> AskWhichRowsInABox(QWidget* Parent, qsizetype ShownRows, qsizetype KeptRows) {
+    QMessageBox Box(QMessageBox::Question, QStringLiteral("Ardelvane"),
+                    TrafficActions::tr("The traffic window shows only the exchanges that were not "
+                                       "good: %1 of the %2 rows kept. Save only those, or every "
+                                       "row kept?")
+                        .arg(ShownRows)
+                        .arg(KeptRows),
+                    QMessageBox::NoButton, Parent);
+    QPushButton* Only =
+        Box.addButton(TrafficActions::tr("&Only those shown"), QMessageBox::AcceptRole);
+    QPushButton* All = Box.addButton(TrafficActions::tr("&All rows"), QMessageBox::AcceptRole);
+    Box.addButton(QMessageBox::Cancel);
+    Box.setDefaultButton(Only);
+    Box.exec();
+    if (Box.clickedButton() == Only) {
+        return false;
+    }
+    if (Box.clickedButton() == All) {
+        return true;
+    }
+    return std::nullopt;
+}
+
+bool TrafficActions::SaveTraffic(const QString& Path, SaveFormat Format, bool AllRows) {
     // Closed, the window shows nothing; what it would show when opened is all that is kept.
     std::unique_ptr<TrafficModel> Whole;
     const TrafficModel* Rows = nullptr;
-    if (Shown && Shown->isVisible()) {
+    if (Shown && Shown->isVisible() && !AllRows) {
         Rows = Shown->Model();
     } else {
         Whole = std::make_unique<TrafficModel>(Log);

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -31,6 +32,12 @@ struct SaveChoice {
 };
 // The window's file dialogs are the window's (ui/file_dialogs): it hands its chooser over.
 using SaveChooser = std::function<SaveChoice(QWidget* Parent)>;
+// Asked when "Save traffic…" finds the window showing only the exchanges that were not good
+// (`ShownRows` of the `KeptRows` kept): true saves every row kept, false the rows shown, nothing
+// saves nothing.
+using FilterQuestion =
+    std::function<std::optional<bool>(QWidget* Parent, qsizetype ShownRows, qsizetype KeptRows)>;
+std::optional<bool> AskWhichRowsInABox(QWidget* Parent, qsizetype ShownRows, qsizetype KeptRows);
 
 class TrafficActions : public QObject {
     Q_OBJECT
@@ -42,14 +49,15 @@ public:
     void AddToViewMenu(QMenu* View);
     void AddToFileMenu(QMenu* File);
     void SetSaveChooser(SaveChooser Chooser) { Choose = std::move(Chooser); }
+    void SetFilterQuestion(FilterQuestion Question) { Ask = std::move(Question); }
 
     TrafficWindow* ShowTraffic();
     TrafficWindow* Window() const { return Shown.get(); }
 
-    // Writes what the traffic window shows (all of the traffic kept while it is closed). The
-    // new file takes an old one's place only once it is whole; on failure the operator is told
-    // why. Returns whether it was saved.
-    bool SaveTraffic(const QString& Path, SaveFormat Format);
+    // Writes what the traffic window shows (all of the traffic kept while it is closed, or with
+    // `AllRows`). The new file takes an old one's place only once it is whole; on failure the
+    // operator is told why. Returns whether it was saved.
+    bool SaveTraffic(const QString& Path, SaveFormat Format, bool AllRows = false);
 
     QAction* ShowAction = nullptr;
     QAction* SaveAction = nullptr;
@@ -59,6 +67,7 @@ private:
     QWidget* Main;
     MessagePresenter Present;
     SaveChooser Choose = [](QWidget*) { return SaveChoice{}; };
+    FilterQuestion Ask = AskWhichRowsInABox;
     std::unique_ptr<TrafficWindow> Shown;
 };
 

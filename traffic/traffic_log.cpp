@@ -115,7 +115,10 @@ void TrafficLog::Finished(const exchange::ExchangeOutcome& Outcome) {
         Exchange.Open = true;
         Exchange.Frame.WallUs = Outcome.FinishedAt.toMSecsSinceEpoch() * 1000;
     }
-    Exchange.Frame.Ended = Ending{Outcome.End, Outcome.Check, Outcome.ResponseMs};
+    Exchange.Frame.Ended =
+        Ending{Outcome.End, Outcome.Check, Outcome.ResponseMs, Outcome.PortProblem};
+    Exchange.Frame.Port = Outcome.PortPath;
+    Exchange.Frame.Address = Outcome.Address;
     Commit(Exchange);
 }
 

@@ -99,10 +99,10 @@ void Play(TrafficLog& Log, const Script& Steps, std::int64_t OffsetUs = 0) {
     }
 }
 
-// A row as the window shows it, every column but the time, tab-separated.
+// A row as the window shows it, from the time since the request to the pieces, tab-separated.
 QString RowAsShown(const TrafficModel& Model, int Row) {
     QStringList Cells;
-    for (int Which = int(Column::SinceRequest); Which < traffic::ColumnCount; ++Which) {
+    for (int Which = int(Column::SinceRequest); Which <= int(Column::Pieces); ++Which) {
         Cells += Model.data(Model.index(Row, Which)).toString();
     }
     return Cells.join(QLatin1Char('\t'));
@@ -306,7 +306,7 @@ private slots:
         const QStringList Lines = Model.ShownText().split(QLatin1Char('\n'));
         QCOMPARE(Lines.size(), 4);  // the titles, two rows, and the end of the last line
         QCOMPARE(Lines[0], QStringLiteral("Time\tSince request\tDirection\tBytes\tLength\tVerdict\t"
-                                          "Response\tPieces"));
+                                          "Response\tPieces\tPort\tAddress"));
         QCOMPARE(Lines[2].split(QLatin1Char('\t'))[3], Hex(QByteArray(1000, '\x11')));
         QCOMPARE(Model.RowsText({1}), Lines[2] + QLatin1Char('\n'));
     }

@@ -12,7 +12,8 @@ TrafficModel::TrafficModel(TrafficLog* Source, QObject* Parent)
     AtTo = BasesAt(To);
     connect(Log, &TrafficLog::Appended, this, [this] {
         if (BatchMs > 0) {
-            if (Live && !Paused) {
+            // Paused, the batch takes no row in, but the window's counts still move on.
+            if (Live) {
                 Schedule();
             }
         } else {
@@ -66,6 +67,7 @@ void TrafficModel::CatchUp() {
     if (!Paused) {
         TakeInNew();
     }
+    emit CaughtUp();
 }
 
 TrafficModel::Bases TrafficModel::BasesAt(std::uint64_t Number) const {
@@ -94,9 +96,9 @@ Kept TrafficModel::ExchangeOfRow(int Row, int* RowInExchange) const {
     const std::uint64_t Number = Store.RecordOfRow(std::max(From, Store.First()), To,
                                                    static_cast<std::uint32_t>(Row) - Gone, NotGood);
     if (RowInExchange != nullptr) {
-        *RowInExchange = static_cast<int>(std::uint32_t(Row) -
-                                          std::uint32_t(Store.RowStart(Number, NotGood) -
-                                                        AtFrom.Of(NotGood)));
+        *RowInExchange =
+            static_cast<int>(std::uint32_t(Row) -
+                             std::uint32_t(Store.RowStart(Number, NotGood) - AtFrom.Of(NotGood)));
     }
     if (Number != CachedNumber) {
         Cached = Store.At(Number);
@@ -112,16 +114,20 @@ QVariant TrafficModel::data(const QModelIndex& Index, int Role) const {
     const auto Which = static_cast<Column>(Index.column());
     if (Role == Qt::TextAlignmentRole) {
         const bool Number = Which == Column::Length || Which == Column::SinceRequest ||
-                            Which == Column::Response;
+                            Which == Column::Response || Which == Column::Address;
         return QVariant::fromValue(Qt::AlignVCenter | (Number ? Qt::AlignRight : Qt::AlignLeft));
     }
-    if (Role != Qt::DisplayRole && Role != Qt::ToolTipRole) {
+    if (Role != Qt::DisplayRole && Role != Qt::ToolTipRole && Role != NotGoodRole) {
         return {};
     }
     int Row = 0;
     const Kept Exchange = ExchangeOfRow(Index.row(), &Row);
     if (Row < 0) {
         return {};  // dropped, to be taken out at the next batch
+    }
+    if (Role == NotGoodRole) {
+        return Which == Column::Verdict && !Exchange.Unsolicited && !Exchange.IsGood() &&
+               !RowFormat::Cell(Exchange, Row, Which, Decimal).isEmpty();
     }
     if (Role == Qt::ToolTipRole) {
         // A flood's bytes are cut in the cell; the tooltip has more of them, not all.
@@ -132,8 +138,14 @@ QVariant TrafficModel::data(const QModelIndex& Index, int Role) const {
 }
 
 QVariant TrafficModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
-    if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole || Section < 0 ||
-        Section >= ColumnCount) {
+    if (Orientation != Qt::Horizontal || Section < 0 || Section >= ColumnCount) {
+        return {};
+    }
+    if (Role == Qt::ToolTipRole) {
+        const QString Tip = RowFormat::TitleTip(static_cast<Column>(Section));
+        return Tip.isEmpty() ? QVariant() : QVariant(Tip);
+    }
+    if (Role != Qt::DisplayRole) {
         return {};
     }
     return RowFormat::Title(static_cast<Column>(Section));
@@ -280,8 +292,8 @@ QByteArray TrafficModel::ShownCapture() const {
             continue;
         }
         const Kept Exchange = Store.At(Number);
-        pcap::AppendExchange(File, Header, Exchange.WallUs, Exchange.Request,
-                             Exchange.ReplyWallUs, Exchange.Reply, Exchange.ReplyLength);
+        pcap::AppendExchange(File, Header, Exchange.WallUs, Exchange.Request, Exchange.ReplyWallUs,
+                             Exchange.Reply, Exchange.ReplyLength);
     }
     return File;
 }

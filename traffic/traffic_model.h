@@ -24,6 +24,8 @@ class TrafficModel : public QAbstractTableModel {
 public:
     // A cell shows at most this many of a frame's bytes; the text saved and copied has them all.
     static constexpr qsizetype ShownBytes = 256;
+    // True for the verdict cell of an exchange that was not good, which the window colours.
+    static constexpr int NotGoodRole = Qt::UserRole + 1;
 
     explicit TrafficModel(TrafficLog* Log, QObject* Parent = nullptr);
 
@@ -49,6 +51,11 @@ public:
     void CatchUp();
     bool HasPending() const { return Batch.isActive(); }
 
+signals:
+    // A batch was taken in (or, paused, would have been): the time to show what the store holds.
+    void CaughtUp();
+
+public:
     // The exchange a row belongs to, and which of its rows it is.
     Kept ExchangeOfRow(int Row, int* RowInExchange = nullptr) const;
     std::uint64_t FirstShown() const { return From; }

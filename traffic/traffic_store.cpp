@@ -24,6 +24,7 @@ exchange::ExchangeOutcome Ending::AsOutcome() const {
     Outcome.End = End;
     Outcome.Check = Check;
     Outcome.ResponseMs = ResponseMs;
+    Outcome.PortProblem = PortProblem;
     return Outcome;
 }
 
@@ -75,6 +76,18 @@ void TrafficStore::Append(const Entry& New) {
     }
     if (End() % ChunkRecords == 0) {
         Chunks.push_back(Chunk{RowsEnd, NotGoodRowsEnd});
+    }
+    // An exchange cut short by the next request was never told where it went: it stays with
+    // the one before.
+    if (!New.Unsolicited && New.Ended) {
+        const bool NotOpened = New.Ended && New.Ended->End == modbus::ExchangeEnd::NotOpened;
+        const QString Problem = NotOpened          ? New.Ended->PortProblem
+                                : Contexts.empty() ? QString()
+                                                   : Contexts.back().PortProblem;
+        if (Contexts.empty() || Contexts.back().Port != New.Port ||
+            Contexts.back().Address != New.Address || Contexts.back().PortProblem != Problem) {
+            Contexts.push_back(Context{End(), New.Port, New.Address, Problem});
+        }
     }
     if (Size == Ring.size()) {
         // Full: twice the room, up to the bound and the one that waits to be dropped.
@@ -130,6 +143,16 @@ void TrafficStore::DropOldest(std::size_t Count) {
     Head = (Head + Count) % Ring.size();
     Size -= Count;
     Dropped = NewFirst;
+    while (Contexts.size() > 1 && Contexts[1].From <= Dropped) {
+        Contexts.pop_front();
+    }
+}
+
+const TrafficStore::Context* TrafficStore::ContextOf(std::uint64_t Number) const {
+    const auto After = std::upper_bound(
+        Contexts.begin(), Contexts.end(), Number,
+        [](std::uint64_t Wanted, const Context& Each) { return Wanted < Each.From; });
+    return After == Contexts.begin() ? nullptr : &*(After - 1);
 }
 
 bool TrafficStore::RecordIsGood(const Record& R) {
@@ -192,6 +215,15 @@ Kept TrafficStore::At(std::uint64_t Number) const {
             E.ResponseMs = R.ResponseUs / 1000.0;
         }
         K.Ended = E;
+    }
+    if (const Context* Where = ContextOf(Number)) {
+        K.Port = Where->Port;
+        if (!K.Unsolicited) {
+            K.Address = Where->Address;
+            if (K.Ended && K.Ended->End == modbus::ExchangeEnd::NotOpened) {
+                K.Ended->PortProblem = Where->PortProblem;
+            }
+        }
     }
     return K;
 }

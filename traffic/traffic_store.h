@@ -10,6 +10,7 @@
 // row numbers are kept modulo 2^32, which is enough to tell apart everything a store can hold.
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
@@ -47,6 +48,7 @@ struct Ending {
     modbus::ExchangeEnd End = modbus::ExchangeEnd::NoReply;
     modbus::ReplyCheck Check;
     std::optional<double> ResponseMs;
+    QString PortProblem;  // why the port could not be opened (NotOpened)
 
     bool IsGood() const { return End == modbus::ExchangeEnd::Judged && Check.IsGood(); }
     exchange::ExchangeOutcome AsOutcome() const;
@@ -62,6 +64,10 @@ struct Entry {
     std::int64_t ReplyWallUs = 0;   // when the first piece came
     std::vector<Piece> Pieces;      // every kept piece, the first included
     std::optional<Ending> Ended;    // nothing: the exchange never finished
+    // Where the request went: the port's device and the slave's address (none for unsolicited
+    // bytes, which came on the port of the exchange before).
+    QString Port;
+    std::uint8_t Address = 0;
 };
 
 // One kept exchange, read back.
@@ -75,6 +81,8 @@ struct Kept {
     std::uint64_t ReplyLength = 0;
     std::vector<Piece> Pieces;
     std::optional<Ending> Ended;
+    QString Port;
+    std::uint8_t Address = 0;
 
     bool IsGood() const { return !Unsolicited && Ended && Ended->IsGood(); }
     // A row for each frame that crossed the line; an exchange that never wrote its request has
@@ -165,6 +173,16 @@ private:
     std::size_t Head = 0;
     std::size_t Size = 0;
     std::deque<Chunk> Chunks;
+    // The port, the address and the reason a port could not be opened change seldom: each is
+    // kept once from the exchange at which it changed, not in every record.
+    struct Context {
+        std::uint64_t From;
+        QString Port;
+        std::uint8_t Address;
+        QString PortProblem;
+    };
+    std::deque<Context> Contexts;
+    const Context* ContextOf(std::uint64_t Number) const;
     std::deque<char> Arena;
     std::uint64_t Dropped = 0;
     std::uint32_t ArenaStart = 0;  // the position of Arena's first byte, modulo 2^32

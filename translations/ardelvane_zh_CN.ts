@@ -1436,6 +1436,34 @@
         <source>%1 (+%2)</source>
         <translation>%1（+%2）</translation>
     </message>
+    <message>
+        <source>Port</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>地址</translation>
+    </message>
+    <message>
+        <source>From the request written to the first bytes of the reply read: when the device began to answer. Not the response time, which runs until the reply was whole.</source>
+        <translation>从写出请求到读到应答的最初几个字节：设备开始应答的时刻。不是响应时间，响应时间一直算到应答完整为止。</translation>
+    </message>
+    <message>
+        <source>The response time, as the status line gives it: from the request written to the read that completed the reply.</source>
+        <translation>响应时间，与状态栏所示相同：从写出请求到读完应答的那一次读取。</translation>
+    </message>
+    <message>
+        <source>For a reply read in pieces: where each piece starts, and the pause before it.</source>
+        <translation>对于分段读到的应答：每一段的起始位置及其前的停顿。</translation>
+    </message>
+    <message>
+        <source>The port the request went out on; unsolicited bytes came on the port of the exchange before them.</source>
+        <translation>请求发出的端口；主动送来的字节来自其前一次通信的端口。</translation>
+    </message>
+    <message>
+        <source>The slave address the request was for.</source>
+        <translation>请求所针对的从站地址。</translation>
+    </message>
 </context>
 <context>
     <name>traffic::TrafficActions</name>
@@ -1462,6 +1490,18 @@
     <message>
         <source>The traffic could not be saved to %1 (%2).</source>
         <translation>无法将通信数据保存到 %1（%2）。</translation>
+    </message>
+    <message>
+        <source>The traffic window shows only the exchanges that were not good: %1 of the %2 rows kept. Save only those, or every row kept?</source>
+        <translation>通信数据窗口只显示未成功的通信：保留的 %2 行中的 %1 行。只保存这些，还是保存保留的全部行？</translation>
+    </message>
+    <message>
+        <source>&amp;Only those shown</source>
+        <translation>只保存显示的(&amp;O)</translation>
+    </message>
+    <message>
+        <source>&amp;All rows</source>
+        <translation>全部行(&amp;A)</translation>
     </message>
 </context>
 <context>
