@@ -134,8 +134,10 @@ private:
             }
             Display = std::make_unique<QProcess>();
             Display->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            // The readiness probe and each program of a case leave the server without a client;
+            // one that reset then would drop the next program connecting during the reset.
             Display->start("Xvfb", {QStringLiteral(":%1").arg(Number), "-screen", "0",
-                                    "1024x768x24", "-dpi", "96", "-nolisten", "tcp"});
+                                    "1024x768x24", "-dpi", "96", "-nolisten", "tcp", "-noreset"});
             // Ready once the lock is ours and a client gets an answer: the server takes its lock
             // before it listens, and a socket file may be a dead server's.
             QProcessEnvironment OnIt = Environment;
