@@ -25,6 +25,7 @@
 
 #include "traffic/traffic_log.h"
 #include "traffic/traffic_model.h"
+#include "ui/accessible_role.h"
 #include "ui/screen_fit.h"
 
 namespace traffic {
@@ -101,7 +102,9 @@ TrafficWindow::TrafficWindow(TrafficLog* Source, QWidget* Parent)
       Log(Source),
       Rows(new TrafficModel(Source, this)),
       View(new TrafficTable(this)) {
+    ui::SetAccessibleRole(this, QAccessible::Window);
     setWindowTitle(tr("Ardelvane: traffic"));
+    View->setAccessibleName(tr("Frames on the line"));
     // Closing the form's window ends the program, whether this one is open or not.
     setAttribute(Qt::WA_QuitOnClose, false);
 

@@ -106,6 +106,7 @@ void ShowFlag(QLineEdit* Box, bool Active, const QString& ActiveText, const QStr
 // A counter caption read as a number, plus one.
 void CountUp(QLabel* Counter) {
     Counter->setText(QString::number(Counter->text().toLongLong() + 1));
+    LabelTextChanged(Counter);
 }
 
 // The address check accepts the locale's decimal separator besides '.'; only a one-character
