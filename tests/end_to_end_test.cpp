@@ -395,11 +395,12 @@ private slots:
     // An X server that takes the connection and never answers, as at the far end of an ssh -X
     // link that died with the session still open: the program gives up and says so.
     void silentDisplayIsToldPlainly() {
-        const int Free = FreeDisplayNumber();
-        QVERIFY(Free > 0);
         QTcpServer Silent;  // the kernel completes each connection; nobody ever answers it
-        QVERIFY2(Silent.listen(QHostAddress::LocalHost, quint16(6000 + Free)),
-                 qPrintable(Silent.errorString()));
+        // On a port the kernel picks, which no other test running at the same time holds: an X
+        // display's number is its TCP port less 6000.
+        QVERIFY2(Silent.listen(QHostAddress::LocalHost), qPrintable(Silent.errorString()));
+        const int Free = int(Silent.serverPort()) - 6000;
+        QVERIFY(Free > 0);
         QProcessEnvironment Environment = WithoutDisplay();
         Environment.insert("DISPLAY", QStringLiteral("127.0.0.1:%1").arg(Free));
         const Finished Run = RunToEnd({"--demo"}, Environment);
