@@ -111,7 +111,7 @@ def walk(node, depth=0):
 
 def text_of(node):
     try:
-        if node.get_text_iface() is None:
+        if "Text" not in node.get_interfaces():
             return None
         return Atspi.Text.get_text(node, 0, -1)
     except GLib.Error:
@@ -158,7 +158,7 @@ def windows(application):
 def window_titled(application, pattern):
     def found():
         for window in children(application):
-            if re.fullmatch(pattern, window.get_name()) and window.get_component_iface():
+            if re.fullmatch(pattern, window.get_name()) and "Component" in window.get_interfaces():
                 return window
         return None
 
@@ -220,8 +220,9 @@ def menu_item(application, *path):
     node = application
     for name in path:
         node = wait_for(lambda: find(node, Atspi.Role.MENU_ITEM, pattern=name))
+        check(node is not None, "no menu item %r on the way to %r" % (name, path))
         if node is None:
-            return None
+            raise SystemExit(1)
     return node
 
 
@@ -313,7 +314,8 @@ def rotation_dialog(application, directory):
         return
     name = None
     for each, _ in walk(files):
-        if each.get_role() in (Atspi.Role.TEXT, Atspi.Role.ENTRY) and each.get_editable_text_iface():
+        if (each.get_role() in (Atspi.Role.TEXT, Atspi.Role.ENTRY)
+                and "EditableText" in each.get_interfaces()):
             name = each
     check(name is not None, "the file dialog has no field for the file's name")
     if name is None:
