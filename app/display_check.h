@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace app {
@@ -20,9 +21,16 @@ struct DisplayFault {
     QString Display;  // the X display's name, for Unreachable and Silent
 };
 
+// The connection the check reached the display with, kept open until QApplication has its own:
+// an X server resets when its last client leaves, and a server that is resetting drops a client
+// that connects meanwhile. Releasing it (reset, or its end) closes the connection.
+using DisplayHold = std::shared_ptr<void>;
+
 // `Platform` and `Display` are the values of Qt's -platform and -display options, empty when
-// not given. Returns nothing when the window can be shown as far as can be told beforehand.
-std::optional<DisplayFault> CheckDisplay(const QString& Platform, const QString& Display);
+// not given. Returns nothing when the window can be shown as far as can be told beforehand;
+// `Hold` then keeps the display reached open, where there is one to keep.
+std::optional<DisplayFault> CheckDisplay(const QString& Platform, const QString& Display,
+                                         DisplayHold& Hold);
 
 // The fault in the operator's words.
 QString Describe(const DisplayFault& Fault);

@@ -4,7 +4,7 @@
 
 namespace app {
 
-std::optional<DisplayFault> CheckDisplay(const QString&, const QString&) {
+std::optional<DisplayFault> CheckDisplay(const QString&, const QString&, DisplayHold&) {
     return std::nullopt;
 }
 

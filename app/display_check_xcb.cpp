@@ -18,6 +18,16 @@ namespace {
 // open ssh -X) would hold xcb_connect for ever; this long and it counts as silent.
 constexpr std::chrono::seconds AnswerWait{10};
 
+// A server whose last client has just left resets, and drops a client that connects meanwhile;
+// its reset takes milliseconds. Tried again this often, that far apart, before it counts as gone:
+// a display that is not there costs the operator half a second more.
+constexpr int Attempts = 5;
+constexpr std::chrono::milliseconds BetweenAttempts{100};
+
+void Disconnect(void* Connection) {
+    xcb_disconnect(static_cast<xcb_connection_t*>(Connection));
+}
+
 QString Environment(const char* Name) {
     return qEnvironmentVariable(Name);
 }
@@ -40,7 +50,8 @@ QString ChosenPlatform(const QString& Platform) {
 
 }  // namespace
 
-std::optional<DisplayFault> CheckDisplay(const QString& Platform, const QString& Display) {
+std::optional<DisplayFault> CheckDisplay(const QString& Platform, const QString& Display,
+                                         DisplayHold& Hold) {
     const QString Chosen = ChosenPlatform(Platform);
     const bool Named = !Platform.isEmpty() || !Environment("QT_QPA_PLATFORM").isEmpty();
     if (!Named && Environment("DISPLAY").isEmpty() && Environment("WAYLAND_DISPLAY").isEmpty() &&
@@ -57,18 +68,28 @@ std::optional<DisplayFault> CheckDisplay(const QString& Platform, const QString&
 
     // The attempt runs on a thread of its own, so that a silent server cannot hold the program;
     // a thread left waiting there ends with the program.
-    auto Connected = std::make_shared<std::promise<bool>>();
-    std::future<bool> Outcome = Connected->get_future();
+    auto Connected = std::make_shared<std::promise<DisplayHold>>();
+    std::future<DisplayHold> Outcome = Connected->get_future();
     std::thread([Connected, Target = Name.toLocal8Bit()] {
-        xcb_connection_t* Connection = xcb_connect(Target.constData(), nullptr);
-        const bool Usable = xcb_connection_has_error(Connection) == 0;
-        xcb_disconnect(Connection);
-        Connected->set_value(Usable);
+        for (int Attempt = 1;; ++Attempt) {
+            DisplayHold Connection(xcb_connect(Target.constData(), nullptr), Disconnect);
+            if (xcb_connection_has_error(static_cast<xcb_connection_t*>(Connection.get())) == 0) {
+                Connected->set_value(std::move(Connection));
+                return;
+            }
+            if (Attempt == Attempts) {
+                Connected->set_value(nullptr);
+                return;
+            }
+            Connection.reset();
+            std::this_thread::sleep_for(BetweenAttempts);
+        }
     }).detach();
     if (Outcome.wait_for(AnswerWait) != std::future_status::ready) {
         return DisplayFault{DisplayFault::Kind::Silent, Name};
     }
-    if (!Outcome.get()) {
+    Hold = Outcome.get();
+    if (!Hold) {
         return DisplayFault{DisplayFault::Kind::Unreachable, Name};
     }
     return std::nullopt;

@@ -128,15 +128,17 @@ int main(int argc, char* argv[]) {
         Introduce(*App);
         return app::PollWithoutWindow(Chosen);
     }
+    app::DisplayHold Reached;
     if (const std::optional<app::DisplayFault> Fault =
             app::CheckDisplay(app::QtOptionValue(Given, QStringLiteral("platform")),
-                              app::QtOptionValue(Given, QStringLiteral("display")))) {
+                              app::QtOptionValue(Given, QStringLiteral("display")), Reached)) {
         return ReportNoDisplay(argc, argv, *Fault);
     }
 
     QtsHandler = qInstallMessageHandler(EndPlainlyOnFatal);
     QApplication App(argc, argv);
     qInstallMessageHandler(QtsHandler);
+    Reached.reset();  // QApplication holds the display now
     Introduce(App);
 
     std::unique_ptr<DemoDevice> Simulated;

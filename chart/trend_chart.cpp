@@ -1,5 +1,6 @@
 #include "chart/trend_chart.h"
 
+#include <QAccessible>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
@@ -29,6 +30,7 @@
 #include "chart/flag_strip.h"
 #include "chart/line_pieces.h"
 #include "chart/window_fit.h"
+#include "accessible/accessible_role.h"
 
 namespace chart {
 namespace {
@@ -108,6 +110,7 @@ TrendChart::TrendChart(const SampleStore& Samples, QWidget* Parent)
     : QWidget(Parent, Qt::Window),
       Store(Samples),
       Now([] { return QDateTime::currentMSecsSinceEpoch(); }) {
+    accessible::SetAccessibleRole(this, QAccessible::Window);
     setWindowTitle(tr("Ardelvane: trend chart"));
     setObjectName(QStringLiteral("TrendChart"));
 
@@ -131,6 +134,8 @@ TrendChart::TrendChart(const SampleStore& Samples, QWidget* Parent)
     View->setMouseTracking(true);
     View->Hovered = [this](int X, QPoint Global) { ShowValuesAtX(X, Global); };
     ChartView = View;
+    accessible::SetAccessibleRole(ChartView, QAccessible::Chart);
+    ChartView->setAccessibleName(tr("Trend chart"));
 
     Flags = new FlagStrip;
     Flags->SetNames({tr("Trip"), tr("Fault"), tr("Over-temperature"), tr("Fan")});
@@ -157,7 +162,10 @@ TrendChart::TrendChart(const SampleStore& Samples, QWidget* Parent)
     ValueReadout->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* Controls = new QHBoxLayout;
-    Controls->addWidget(new QLabel(tr("Span:")));
+    auto* SpanCaption = new QLabel(tr("Span:"));
+    // What a screen reader calls the chooser by: on Linux a combo box's name is its choice.
+    SpanCaption->setBuddy(SpanBox);
+    Controls->addWidget(SpanCaption);
     Controls->addWidget(SpanBox);
     Controls->addSpacing(12);
     Controls->addWidget(ValueReadout, 1);
@@ -243,10 +251,61 @@ int TrendChart::PlotWidth() const {
 
 void TrendChart::Refresh() {
     Draw(false);
+    DescribeDrawing();
 }
 
 void TrendChart::Redraw() {
     Draw(true);
+    DescribeDrawing();
+}
+
+QString TrendChart::TextAlternative() const {
+    QString Covered;
+    switch (Shown) {
+        case Span::TenMinutes:
+            Covered = tr("the last 10 minutes");
+            break;
+        case Span::OneHour:
+            Covered = tr("the last hour");
+            break;
+        case Span::EightHours:
+            Covered = tr("the last 8 hours");
+            break;
+        case Span::All:
+            Covered = tr("every reading since the start");
+            break;
+    }
+    std::uint16_t Highest = 0;
+    std::uint16_t Lowest = std::numeric_limits<std::uint16_t>::max();
+    bool Any = false;
+    for (const Column& Each : Reduced) {
+        if (Each.Count == 0) {
+            continue;
+        }
+        Any = true;
+        for (int Index = 0; Index < SeriesCount; ++Index) {
+            Highest = std::max(Highest, Each.Max[std::size_t(Index)]);
+            Lowest = std::min(Lowest, Each.Min[std::size_t(Index)]);
+        }
+    }
+    if (!Any || Store.Empty()) {
+        return tr("Phases A, B, C and Max over %1: no readings.").arg(Covered);
+    }
+    const Sample& Last = Store.Back();
+    const QString Time =
+        QLocale().toString(QDateTime::fromMSecsSinceEpoch(Last.TimeMs), QStringLiteral("HH:mm:ss"));
+    return tr("Phases A, B, C and Max over %1. Last reading, at %2: A %3, B %4, C %5, Max %6. "
+              "Highest %7, lowest %8.")
+        .arg(Covered, Time, Reading(Last.Raw[0]), Reading(Last.Raw[1]), Reading(Last.Raw[2]),
+             Reading(Last.Raw[3]), Reading(Highest), Reading(Lowest));
+}
+
+void TrendChart::DescribeDrawing() {
+    // Put into words only while a screen reader or another client of the accessibility bridge
+    // listens: twice a second otherwise for nobody.
+    if (QAccessible::isActive()) {
+        ChartView->setAccessibleDescription(TextAlternative());
+    }
 }
 
 void TrendChart::Draw(bool Everything) {

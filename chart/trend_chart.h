@@ -74,6 +74,10 @@ public:
     // breaks where no good reading came for longer than GapMs.
     QList<QPointF> Points(Series Which) const;
     int Segments(Series Which) const;
+    // The chart in words, for a screen reader: its span, the last reading, and the highest and
+    // lowest readings the span holds, as the last Refresh drew them.
+    QString TextAlternative() const;
+
     QComboBox* SpanChooser() const { return SpanBox; }
     QLabel* Readout() const { return ValueReadout; }
     QChartView* View() const { return ChartView; }
@@ -93,6 +97,7 @@ private:
     void ApplyPalette();
     void SettleLayout();
     void ShowValuesAtX(int X, QPoint Global);
+    void DescribeDrawing();
 
     const SampleStore& Store;
     std::function<qint64()> Now;

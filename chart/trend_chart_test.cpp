@@ -143,6 +143,43 @@ private slots:
         QCOMPARE(Chart->Segments(Series::A), 1);
     }
 
+    // What a screen reader says of the chart: the span, the last reading, and the extremes of
+    // the span only (the early spike is outside the last ten minutes).
+    void theTextAlternativeTellsSpanLastAndExtremes_data() {
+        QTest::addColumn<int>("Choice");
+        QTest::addColumn<QString>("Span");
+        QTest::addColumn<QString>("Extremes");
+        QTest::newRow("10 min") << 0 << "the last 10 minutes"
+                                << "Highest 51.0, lowest 23.5.";
+        QTest::newRow("all") << 3 << "every reading since the start"
+                             << "Highest 100.9, lowest 23.5.";
+    }
+    void theTextAlternativeTellsSpanLastAndExtremes() {
+        QFETCH(int, Choice);
+        QFETCH(QString, Span);
+        QFETCH(QString, Extremes);
+        QLocale::setDefault(QLocale::c());
+        for (qint64 Second = 0; Second < 20 * 60; ++Second) {
+            const std::uint16_t A = Second == 30 ? 999 : Second >= 600 ? 500 : 300;
+            Store.Append(Reading(Noon - 20 * Minute + Second * 1000, A));
+        }
+        Open();
+        Chart->SpanChooser()->setCurrentIndex(Choice);
+        const QString Last = QLocale().toString(QDateTime::fromMSecsSinceEpoch(Noon - 1000),
+                                                QStringLiteral("HH:mm:ss"));
+        QCOMPARE(Chart->TextAlternative(),
+                 QStringLiteral("Phases A, B, C and Max over %1. Last reading, at %2: A 50.0, "
+                                "B 23.5, C 23.6, Max 51.0. %3")
+                     .arg(Span, Last, Extremes));
+    }
+
+    void theTextAlternativeOfAnEmptySpan() {
+        Store.Append(Reading(Noon - 60 * Minute, 300));  // before the ten minutes shown
+        Open();
+        QCOMPARE(Chart->TextAlternative(),
+                 QStringLiteral("Phases A, B, C and Max over the last 10 minutes: no readings."));
+    }
+
     void followsNewReadingsLive() {
         Store.Append(Reading(Noon - 2 * Minute, 200));
         Open();

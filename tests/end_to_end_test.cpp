@@ -10,10 +10,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 
 #include "serial/pseudo_terminal.h"
@@ -77,16 +82,47 @@ Finished RunToEnd(const QStringList& Arguments, const QProcessEnvironment& Envir
     return Result;
 }
 
-// An X display number with no server on this machine, nor on its TCP port.
-int FreeDisplayNumber() {
-    for (int Number = 240; Number < 340; ++Number) {
-        if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(Number)) &&
-            !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(Number))) {
-            return Number;
+// An X display number with no server on this machine, nor on its TCP port, kept so while it
+// lives: libxcb tries localhost's TCP port when a display's socket is not there, and a test
+// beside this one may listen there. The port is bound and not listened on, so that a connection
+// to it is refused and nobody else can listen there meanwhile.
+class FreeDisplay {
+public:
+    FreeDisplay() {
+        for (int Candidate = 240; Candidate < 340; ++Candidate) {
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(Candidate)) ||
+                QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(Candidate))) {
+                continue;
+            }
+            Port = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in Address{};
+            Address.sin_family = AF_INET;
+            Address.sin_port = htons(std::uint16_t(6000 + Candidate));
+            Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (Port >= 0 &&
+                ::bind(Port, reinterpret_cast<const sockaddr*>(&Address), sizeof Address) == 0) {
+                Number = Candidate;
+                return;
+            }
+            if (Port >= 0) {
+                ::close(Port);
+                Port = -1;
+            }
         }
     }
-    return -1;
-}
+    ~FreeDisplay() {
+        if (Port >= 0) {
+            ::close(Port);
+        }
+    }
+    FreeDisplay(const FreeDisplay&) = delete;
+    FreeDisplay& operator=(const FreeDisplay&) = delete;
+
+    int Number = -1;
+
+private:
+    int Port = -1;
+};
 
 // The process a port's lock file names (Qt SerialPort's lock: the process number on the first
 // line), 0 when there is no lock.
@@ -135,8 +171,10 @@ private:
             }
             Display = std::make_unique<QProcess>();
             Display->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            // The readiness probe and each program of a case leave the server without a client;
+            // one that reset then would drop the next program connecting during the reset.
             Display->start("Xvfb", {QStringLiteral(":%1").arg(Number), "-screen", "0",
-                                    "1024x768x24", "-dpi", "96", "-nolisten", "tcp"});
+                                    "1024x768x24", "-dpi", "96", "-nolisten", "tcp", "-noreset"});
             // Ready once the lock is ours and a client gets an answer: the server takes its lock
             // before it listens, and a socket file may be a dead server's.
             QProcessEnvironment OnIt = Environment;
@@ -358,24 +396,30 @@ private slots:
         QTest::addColumn<QString>("display");
         QTest::addColumn<QString>("platform");
         QTest::addColumn<QString>("said");
-        const int Free = FreeDisplayNumber();
-        QVERIFY(Free > 0);
+        // The display number is chosen by each case itself: "%1" stands for it.
         QTest::newRow("none set") << ""
                                   << ""
                                   << "ardelvane: no display to show the window on";
         QTest::newRow("no server on the socket")
-            << QStringLiteral(":%1").arg(Free) << ""
-            << QStringLiteral("ardelvane: cannot connect to the X display \":%1\"").arg(Free);
+            << ":%1"
+            << ""
+            << "ardelvane: cannot connect to the X display \":%1\"";
         QTest::newRow("no server on the TCP port, xcb named")
-            << QStringLiteral("127.0.0.1:%1").arg(Free) << "xcb"
-            << QStringLiteral("ardelvane: cannot connect to the X display \"127.0.0.1:%1\"")
-                   .arg(Free);
+            << "127.0.0.1:%1"
+            << "xcb"
+            << "ardelvane: cannot connect to the X display \"127.0.0.1:%1\"";
     }
 
     void unreachableDisplayIsToldPlainly() {
         QFETCH(QString, display);
         QFETCH(QString, platform);
         QFETCH(QString, said);
+        const FreeDisplay Nobody;
+        QVERIFY(Nobody.Number > 0);
+        if (display.contains(QLatin1String("%1"))) {
+            display = display.arg(Nobody.Number);
+            said = said.arg(Nobody.Number);
+        }
         QProcessEnvironment Environment = WithoutDisplay();
         if (!display.isEmpty()) {
             Environment.insert("DISPLAY", display);
@@ -394,11 +438,12 @@ private slots:
     // An X server that takes the connection and never answers, as at the far end of an ssh -X
     // link that died with the session still open: the program gives up and says so.
     void silentDisplayIsToldPlainly() {
-        const int Free = FreeDisplayNumber();
-        QVERIFY(Free > 0);
         QTcpServer Silent;  // the kernel completes each connection; nobody ever answers it
-        QVERIFY2(Silent.listen(QHostAddress::LocalHost, quint16(6000 + Free)),
-                 qPrintable(Silent.errorString()));
+        // On a port the kernel picks, which no other test running at the same time holds: an X
+        // display's number is its TCP port less 6000.
+        QVERIFY2(Silent.listen(QHostAddress::LocalHost), qPrintable(Silent.errorString()));
+        const int Free = int(Silent.serverPort()) - 6000;
+        QVERIFY(Free > 0);
         QProcessEnvironment Environment = WithoutDisplay();
         Environment.insert("DISPLAY", QStringLiteral("127.0.0.1:%1").arg(Free));
         const Finished Run = RunToEnd({"--demo"}, Environment);

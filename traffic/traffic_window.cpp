@@ -31,6 +31,7 @@
 
 #include "traffic/traffic_log.h"
 #include "traffic/traffic_model.h"
+#include "accessible/accessible_role.h"
 #include "screen/window_placement.h"
 
 namespace traffic {
@@ -332,7 +333,9 @@ TrafficWindow::TrafficWindow(TrafficLog* Source, QWidget* Parent)
       Log(Source),
       Rows(new TrafficModel(Source, this)),
       View(new TrafficTable(this)) {
+    accessible::SetAccessibleRole(this, QAccessible::Window);
     setWindowTitle(tr("Ardelvane: traffic"));
+    View->setAccessibleName(tr("Frames on the line"));
     // Closing the form's window ends the program, whether this one is open or not.
     setAttribute(Qt::WA_QuitOnClose, false);
 

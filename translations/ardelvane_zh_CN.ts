@@ -448,6 +448,34 @@
         <source>%1   A %2   B %3   C %4   Max %5</source>
         <translation>%1   A相 %2   B相 %3   C相 %4   Max %5</translation>
     </message>
+    <message>
+        <source>Trend chart</source>
+        <translation>趋势图</translation>
+    </message>
+    <message>
+        <source>the last 10 minutes</source>
+        <translation>最近 10 分钟</translation>
+    </message>
+    <message>
+        <source>the last hour</source>
+        <translation>最近 1 小时</translation>
+    </message>
+    <message>
+        <source>the last 8 hours</source>
+        <translation>最近 8 小时</translation>
+    </message>
+    <message>
+        <source>every reading since the start</source>
+        <translation>启动以来的全部读数</translation>
+    </message>
+    <message>
+        <source>Phases A, B, C and Max over %1: no readings.</source>
+        <translation>%1内的 A、B、C 相和 Max：没有读数。</translation>
+    </message>
+    <message>
+        <source>Phases A, B, C and Max over %1. Last reading, at %2: A %3, B %4, C %5, Max %6. Highest %7, lowest %8.</source>
+        <translation>%1内的 A、B、C 相和 Max。最新读数（%2）：A相 %3，B相 %4，C相 %5，Max %6。最高 %7，最低 %8。</translation>
+    </message>
 </context>
 <context>
     <name>exchange::ExchangeOutcome</name>
@@ -1553,6 +1581,10 @@
         <source>%1 exchanges kept, %2 older ones dropped</source>
         <translation>保留 %1 次交换，已丢弃 %2 次较早的交换</translation>
     </message>
+    <message>
+        <source>Frames on the line</source>
+        <translation>线路上的帧</translation>
+    </message>
 </context>
 <context>
     <name>ui::AppWindow</name>
@@ -1820,6 +1852,14 @@ CRC 错误：%4
     </message>
 </context>
 <context>
+    <name>ui::NamedLabelAccessible</name>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>A counter read out by a screen reader: what it counts, then its count.</extracomment>
+        <translation>%1：%2</translation>
+    </message>
+</context>
+<context>
     <name>ui::NetworkDeviceDialog</name>
     <message>
         <source>Com%1: network device</source>
@@ -1903,6 +1943,10 @@ Make it Com1? The choice is kept for the next start; the Port menu changes it.</
     <message>
         <source>Network device…</source>
         <translation>网络设备…</translation>
+    </message>
+    <message>
+        <source>Device path</source>
+        <translation>设备路径</translation>
     </message>
 </context>
 <context>
@@ -2210,6 +2254,22 @@ Make it Com1? The choice is kept for the next start; the Port menu changes it.</
     <message>
         <source>Done: %1 in %2 (at least %3: the wire time and the wait for each); %4.</source>
         <translation>完成：%1，用时 %2（至少 %3：线路时间加每次等待）；%4。</translation>
+    </message>
+    <message>
+        <source>First address</source>
+        <translation>起始地址</translation>
+    </message>
+    <message>
+        <source>Last address</source>
+        <translation>结束地址</translation>
+    </message>
+    <message>
+        <source>Search progress</source>
+        <translation>查找进度</translation>
+    </message>
+    <message>
+        <source>Devices found</source>
+        <translation>找到的设备</translation>
     </message>
 </context>
 </TS>

@@ -114,6 +114,7 @@ void ShowText(QLineEdit* Box, const QString& Text) {
 // A counter caption read as a number, plus one.
 void CountUp(QLabel* Counter) {
     Counter->setText(QString::number(Counter->text().toLongLong() + 1));
+    LabelTextChanged(Counter);
 }
 
 // The address check accepts the locale's decimal separator besides '.'; only a one-character

@@ -1,19 +1,27 @@
 #include "ui/named_label_accessible.h"
 
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QLabel>
 
 namespace ui {
 namespace {
 
 class NamedLabelAccessible : public QAccessibleWidget {
+    Q_DECLARE_TR_FUNCTIONS(ui::NamedLabelAccessible)
+
 public:
     explicit NamedLabelAccessible(QLabel* Label)
         : QAccessibleWidget(Label, QAccessible::StaticText) {}
 
     QString text(QAccessible::Text Kind) const override {
+        const QString Shown = static_cast<const QLabel*>(widget())->text();
         if (Kind == QAccessible::Value) {
-            return static_cast<const QLabel*>(widget())->text();
+            return Shown;
+        }
+        if (Kind == QAccessible::Name) {
+            //: A counter read out by a screen reader: what it counts, then its count.
+            return tr("%1: %2").arg(widget()->accessibleName(), Shown);
         }
         return QAccessibleWidget::text(Kind);
     }
@@ -44,6 +52,13 @@ void NameLabel(QLabel* Label, const QString& Name) {
     QAccessibleInterface* Built = QAccessible::queryAccessibleInterface(Label);
     if (Built != nullptr && dynamic_cast<NamedLabelAccessible*>(Built) == nullptr) {
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(Built));
+    }
+}
+
+void LabelTextChanged(QLabel* Label) {
+    if (QAccessible::isActive() && !Label->accessibleName().isEmpty()) {
+        QAccessibleEvent Changed(Label, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&Changed);
     }
 }
 

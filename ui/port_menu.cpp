@@ -127,6 +127,7 @@ QString AskForDeviceInDialog(QWidget* Parent, int Port, const QString& Current) 
     auto* Row = new QHBoxLayout;
     auto* Path = new QLineEdit(Current, &Dialog);
     Path->setObjectName(QStringLiteral("DevicePath"));
+    Path->setAccessibleName(PortMenu::tr("Device path"));
     Path->setMinimumWidth(Dialog.fontMetrics().horizontalAdvance(QLatin1Char('x')) * 48);
     auto* Browse = new QPushButton(PortMenu::tr("Browse…"), &Dialog);
     Row->addWidget(Path, 1);

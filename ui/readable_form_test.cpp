@@ -209,13 +209,17 @@ private slots:
         }
         QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(Control);
         QVERIFY(Accessible);
-        QCOMPARE(Accessible->text(QAccessible::Name), name);
         if (qobject_cast<QLineEdit*>(Control)) {
+            QCOMPARE(Accessible->text(QAccessible::Name), name);
             QCOMPARE(Accessible->text(QAccessible::Value), QString("83.9"));
         } else if (auto* Counter = qobject_cast<QLabel*>(Control)) {
-            // Named apart from its text, the counter still tells its count.
+            // Named apart from its text, the counter still tells its count, in its name as well:
+            // AT-SPI carries no value for a label.
             Counter->setText(QStringLiteral("42"));
+            QCOMPARE(Accessible->text(QAccessible::Name), name + QStringLiteral(": 42"));
             QCOMPARE(Accessible->text(QAccessible::Value), QString("42"));
+        } else {
+            QCOMPARE(Accessible->text(QAccessible::Name), name);
         }
     }
 };

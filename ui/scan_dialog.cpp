@@ -140,6 +140,12 @@ ScanDialog::ScanDialog(MainWindow* OperatorForm, QWidget* Parent)
     Layout->addWidget(Note);
     Layout->addLayout(Buttons);
 
+    // A screen reader names a control by its own name, not by the caption beside it in the form.
+    FirstAddress->setAccessibleName(tr("First address"));
+    LastAddress->setAccessibleName(tr("Last address"));
+    Progress->setAccessibleName(tr("Search progress"));
+    ResultList->setAccessibleName(tr("Devices found"));
+
     connect(StartButton, &QPushButton::clicked, this, &ScanDialog::StartScan);
     connect(CancelButton, &QPushButton::clicked, this, &ScanDialog::CancelScan);
     connect(UseButton, &QPushButton::clicked, this, &ScanDialog::UseSelected);
