@@ -201,8 +201,10 @@ private slots:
             };
             QEventLoop Open;
             QTimer Watch;
+            // The box may have opened inside a tick, whose own count comes after it closes:
+            // both the ticks and the good replies under it are waited for.
             connect(&Watch, &QTimer::timeout, &Open, [&] {
-                if (Good() >= 5) {
+                if (Good() >= 5 && Form()->Label2->text().toInt() - TicksBefore >= 5) {
                     Open.quit();
                 }
             });
@@ -221,7 +223,7 @@ private slots:
         QCOMPARE(Boxes.size(), 1);
         QVERIFY2(Boxes[0].contains("emptied") || Boxes[0].contains("cut"), qPrintable(Boxes[0]));
         QVERIFY2(GoodUnderBox >= 5, qPrintable(QString::number(GoodUnderBox)));
-        QVERIFY(TicksUnderBox >= 5);
+        QVERIFY2(TicksUnderBox >= 5, qPrintable(QString::number(TicksUnderBox)));
         QTest::mouseClick(Form()->Command2, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!Window->Exchange()->ExchangeOpen(), 3000);
         const auto Rows = testing_support::ReadCsv(Path);
