@@ -67,6 +67,9 @@ bool Poller::Prepare(int PortNumber, const QString& Settings) {
     SerialPort->SetCommPort(PortNumber);
     SerialPort->SetSettings(Settings);
     if (!SerialPort->SetPortOpen(true)) {
+        if (SerialPort->OpenFailure() == serial::OpenError::Connecting) {
+            return false;  // no outage yet: the attempt's end tells
+        }
         Down.Reason = SerialPort->OpenFailureText();
         PortDown(/*Lost=*/false);
         return false;
@@ -79,6 +82,10 @@ bool Poller::Prepare(int PortNumber, const QString& Settings) {
     Reported = 0;
     SerialPort->SetInputMode(serial::comInputModeBinary);
     return true;
+}
+
+bool Poller::Connecting() const {
+    return SerialPort->Connecting();
 }
 
 void Poller::ReportNotOpened(std::uint8_t To) {

@@ -83,8 +83,11 @@ public:
 
     // The send step's port work before the address is checked: close the port if it is open,
     // choose port and settings, open, set the receive threshold, throw away what waits, binary
-    // input. False when the port cannot be opened; the port's OpenFailureText() says why.
+    // input. False when the port cannot be opened; the port's OpenFailureText() says why. On a
+    // port that connects in the background, false also while the connection is being made
+    // (Connecting()): the send step is taken up again when the port's ConnectEnded() comes.
     bool Prepare(int PortNumber, const QString& Settings);
+    bool Connecting() const;
     // A failed opening that polling carries on past is an exchange of its own, with the reason:
     // the recording gets its row and the counts go on.
     void ReportNotOpened(std::uint8_t Address);

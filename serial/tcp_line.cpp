@@ -1,6 +1,7 @@
 #include "serial/tcp_line.h"
 
 #include <QDeadlineTimer>
+#include <QMetaObject>
 #include <QStringList>
 
 #ifdef Q_OS_WIN
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -32,16 +34,20 @@ struct Lookup {
     bool Finished = false;
     QStringList Addresses;  // numeric
     QString Problem;  // why the name has no address, when it has none
+    // Called under Lock once the lookup is over, unless cleared before: a connection made in the
+    // background hears of the result so, and one given up clears it.
+    std::function<void()> Notify;
 };
 
-// The addresses of a host name, waiting until Deadline at the most. The C library's lookup
+// The addresses of a host name, told to Notify when known. The C library's lookup
 // cannot be cut short, and one asking a name server that does not answer takes 10 s or more;
 // Qt's own blocking lookup waits for it whatever the connect timeout says. So the lookup runs on
 // a thread of its own, which is left to finish alone when the deadline passes first; it holds
 // nothing of the line's, only the result it shares, and nothing of Qt's that program exit could
 // take from under it.
-std::shared_ptr<Lookup> LookUp(const QString& Host, QDeadlineTimer Deadline) {
+std::shared_ptr<Lookup> StartLookUp(const QString& Host, std::function<void()> Notify) {
     auto Result = std::make_shared<Lookup>();
+    Result->Notify = std::move(Notify);
     std::thread([Result, Name = Host.toUtf8()] {
         addrinfo Hints{};
         Hints.ai_family = AF_UNSPEC;
@@ -71,20 +77,61 @@ std::shared_ptr<Lookup> LookUp(const QString& Host, QDeadlineTimer Deadline) {
         Result->Problem = Problem;
         Result->Finished = true;
         Result->Done.notify_all();
+        if (Result->Notify) {
+            Result->Notify();
+            Result->Notify = nullptr;
+        }
     }).detach();
+    return Result;
+}
 
+// The same, waiting until Deadline at the most.
+std::shared_ptr<Lookup> LookUp(const QString& Host, QDeadlineTimer Deadline) {
+    auto Result = StartLookUp(Host, {});
     std::unique_lock Guard(Result->Lock);
     Result->Done.wait_for(Guard, std::chrono::milliseconds(Deadline.remainingTime()),
                           [&] { return Result->Finished; });
     return Result;
 }
 
+QString TimedOutWords(int Milliseconds) {
+    return QStringLiteral("no answer within %1").arg(Duration(Milliseconds));
+}
+
 }  // namespace
 
-TcpLine::TcpLine(QObject* Parent) : Line(Parent) {}
+// The lookup a background connection waits for; its thread may outlive the line.
+struct TcpLine::BackgroundLookup {
+    std::shared_ptr<Lookup> Of;
+    QString Host;
 
-// The socket tells nothing once it is being destroyed.
-TcpLine::~TcpLine() = default;
+    // From now on the lookup's thread tells nobody.
+    void Abandon() const {
+        const std::lock_guard Guard(Of->Lock);
+        Of->Notify = nullptr;
+    }
+};
+
+TcpLine::TcpLine(QObject* Parent) : Line(Parent) {
+    Deadline.setSingleShot(true);
+    connect(&Deadline, &QTimer::timeout, this, [this] {
+        if (Pending == Phase::LookingUp) {
+            EndConnecting(
+                {OpenError::TimedOut, QStringLiteral("the name %1 was not looked up within %2")
+                                          .arg(Looking->Host, Duration(ConnectTimeoutMs))});
+        } else if (Pending == Phase::Connecting) {
+            EndConnecting({OpenError::TimedOut, TimedOutWords(ConnectTimeoutMs)});
+        }
+    });
+}
+
+// The socket tells nothing once it is being destroyed; a lookup still running must not tell
+// the line either.
+TcpLine::~TcpLine() {
+    if (Looking) {
+        Looking->Abandon();
+    }
+}
 
 void TcpLine::SetDevice(const QString& Device) {
     if (Device != DeviceName) {
@@ -101,6 +148,21 @@ LineOpening TcpLine::Open(const LineSettings&) {
         DropWaiting();
     }
     // Gone while the line was closed, or never up: connect now.
+    if (!Connected() && InBackground) {
+        if (Untold) {
+            const LineOpening Failure = *Untold;
+            Untold.reset();
+            return Failure;
+        }
+        if (Pending == Phase::Idle) {
+            const LineOpening Started = StartConnecting();
+            if (Started.Error != OpenError::Connecting) {
+                return Started;
+            }
+        }
+        return {OpenError::Connecting,
+                QStringLiteral("connecting, %1 at most").arg(Duration(ConnectTimeoutMs))};
+    }
     if (!Connected()) {
         const LineOpening Connection = Connect();
         if (Connection.Error != OpenError::None) {
@@ -118,18 +180,10 @@ LineOpening TcpLine::Connect() {
         return {OpenError::Other, Parsed.Error};
     }
     const QDeadlineTimer Deadline(ConnectTimeoutMs);
-    const QString TimedOutReason =
-        QStringLiteral("no answer within %1").arg(Duration(ConnectTimeoutMs));
+    const QString TimedOutReason = TimedOutWords(ConnectTimeoutMs);
 
-    if (!Socket) {
-        QString Why;
-        Socket = NewGatewaySocket({[this] { OnReadyRead(); },
-                                   [this](OpenError Error) { OnFailed(Error); },
-                                   [this] { OnDisconnected(); }},
-                                  Why);
-        if (!Socket) {
-            return {OpenError::Other, Why};
-        }
+    if (const LineOpening Made = MakeSocket(); Made.Error != OpenError::None) {
+        return Made;
     }
 
     QStringList Addresses;
@@ -175,6 +229,139 @@ LineOpening TcpLine::Connect() {
     return Failure;
 }
 
+LineOpening TcpLine::MakeSocket() {
+    if (!Socket) {
+        QString Why;
+        Socket = NewGatewaySocket(
+            {[this] { OnReadyRead(); }, [this] { OnConnected(); },
+             [this](OpenError Error) { OnFailed(Error); }, [this] { OnDisconnected(); }},
+            Why);
+        if (!Socket) {
+            return {OpenError::Other, Why};
+        }
+    }
+    return {};
+}
+
+// The same steps as Connect's, each begun from the event loop and ended by what the lookup's
+// thread, the socket or the deadline tells.
+LineOpening TcpLine::StartConnecting() {
+    const ParsedNetworkDevice Parsed = ParseNetworkDevice(DeviceName);
+    if (!Parsed.Device) {
+        return {OpenError::Other, Parsed.Error};
+    }
+    if (const LineOpening Made = MakeSocket(); Made.Error != OpenError::None) {
+        return Made;
+    }
+    ++Attempt;
+    PortNumber = Parsed.Device->Port;
+    Addresses.clear();
+    NextAddress = 0;
+    LastFailure = {OpenError::TimedOut, TimedOutWords(ConnectTimeoutMs)};
+    Connecting = true;  // what the socket tells meanwhile is the attempt's, not a lost line
+    Deadline.start(ConnectTimeoutMs);
+    if (Parsed.Device->IsAddress) {
+        Addresses = {Parsed.Device->Host};
+        Pending = Phase::Connecting;
+        ConnectNextAddress();
+        return {OpenError::Connecting, {}};
+    }
+    Pending = Phase::LookingUp;
+    auto Which = std::make_shared<BackgroundLookup>();
+    Which->Host = Parsed.Device->Host;
+    Looking = Which;
+    // Runs on the lookup's thread, under the lookup's lock: the line is alive for as long as it
+    // may be called (the line abandons the lookup before it goes), and an event posted to it is
+    // dropped if the line goes before it is delivered.
+    Which->Of = StartLookUp(Parsed.Device->Host, [this, This = Attempt] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, This] {
+                if (Pending == Phase::LookingUp && Attempt == This) {
+                    LookedUp();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    return {OpenError::Connecting, {}};
+}
+
+void TcpLine::LookedUp() {
+    QStringList Found;
+    QString Problem;
+    {
+        const std::lock_guard Guard(Looking->Of->Lock);
+        Found = Looking->Of->Addresses;
+        Problem = Looking->Of->Problem;
+    }
+    Looking.reset();
+    if (Found.isEmpty()) {
+        EndConnecting({OpenError::HostNotFound, Problem});
+        return;
+    }
+    // A name may stand for several addresses ("localhost" for ::1 and 127.0.0.1); a gateway
+    // listens on one of them.
+    Addresses = Found;
+    Pending = Phase::Connecting;
+    ConnectNextAddress();
+}
+
+void TcpLine::ConnectNextAddress() {
+    if (Pending != Phase::Connecting) {
+        return;
+    }
+    if (NextAddress >= Addresses.size()) {
+        EndConnecting(LastFailure);
+        return;
+    }
+    Socket->Abort();
+    Socket->ConnectTo(Addresses[NextAddress++], PortNumber);
+}
+
+void TcpLine::OnConnected() {
+    if (Pending == Phase::Connecting) {
+        EndConnecting({});
+    }
+}
+
+void TcpLine::EndConnecting(const LineOpening& Result) {
+    Deadline.stop();
+    if (Looking) {
+        Looking->Abandon();
+        Looking.reset();
+    }
+    if (Result.Error != OpenError::None && Socket) {
+        Socket->Abort();
+    }
+    Pending = Phase::Idle;
+    Connecting = false;
+    if (Result.Error == OpenError::None) {
+        LostReported = false;
+        Socket->SendAtOnce();
+        Untold.reset();
+    } else {
+        Untold = Result;
+    }
+    emit ConnectEnded();
+}
+
+void TcpLine::CancelConnect() {
+    Untold.reset();
+    if (Pending == Phase::Idle) {
+        return;
+    }
+    Deadline.stop();
+    if (Looking) {
+        Looking->Abandon();
+        Looking.reset();
+    }
+    Pending = Phase::Idle;
+    if (Socket) {
+        Socket->Abort();
+    }
+    Connecting = false;
+}
+
 void TcpLine::Close() {
     Opened = false;
     // Only what Qt holds: the system's share is read at the next opening, not here, where the
@@ -185,6 +372,7 @@ void TcpLine::Close() {
 }
 
 void TcpLine::Disconnect() {
+    CancelConnect();
     Opened = false;
     if (!Socket || Socket->Unconnected()) {
         return;
@@ -256,6 +444,22 @@ void TcpLine::OnReadyRead() {
 }
 
 void TcpLine::OnFailed(OpenError Error) {
+    if (Pending == Phase::Connecting) {
+        // Told from within the socket's own report: the next address is tried from the event
+        // loop.
+        LastFailure = Error == OpenError::TimedOut
+                          ? LineOpening{OpenError::TimedOut, TimedOutWords(ConnectTimeoutMs)}
+                          : LineOpening{Error, Socket->ErrorText()};
+        QMetaObject::invokeMethod(
+            this,
+            [this, This = Attempt] {
+                if (Attempt == This) {
+                    ConnectNextAddress();
+                }
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     // Connecting tells its own failures; a timed-out wait for bytes is no fault of the line.
     if (Connecting || Error == OpenError::TimedOut) {
         return;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QStringList>
+#include <QTimer>
+
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "serial/gateway_socket.h"
 #include "serial/line.h"
@@ -38,7 +42,9 @@ public:
 
     // Connects when no connection is up, waiting at most the connect timeout. The wait does not
     // run the event loop: a timer or a click handled meanwhile would re-enter the send step that
-    // is opening the line.
+    // is opening the line. In the background (SetConnectInBackground), an opening with no
+    // connection up starts one and is refused as Connecting at once; ConnectEnded() tells when
+    // the attempt is over, and the next opening then opens, or tells that attempt's failure.
     LineOpening Open(const LineSettings& Settings) override;
     void Close() override;
     bool IsOpen() const override { return Opened; }
@@ -60,8 +66,28 @@ public:
     // Ends the connection, if any; the line is closed.
     void Disconnect();
 
+    // For a window: the connection, name lookup included, is made while the event loop runs.
+    void SetConnectInBackground(bool Background) { InBackground = Background; }
+    // A connection being made in the background.
+    bool ConnectionPending() const { return Pending != Phase::Idle; }
+    // Ends the attempt under way, if any, as if none had been made: nothing is told of it.
+    void CancelConnect();
+
+signals:
+    // A connection made in the background is up, or the attempt failed or ran out of time.
+    void ConnectEnded();
+
 private:
+    enum class Phase { Idle, LookingUp, Connecting };
+    struct BackgroundLookup;
+
     LineOpening Connect();
+    LineOpening MakeSocket();
+    LineOpening StartConnecting();
+    void LookedUp();
+    void ConnectNextAddress();
+    void OnConnected();
+    void EndConnecting(const LineOpening& Result);
     void DropWaiting();
     void OnReadyRead();
     void OnFailed(OpenError Error);
@@ -76,6 +102,18 @@ private:
     bool Connecting = false;
     bool LostReported = false;
     QString LastWriteError;
+
+    bool InBackground = false;
+    Phase Pending = Phase::Idle;
+    std::shared_ptr<BackgroundLookup> Looking;
+    QStringList Addresses;  // numeric, tried in turn
+    quint16 PortNumber = 0;
+    qsizetype NextAddress = 0;
+    quint64 Attempt = 0;  // what is told of an attempt given up is not taken for the next one's
+    LineOpening LastFailure;
+    // The result of the last background attempt that failed, for the opening that asks next.
+    std::optional<LineOpening> Untold;
+    QTimer Deadline;
 };
 
 }  // namespace serial

@@ -702,6 +702,10 @@
         <source>COM%1 (%2): %3</source>
         <translation>COM%1（%2）：%3</translation>
     </message>
+    <message>
+        <source>Connecting to %1 (%2 s at most)</source>
+        <translation>正在连接 %1（最多 %2 秒）</translation>
+    </message>
 </context>
 <context>
     <name>traffic::RowFormat</name>
@@ -925,6 +929,13 @@ Licence: GPL-3.0-or-later.</source>
     <message>
         <source>The chart image could not be saved to %1 (%2).</source>
         <translation>无法将图表图片保存到 %1（%2）。</translation>
+    </message>
+</context>
+<context>
+    <name>ui::ConnectNote</name>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>

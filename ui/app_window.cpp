@@ -15,6 +15,7 @@
 #include "serial/serial_port.h"
 #include "traffic/traffic_actions.h"
 #include "traffic/traffic_log.h"
+#include "ui/connect_note.h"
 #include "ui/file_dialogs.h"
 #include "ui/link_status.h"
 #include "ui/main_window.h"
@@ -61,6 +62,7 @@ AppWindow::AppWindow(QWidget* Parent)
     connect(Exchange(), &exchange::Poller::Finished, Chart, &ChartKeeper::ExchangeFinished);
     statusBar()->addWidget(StatusLine, 1);
     statusBar()->addWidget(PortChoice->RefusalLabel(), 1);
+    statusBar()->addWidget(new ConnectNote(FormWidget, StatusLine, this), 1);
     PortChoice->ShowRefusalsInsteadOf(StatusLine);
     statusBar()->setSizeGripEnabled(false);
     // The form's box for a port it could not open follows the refusal at once: the reason and

@@ -14,6 +14,7 @@
 #include "link/poller.h"
 #include "logview/log_view.h"
 #include "modbus/slave_address.h"
+#include "serial/network_device.h"
 #include "serial/serial_port.h"
 #include "ui/control_layout.h"
 #include "ui/diagnostics.h"
@@ -247,6 +248,13 @@ void MainWindow::CreateControls() {
     Timer1->setInterval(PollingIntervalMs);
     MSComm1 = Link->Port();
     MSComm1->setObjectName(QStringLiteral("MSComm1"));
+    // A gateway that does not answer would otherwise hold the window for the connect timeout.
+    MSComm1->SetConnectInBackground(true);
+    RetryClock.start();
+    // Taken up from the event loop: the port tells it from within its socket's report, and
+    // whoever shows the attempt hears of its end first.
+    connect(MSComm1, &serial::SerialPort::ConnectEnded, this, &MainWindow::ConnectionEnded,
+            Qt::QueuedConnection);
 
     connect(Command3, &QPushButton::clicked, this, &MainWindow::Command3Click);
     connect(Command2, &QPushButton::clicked, this, &MainWindow::Command2Click);
@@ -266,17 +274,31 @@ void MainWindow::SetTabOrder() {
 }
 
 void MainWindow::SendStatusRequest() {
+    if (AwaitingConnection) {
+        return;  // the send step under way ends first
+    }
     if (Check1->isChecked()) {
         Text1->clear();
     } else {
         Text1->StartLine();
     }
+    OpenAndSend();
+}
 
+void MainWindow::OpenAndSend() {
     if (!Link->Prepare(Option1->isChecked() ? 1 : 2, Option3->isChecked()
                                                          ? QStringLiteral("4800,n,8,1")
                                                          : QStringLiteral("9600,n,8,1"))) {
+        if (Link->Connecting()) {
+            AwaitingConnection = true;
+            ConnectingInTick = InTick;
+            return;
+        }
         ReportToStandardError(MSComm1->OpenFailureText());
         if (KeepPolling && InTick) {
+            if (serial::IsNetworkDevice(MSComm1->Device())) {
+                GatewayRetry.Failed(RetryClock.elapsed());
+            }
             const modbus::AddressCheck Address = CheckAddress(Text2);
             Link->ReportNotOpened(Address.Result == modbus::AddressCheck::Verdict::Valid
                                       ? Address.Address
@@ -288,6 +310,8 @@ void MainWindow::SendStatusRequest() {
         ShowMessage(QStringLiteral("发现硬件故障，请检查对应的串口存在！"));
         return;
     }
+
+    GatewayRetry.Reset();
 
     const modbus::AddressCheck Address = CheckAddress(Text2);
     if (Address.Result != modbus::AddressCheck::Verdict::Valid) {
@@ -302,6 +326,25 @@ void MainWindow::SendStatusRequest() {
         return;
     }
     emit RequestWritten(Address.Address);
+}
+
+void MainWindow::ConnectionEnded() {
+    if (!AwaitingConnection) {
+        return;
+    }
+    AwaitingConnection = false;
+    const bool WasInTick = InTick;
+    InTick = ConnectingInTick;
+    OpenAndSend();
+    InTick = WasInTick;
+}
+
+void MainWindow::CancelConnecting() {
+    if (!AwaitingConnection) {
+        return;
+    }
+    AwaitingConnection = false;
+    MSComm1->CancelConnecting();
 }
 
 void MainWindow::Command3Click() {
@@ -320,6 +363,8 @@ void MainWindow::Command2Click() {
 void MainWindow::StopPolling() {
     Command2->setText(TimerStartCaption);
     Timer1->stop();
+    CancelConnecting();
+    GatewayRetry.Reset();
 }
 
 void MainWindow::Timer1Timer() {
@@ -327,6 +372,11 @@ void MainWindow::Timer1Timer() {
     // would fire a burst of requests (and perhaps boxes) the moment the operator clicks OK, and
     // a send under an open box could meet another box inside it.
     if (Messages->IsOpen() || Messages->HasWaiting()) {
+        return;
+    }
+    // So are the ticks while a gateway's connection is being made, and while a gateway that did
+    // not answer is left alone: each attempt is one row, not one per tick.
+    if (AwaitingConnection || !GatewayRetry.Due(RetryClock.elapsed())) {
         return;
     }
     InTick = true;
@@ -390,6 +440,7 @@ void MainWindow::ShowMessage(const QString& Text) {
 
 void MainWindow::ReleasePort() {
     Timer1->stop();
+    CancelConnecting();
     if (MSComm1->PortOpen()) {
         MSComm1->SetPortOpen(false);
     }

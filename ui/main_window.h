@@ -3,10 +3,12 @@
 // The tool's one window: port and speed choice, the slave address, the receive log, the four
 // readings and four status flags, and the send, polling and exit buttons.
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <functional>
 
+#include "link/reconnect_delay.h"
 #include "modbus/crc_register.h"
 #include "modbus/status_messages.h"
 #include "ui/message_door.h"
@@ -59,6 +61,10 @@ public:
     bool KeepsPollingWhenLost() const { return KeepPolling; }
 
     void SendStatusRequest();
+    // Ends a gateway's connection being made for the send step, and that send step with it.
+    void CancelConnecting();
+    // A send step waits for a gateway's connection (the port's ConnectStarted() said so).
+    bool AwaitsConnection() const { return AwaitingConnection; }
     // What the receive event does with the bytes of one read: count, log, decode, show.
     void ShowReceivedBytes(const QByteArray& Input);
 
@@ -120,6 +126,8 @@ private:
     void Timer1Timer();
     void MSComm1OnComm(const QByteArray& Input);
 
+    void OpenAndSend();
+    void ConnectionEnded();
     void ShowReply(const modbus::StatusReply& Reply);
     void ShowMessage(const QString& Text);
     void StopPolling();
@@ -130,6 +138,11 @@ private:
     std::function<void()> EndProgram;
     bool KeepPolling = false;
     bool InTick = false;
+    // The send step taken up when the gateway's connection ends, and whether a tick began it.
+    bool AwaitingConnection = false;
+    bool ConnectingInTick = false;
+    exchange::ReconnectDelay GatewayRetry;
+    QElapsedTimer RetryClock;
 };
 
 }  // namespace ui

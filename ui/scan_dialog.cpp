@@ -221,6 +221,9 @@ void ScanDialog::StartScan() {
         ScanPort->Ports().Map(ScannedPort, Map.Device(ScannedPort));
     }
     ScanPort->SetCommPort(ScannedPort);
+    // The dialog and the window go on answering while a gateway is reached.
+    ScanPort->SetConnectInBackground(true);
+    connect(ScanPort.get(), &serial::SerialPort::ConnectStarted, Trying, &QLabel::setText);
     Scan = std::make_unique<exchange::Scanner>(*ScanPort);
     connect(Scan.get(), &exchange::Scanner::Trying, this, &ScanDialog::ShowTrying);
     connect(Scan.get(), &exchange::Scanner::Found, this, &ScanDialog::AddFinding);
