@@ -159,7 +159,9 @@ int main(int argc, char* argv[]) {
     // A run given a recording at launch is a run left alone: a pulled adapter must not end it.
     Shell.KeepPollingAction()->setChecked(Chosen.Unattended || Chosen.Record.has_value());
     if (Chosen.Capture) {
-        const QString Refused = Shell.Traffic()->StartCapture(*Chosen.Capture);
+        // Written as the form's first port speaks: Modbus TCP for a Modbus TCP gateway.
+        const QString Refused =
+            Shell.Traffic()->StartCapture(*Chosen.Capture, Window.MSComm1->Ports().Device(1));
         if (!Refused.isEmpty()) {
             PrintTo(stderr, QStringLiteral("ardelvane: %1\n").arg(Refused));
             return NoWindow;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <span>
+#include <utility>
 
 #include "modbus/line_timing.h"
 #include "modbus/reply_check.h"
@@ -50,6 +51,8 @@ Poller::Poller(QObject* Parent) : QObject(Parent), SerialPort(new serial::Serial
     connect(SerialPort, &serial::SerialPort::BytesArrived, this, &Poller::BytesArrived);
     connect(SerialPort, &serial::SerialPort::OnComm, this, &Poller::PortEvent);
     connect(SerialPort, &serial::SerialPort::AboutToClose, this, &Poller::AboutToClose);
+    connect(SerialPort, &serial::SerialPort::LineNote, this,
+            [this](const QString& Text) { LineNotes << Text; });
 }
 
 Poller::~Poller() {
@@ -134,8 +137,8 @@ bool Poller::Send(std::uint8_t To, const modbus::RequestFrame& Frame) {
     Now = State::AwaitingReply;
     Counts.CountRequest();
     Timer.start(ResponseTimeoutMs);
-    emit LineActivity(
-        LineEvent{LineEvent::Direction::Request, Bytes, WrittenAtNs, WallClockUs()});
+    emit LineActivity(LineEvent{LineEvent::Direction::Request, Bytes, WrittenAtNs, WallClockUs(),
+                                SerialPort->Transaction()});
     return true;
 }
 
@@ -286,6 +289,7 @@ void Poller::Finish(modbus::ExchangeEnd End, const QByteArray& Bytes,
     Outcome.Baud = Baud;
     Outcome.Address = Address;
     Outcome.End = End;
+    Outcome.LineNotes = std::exchange(LineNotes, {});
     if (End == modbus::ExchangeEnd::NotOpened) {
         Outcome.PortProblem = Down.Reason;
     }

@@ -155,6 +155,7 @@ private:
     // a reply that fits it, while a reply to the earlier request would not, is this one's.
     std::optional<double> LongestCertainMs;
     modbus::LinkStatistics Counts;
+    QStringList LineNotes;  // for the exchange that ends next
     std::optional<ExchangeOutcome> Last;
     std::optional<ShownReadings> Shown;
     exchange::Outages Down;

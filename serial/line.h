@@ -80,6 +80,9 @@ signals:
     void ReadyRead();
     // The far end went away under the open line: the line wants closing.
     void Lost(const QString& Reason);
+    // The line left bytes out that the exchange should tell of (a Modbus TCP gateway's reply to
+    // an earlier request), in words for a technician.
+    void Note(const QString& Text);
 };
 
 }  // namespace serial

@@ -11,6 +11,7 @@ namespace serial {
 SerialPort::SerialPort(QObject* Parent)
     : QObject(Parent), Hardware(new QtSerialLine(this)), Network(new TcpLine(this)) {
     connect(Network, &TcpLine::ConnectEnded, this, &SerialPort::ConnectEnded);
+    connect(Network, &Line::Note, this, &SerialPort::LineNote);
 }
 
 SerialPort::~SerialPort() {
@@ -152,6 +153,10 @@ int SerialPort::ReplySilenceFloorMs() const {
     }
     return IsNetworkDevice(Device()) ? Network->ReplySilenceFloorMs()
                                      : Hardware->ReplySilenceFloorMs();
+}
+
+std::optional<quint16> SerialPort::Transaction() const {
+    return Current == Network ? Network->Transaction() : std::nullopt;
 }
 
 bool SerialPort::SetCommPort(int Number) {

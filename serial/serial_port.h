@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <optional>
+
 #include "serial/line.h"
 #include "serial/line_settings.h"
 #include "serial/port_map.h"
@@ -97,6 +99,9 @@ public:
     // Whether the open line repacks the bytes it carries (Line::RepacksBytes).
     bool RepacksBytes() const { return Current && Current->RepacksBytes(); }
 
+    // On a Modbus TCP gateway, the transaction id of the request written last.
+    std::optional<quint16> Transaction() const;
+
     OpenError OpenFailure() const { return Failure; }
     // For a technician: which port, its device, why it failed and what to do, as in
     // "COM1 (/dev/ttyUSB0): Permission denied: add yourself to the dialout group (sudo adduser
@@ -113,6 +118,8 @@ signals:
     // that attempt has ended, whether it connected or not.
     void ConnectStarted(const QString& Text);
     void ConnectEnded();
+    // The line left bytes out (a Modbus TCP gateway's reply to an earlier request): Line::Note.
+    void LineNote(const QString& Text);
     void OnComm();
     // Raised whenever bytes arrive, below the receive threshold too, and just before an open port
     // is closed on purpose (what is waiting can still be peeked); for observers of the line.

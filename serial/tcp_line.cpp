@@ -1,6 +1,7 @@
 #include "serial/tcp_line.h"
 
 #include <QDeadlineTimer>
+#include <QLoggingCategory>
 #include <QMetaObject>
 #include <QStringList>
 
@@ -18,9 +19,12 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace serial {
 namespace {
+
+Q_LOGGING_CATEGORY(GatewayLog, "ardelvane.gateway")
 
 // A wait as a technician reads it: "2 s", "300 ms".
 QString Duration(int Milliseconds) {
@@ -137,6 +141,9 @@ void TcpLine::SetDevice(const QString& Device) {
     if (Device != DeviceName) {
         Disconnect();
         DeviceName = Device;
+        Framed.clear();
+        Mbap = IsModbusTcpDevice(Device) ? std::optional<ModbusTcpFraming>(std::in_place)
+                                         : std::nullopt;
     }
 }
 
@@ -364,6 +371,10 @@ void TcpLine::CancelConnect() {
 
 void TcpLine::Close() {
     Opened = false;
+    Framed.clear();
+    if (Mbap) {
+        Mbap->Reset();
+    }
     // Only what Qt holds: the system's share is read at the next opening, not here, where the
     // close may come from within the socket's own report of a lost connection.
     if (Socket && Socket->Readable()) {
@@ -396,6 +407,31 @@ void TcpLine::DropWaiting() {
     if (Socket->Readable()) {
         Socket->ReadAll();
     }
+    Framed.clear();
+    if (Mbap) {
+        Mbap->Reset();
+    }
+}
+
+qint64 TcpLine::BytesAvailable() const {
+    if (Mbap) {
+        return Framed.size();
+    }
+    return Socket ? Socket->BytesAvailable() : 0;
+}
+
+QByteArray TcpLine::Read() {
+    if (Mbap) {
+        return std::exchange(Framed, QByteArray());
+    }
+    return Socket ? Socket->ReadAll() : QByteArray();
+}
+
+QByteArray TcpLine::Peek() {
+    if (Mbap) {
+        return Framed;
+    }
+    return Socket ? Socket->Peek() : QByteArray();
 }
 
 bool TcpLine::Write(const QByteArray& Bytes) {
@@ -409,7 +445,16 @@ bool TcpLine::Write(const QByteArray& Bytes) {
         LastWriteError = QStringLiteral("the connection to the gateway is closed");
         return false;
     }
-    if (Socket->Write(Bytes) != Bytes.size()) {
+    QByteArray Wire = Bytes;
+    if (Mbap) {
+        const std::optional<QByteArray> Request = Mbap->Request(Bytes);
+        if (!Request) {
+            LastWriteError = QStringLiteral("%1 bytes are no Modbus frame").arg(Bytes.size());
+            return false;
+        }
+        Wire = *Request;
+    }
+    if (Socket->Write(Wire) != Wire.size()) {
         LastWriteError = Socket->ErrorText();
         return false;
     }
@@ -436,10 +481,24 @@ bool TcpLine::Flush() {
 }
 
 void TcpLine::OnReadyRead() {
-    if (Opened && !Connecting) {
+    if (Opened && !Connecting && Mbap) {
+        TakeFramed();
+    } else if (Opened && !Connecting) {
         emit ReadyRead();
     } else if (Socket->Readable()) {
         Socket->ReadAll();  // arrived while the line was closed, as a wire's bytes are lost
+    }
+}
+
+void TcpLine::TakeFramed() {
+    const ModbusTcpFraming::Taken Taken = Mbap->Take(Socket->ReadAll());
+    for (const QString& Said : Taken.Notes) {
+        qCWarning(GatewayLog).noquote() << QStringLiteral("%1: %2").arg(DeviceName, Said);
+        emit Note(Said);
+    }
+    if (!Taken.Rtu.isEmpty()) {
+        Framed += Taken.Rtu;
+        emit ReadyRead();
     }
 }
 

@@ -9,12 +9,15 @@
 
 #include "serial/gateway_socket.h"
 #include "serial/line.h"
+#include "serial/modbus_tcp_framing.h"
 #include "serial/network_device.h"
 
 namespace serial {
 
 // A network gateway's serial line over one TCP connection, the RTU frames passing unchanged
-// (address, PDU, CRC; no MBAP header). A gateway takes one client at a time and reconnecting
+// (address, PDU, CRC; no MBAP header), or, to a Modbus TCP gateway (modbus-tcp://), each frame
+// behind an MBAP header and read back as the serial frame it stands for
+// (modbus_tcp_framing.h). A gateway takes one client at a time and reconnecting
 // twice a second churns it, so closing the line drops what is waiting and keeps the connection
 // up: the send step's close and reopen costs no reconnect. The connection ends when the line is
 // destroyed, when it is pointed at another device or told to Disconnect(), and when the gateway
@@ -51,15 +54,19 @@ public:
     // The speed and framing of the wire are set on the gateway.
     void Apply(const LineSettings&) override {}
 
-    qint64 BytesAvailable() const override { return Socket ? Socket->BytesAvailable() : 0; }
-    QByteArray Read() override { return Socket ? Socket->ReadAll() : QByteArray(); }
-    QByteArray Peek() override { return Socket ? Socket->Peek() : QByteArray(); }
+    // Through a Modbus TCP gateway, the replies matched, as serial frames.
+    qint64 BytesAvailable() const override;
+    QByteArray Read() override;
+    QByteArray Peek() override;
     bool Write(const QByteArray& Bytes) override;
     bool Flush() override;
     QString WriteError() const override { return LastWriteError; }
 
     int ReplySilenceFloorMs() const override { return NetworkReplySilenceFloorMs; }
     bool RepacksBytes() const override { return true; }
+
+    // To a Modbus TCP gateway, the transaction id of the request in flight.
+    std::optional<quint16> Transaction() const { return Mbap ? Mbap->InFlight() : std::nullopt; }
 
     // Whether a connection is up, open or not.
     bool Connected() const { return Socket && Socket->Connected(); }
@@ -90,6 +97,7 @@ private:
     void EndConnecting(const LineOpening& Result);
     void DropWaiting();
     void OnReadyRead();
+    void TakeFramed();
     void OnFailed(OpenError Error);
     void OnDisconnected();
     void ReportLost(const QString& Reason);
@@ -102,6 +110,9 @@ private:
     bool Connecting = false;
     bool LostReported = false;
     QString LastWriteError;
+    // For a Modbus TCP gateway: the framing, and the replies it matched, not read yet.
+    std::optional<ModbusTcpFraming> Mbap;
+    QByteArray Framed;
 
     bool InBackground = false;
     Phase Pending = Phase::Idle;

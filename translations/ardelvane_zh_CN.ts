@@ -120,24 +120,12 @@
         <translation>--interval 需要 1 或更大的毫秒数，而不是 %1</translation>
     </message>
     <message>
-        <source>Device that Com1 opens (default %1), or a network gateway as tcp://HOST:PORT.</source>
-        <translation>Com1 打开的设备（默认 %1），或以 tcp://HOST:PORT 表示的网络网关。</translation>
-    </message>
-    <message>
-        <source>Device that Com2 opens (default %1), or a network gateway as tcp://HOST:PORT.</source>
-        <translation>Com2 打开的设备（默认 %1），或以 tcp://HOST:PORT 表示的网络网关。</translation>
-    </message>
-    <message>
         <source>With --record: go on in a new file every day at local midnight, every hour, or before a row would take the file past a size in bytes (with k, M or G: 50M).</source>
         <translation>与 --record 一起使用：每天本地时间午夜、每小时，或在下一行会使文件超过指定字节数之前（可加 k、M 或 G，如 50M），改写到新文件。</translation>
     </message>
     <message>
         <source>daily|hourly|size</source>
         <translation>daily|hourly|大小</translation>
-    </message>
-    <message>
-        <source>Without a window: the device to poll (a path, a link, or a network gateway as tcp://HOST:PORT); default: the device of the port --use-com names.</source>
-        <translation>无窗口运行时：要轮询的设备（路径、链接，或以 tcp://HOST:PORT 表示的网络网关）；默认为 --use-com 所指端口的设备。</translation>
     </message>
     <message>
         <source>Write every byte on the line to a pcap capture as it goes (link type 147, for Wireshark as Modbus RTU): a new file gets a header, a capture of that link type is appended to, any other file is refused.</source>
@@ -190,6 +178,18 @@
     <message>
         <source>--scan needs the port to search: --port PATH</source>
         <translation>--scan 需要要搜索的端口：--port 路径</translation>
+    </message>
+    <message>
+        <source>Device that Com1 opens (default %1), or a network gateway as tcp://HOST:PORT (RTU over TCP) or modbus-tcp://HOST[:PORT] (Modbus TCP, port 502 unless given).</source>
+        <translation>Com1 打开的设备（默认 %1），或网络网关：tcp://主机:端口（RTU over TCP）或 modbus-tcp://主机[:端口]（Modbus TCP，未给出端口时为 502）。</translation>
+    </message>
+    <message>
+        <source>Device that Com2 opens (default %1), or a network gateway as tcp://HOST:PORT (RTU over TCP) or modbus-tcp://HOST[:PORT] (Modbus TCP, port 502 unless given).</source>
+        <translation>Com2 打开的设备（默认 %1），或网络网关：tcp://主机:端口（RTU over TCP）或 modbus-tcp://主机[:端口]（Modbus TCP，未给出端口时为 502）。</translation>
+    </message>
+    <message>
+        <source>Without a window: the device to poll (a path, a link, or a network gateway as tcp://HOST:PORT or modbus-tcp://HOST[:PORT]); default: the device of the port --use-com names.</source>
+        <translation>无窗口时：要轮询的设备（路径、链接，或网络网关 tcp://主机:端口 或 modbus-tcp://主机[:端口]）；默认：--use-com 所指端口的设备。</translation>
     </message>
 </context>
 <context>
@@ -1040,6 +1040,10 @@ CRC 错误：%4
         <source>Recording to %1</source>
         <translation>正在记录到 %1</translation>
     </message>
+    <message>
+        <source>The gateway&apos;s connection carried what was left out: %1</source>
+        <translation>网关连接上被略去的内容：%1</translation>
+    </message>
 </context>
 <context>
     <name>ui::LogSaver</name>
@@ -1074,10 +1078,6 @@ CRC 错误：%4
         <translation>Com%1：网络设备</translation>
     </message>
     <message>
-        <source>A serial device server (RS-485 to Ethernet) in its TCP server mode, passing the Modbus RTU frames unchanged. The line speed is set on the gateway.</source>
-        <translation>工作在 TCP 服务器模式下的串口设备服务器（RS-485 转以太网），原样转发 Modbus RTU 帧。线路速率在网关上设置。</translation>
-    </message>
-    <message>
         <source>10.0.0.5 or gateway.example</source>
         <translation>10.0.0.5 或 gateway.example</translation>
     </message>
@@ -1092,6 +1092,22 @@ CRC 错误：%4
     <message>
         <source>Give the gateway&apos;s host name or address.</source>
         <translation>请填写网关的主机名或地址。</translation>
+    </message>
+    <message>
+        <source>A serial device server (RS-485 to Ethernet) in its TCP server mode, passing the Modbus RTU frames unchanged, or a Modbus TCP gateway, which takes each request behind an MBAP header and the address as its unit id. The line speed is set on the gateway.</source>
+        <translation>处于 TCP 服务器模式的串口服务器（RS-485 转以太网），原样转发 Modbus RTU 帧；或 Modbus TCP 网关，每个请求带 MBAP 报头，地址作为单元标识。线路速率在网关上设置。</translation>
+    </message>
+    <message>
+        <source>RTU over TCP (a transparent serial server)</source>
+        <translation>RTU over TCP（透明串口服务器）</translation>
+    </message>
+    <message>
+        <source>Modbus TCP (MBAP header, unit id = address)</source>
+        <translation>Modbus TCP（MBAP 报头，单元标识 = 地址）</translation>
+    </message>
+    <message>
+        <source>&amp;Kind:</source>
+        <translation>类型(&amp;K)：</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 // is a listening socket on 127.0.0.1 whose queue is full, so that no connection ever completes.
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include "link/poller.h"
 #include "serial/serial_port.h"
 #include "tests/support/full_backlog.h"
+#include "tests/support/peer_process.h"
 #include "ui/app_window.h"
 #include "ui/main_window.h"
 #include "ui/scan_dialog.h"
@@ -138,6 +140,25 @@ private slots:
         QCOMPARE(Messages, QStringList());
         QTRY_COMPARE_WITH_TIMEOUT(Finished.count(), 2, 5000);
         QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+    }
+
+    // The window through a Modbus TCP gateway (pymodbus with its Modbus TCP framer): the log
+    // shows the serial frame the reply stands for, the boxes the readings, the status line OK.
+    void theWindowPollsAModbusTcpGateway() {
+        testing_support::PeerProcess Gateway;
+        QVERIFY2(Gateway.StartGateway(ARDELVANE_RTU_OVER_TCP_SERVER, {"--framer", "socket"}),
+                 qPrintable(Gateway.Said()));
+        Form()->MSComm1->Ports().Map(1,
+                                     QStringLiteral("modbus-tcp://127.0.0.1:%1").arg(Gateway.Port));
+        QSignalSpy Finished(Window->Exchange(), &exchange::Poller::Finished);
+        QTest::mouseClick(Form()->Command3, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(Finished.count(), 1, 5000);
+        const auto Outcome = Finished.at(0).at(0).value<exchange::ExchangeOutcome>();
+        QVERIFY(Outcome.IsGood());
+        QCOMPARE(Form()->TextA->text(), QStringLiteral("23.4"));
+        QCOMPARE(Form()->TextMax->text(), QStringLiteral("23.6"));
+        QCOMPARE(Form()->Label3->text(), QStringLiteral("1"));
+        QCOMPARE(Messages, QStringList());
     }
 
     // Find device on such a gateway: Start returns at once, the dialog says it connects, Cancel

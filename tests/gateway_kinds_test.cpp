@@ -1,0 +1,194 @@
+// The built program, without a window, through each kind of network gateway to the same device:
+// pymodbus's server with its RTU framer (RTU over TCP) and with its Modbus TCP framer, the
+// capture read back by tshark, and a gateway that hands back a late reply.
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <thread>
+
+#include "tests/support/peer_process.h"
+#include "tests/support/program_run.h"
+
+using testing_support::PeerProcess;
+using testing_support::ProgramRun;
+using testing_support::WithoutDisplay;
+
+namespace {
+
+ProgramRun RunToEnd(const QStringList& Arguments) {
+    return testing_support::RunProgram(Arguments, WithoutDisplay());
+}
+
+QString ModbusTcpName(const PeerProcess& Gateway) {
+    return QStringLiteral("modbus-tcp://127.0.0.1:%1").arg(Gateway.Port);
+}
+
+}  // namespace
+
+class GatewayKindsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir Folder;
+
+private slots:
+    // The same registers through both kinds: the same verdicts and readings.
+    void theSameDeviceThroughEitherKind_data() {
+        QTest::addColumn<QString>("framer");
+        QTest::addColumn<QString>("registers");
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("RTU over TCP") << "rtu"
+                                      << "85,234,235,236,236"
+                                      << "OK";
+        QTest::newRow("Modbus TCP") << "socket"
+                                    << "85,234,235,236,236"
+                                    << "OK";
+        QTest::newRow("RTU over TCP, an exception") << "rtu"
+                                                    << "85,234,235"
+                                                    << "Exception 02: illegal data address";
+        QTest::newRow("Modbus TCP, an exception") << "socket"
+                                                  << "85,234,235"
+                                                  << "Exception 02: illegal data address";
+    }
+
+    void theSameDeviceThroughEitherKind() {
+        QFETCH(QString, framer);
+        QFETCH(QString, registers);
+        QFETCH(QString, verdict);
+        PeerProcess Gateway;
+        QVERIFY2(Gateway.StartGateway(ARDELVANE_RTU_OVER_TCP_SERVER,
+                                      {"--framer", framer, "--registers", registers}),
+                 qPrintable("pymodbus's server did not start: " + Gateway.Said()));
+        const QString Name = framer == "socket" ? ModbusTcpName(Gateway) : Gateway.Name();
+        const ProgramRun Result =
+            RunToEnd({"--poll", "3", "--interval", "100", "--json", "--port", Name});
+        QVERIFY2(Result.Code == (verdict == "OK" ? 0 : 1),
+                 qPrintable(QStringLiteral("exit %1: %2").arg(Result.Code).arg(Result.Errors)));
+        QCOMPARE(Result.Lines.size(), 3);
+        for (const QString& Line : Result.Lines) {
+            const QJsonObject Object = QJsonDocument::fromJson(Line.toUtf8()).object();
+            QCOMPARE(Object["verdict"].toString(), verdict);
+            QCOMPARE(Object["port"].toString(), Name);
+            if (verdict == "OK") {
+                QCOMPARE(Object["a"].toDouble(), 23.4);
+                QCOMPARE(Object["max"].toDouble(), 23.6);
+                QCOMPARE(Object["trip"].toBool(), true);
+            }
+        }
+        QTRY_COMPARE(Gateway.Count("connected"), 1);
+    }
+
+    // The capture of a Modbus TCP run, read back by tshark without any setting: IPv4 packets
+    // (link type 228) that Wireshark's dissector takes as Modbus/TCP, each reply with its
+    // request's transaction id and the device's registers.
+    void aModbusTcpCaptureIsModbusTcpToWireshark() {
+        const QString Tshark = QStandardPaths::findExecutable("tshark");
+        if (Tshark.isEmpty()) {
+            QFAIL("tshark is not installed (tools/debian-test-packages.txt)");
+        }
+        PeerProcess Gateway;
+        QVERIFY2(Gateway.StartGateway(ARDELVANE_RTU_OVER_TCP_SERVER, {"--framer", "socket"}),
+                 qPrintable(Gateway.Said()));
+        const QString Path = Folder.filePath("modbus-tcp.pcap");
+        const ProgramRun Result = RunToEnd({"--poll", "3", "--interval", "100", "--capture", Path,
+                                            "--port", ModbusTcpName(Gateway)});
+        QVERIFY2(Result.Code == 0, qPrintable(Result.Errors));
+        QProcess Reader;
+        Reader.start(Tshark, {"-o", "ip.check_checksum:TRUE",
+                              "-o", "tcp.check_checksum:TRUE",
+                              "-r", Path,
+                              "-T", "fields",
+                              "-e", "frame.protocols",
+                              "-e", "mbtcp.trans_id",
+                              "-e", "mbtcp.unit_id",
+                              "-e", "modbus.func_code",
+                              "-e", "modbus.regval_uint16",
+                              "-e", "tcp.checksum.status",
+                              "-e", "ip.checksum.status"});
+        QVERIFY(Reader.waitForFinished(60000));
+        QCOMPARE(Reader.exitCode(), 0);
+        const QStringList Packets =
+            QString::fromUtf8(Reader.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(Packets.size(), 6);
+        QStringList Transactions;
+        for (qsizetype Index = 0; Index < Packets.size(); ++Index) {
+            const QStringList Fields = Packets[Index].split('\t');
+            QVERIFY2(Fields.size() == 7, qPrintable(Packets[Index]));
+            QCOMPARE(Fields[0], QString("ip:tcp:mbtcp:modbus"));
+            QCOMPARE(Fields[2], QString("1"));
+            QCOMPARE(Fields[3], QString("3"));
+            QCOMPARE(Fields[5], QString("1"));  // both checksums good
+            QCOMPARE(Fields[6], QString("1"));
+            if (Index % 2 == 1) {
+                QCOMPARE(Fields[1], Transactions.back());  // the request's own id
+                QCOMPARE(Fields[4], QString("85,234,235,236,236"));
+            } else {
+                QVERIFY(!Transactions.contains(Fields[1]));
+                Transactions << Fields[1];
+            }
+        }
+        // A capture of the other kind is not appended to.
+        const ProgramRun Other = RunToEnd({"--once", "--capture", Path, "--port", "/dev/null"});
+        QCOMPARE(Other.Code, 1);
+        QVERIFY2(Other.Errors.contains("its link type is 228, not 147"), qPrintable(Other.Errors));
+    }
+
+    // A gateway that answers each request twice, the second copy late: the late one is named on
+    // standard error and left out, and every exchange is judged on its own reply.
+    void aLateReplyIsNamedAndLeftOut() {
+        QTcpServer Server;
+        QVERIFY(Server.listen(QHostAddress::LocalHost));
+        const quint16 Port = Server.serverPort();
+        QProcess Program;
+        Program.setProcessEnvironment(WithoutDisplay());
+        Program.start(testing_support::ProgramPath(),
+                      {"--poll", "3", "--interval", "300", "--port",
+                       QStringLiteral("modbus-tcp://127.0.0.1:%1").arg(Port)});
+        QVERIFY(Server.waitForNewConnection(10000));
+        QTcpSocket* Client = Server.nextPendingConnection();
+        QByteArray Pending;
+        QByteArray Previous;
+        int Answered = 0;
+        while (Answered < 3 && Client->waitForReadyRead(5000)) {
+            Pending += Client->readAll();
+            while (Pending.size() >= 12) {
+                const QByteArray Request = Pending.left(12);
+                Pending.remove(0, 12);
+                // The previous request's reply again, then this one's.
+                QByteArray Reply = Request.left(4) + QByteArray::fromHex("000d0103") +
+                                   QByteArray::fromHex(
+                                       "0a0055"
+                                       "00ea00eb00ec00ec");
+                if (!Previous.isEmpty()) {
+                    Client->write(Previous);
+                }
+                Client->write(Reply);
+                Client->flush();
+                Previous = Reply;
+                ++Answered;
+            }
+        }
+        QVERIFY(Program.waitForFinished(10000));
+        const QString Errors = QString::fromUtf8(Program.readAllStandardError());
+        const QStringList Lines =
+            QString::fromUtf8(Program.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(Program.exitCode(), 0);
+        QCOMPARE(Lines.size(), 3);
+        for (const QString& Line : Lines) {
+            QVERIFY2(Line.contains(" OK, ") && Line.contains("A 23.4"), qPrintable(Line));
+        }
+        QCOMPARE(Errors.count("a reply to an earlier request"), 2);
+    }
+};
+
+int main(int argc, char* argv[]) {
+    return testing_support::RunProgramTests<GatewayKindsTest>(argc, argv);
+}
+
+#include "gateway_kinds_test.moc"
