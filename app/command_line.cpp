@@ -116,7 +116,10 @@ CommandLine::CommandLine()
                    tr("With --scan: the parities to try, of none, even and odd (default all)."),
                    tr("list")),
       PatientOption({QStringLiteral("patient")},
-                    tr("With --scan: give each device 500 ms to answer instead of 100 ms.")) {
+                    tr("With --scan: give each device 500 ms to answer instead of 100 ms.")),
+      IdentifyOption({QStringLiteral("identify")},
+                     tr("Without a window: ask the device at --address on --port its name (Read "
+                        "Device Identification: vendor, product code, revision) and print it.")) {
     Parser.setApplicationDescription(
         tr("Polls one Modbus RTU device for its status registers 0 to 4."));
     // One list, in the order --help shows them.
@@ -124,6 +127,7 @@ CommandLine::CommandLine()
                        RotateOption, UnattendedOption, OnceOption, PollOption, PortOption,
                        UseComOption, BaudOption, AddressOption, IntervalOption, JsonOption,
                        CaptureOption, ScanOption, ParityOption, PatientOption});
+    Parser.addOption(IdentifyOption);
 }
 
 CommandLine::Outcome CommandLine::Parse(const QStringList& Arguments) {
@@ -217,10 +221,21 @@ bool CommandLine::NetworkNameIsGood(const QString& Option, const QString& Device
 bool CommandLine::ParseHeadless() {
     const bool Once = Parser.isSet(OnceOption);
     const bool Poll = Parser.isSet(PollOption);
+    const bool Identify = Parser.isSet(IdentifyOption);
+    if (Identify) {
+        for (const QCommandLineOption* Other :
+             {&OnceOption, &PollOption, &IntervalOption, &RecordOption, &CaptureOption}) {
+            if (Parser.isSet(*Other)) {
+                ErrorText = tr("--identify asks the device its name once; drop --%1")
+                                .arg(Other->names().front());
+                return false;
+            }
+        }
+    }
     const QList<const QCommandLineOption*> Modifiers = {&PortOption,    &UseComOption,
                                                         &BaudOption,    &AddressOption,
                                                         &IntervalOption, &JsonOption};
-    if (!Once && !Poll) {
+    if (!Once && !Poll && !Identify) {
         for (const QCommandLineOption* Option : Modifiers) {
             if (Parser.isSet(*Option)) {
                 ErrorText = tr("--%1 goes with --once or --poll").arg(Option->names().front());
@@ -245,6 +260,8 @@ bool CommandLine::ParseHeadless() {
             return false;
         }
         Values.Exchanges = Count;
+    } else if (Identify) {
+        Values.Identify = true;
     } else {
         Values.Exchanges = 1;
     }

@@ -45,6 +45,8 @@ struct Choices {
     std::optional<QString> Capture;  // the pcap file every byte on the line goes to, when asked for
 
     std::optional<ScanRequest> Scan;  // no window: search the port and print what answers
+    // No window: ask the device at Address on the port its name (Read Device Identification).
+    bool Identify = false;
 };
 
 class CommandLine {
@@ -92,6 +94,7 @@ private:
     QCommandLineOption ScanOption;
     QCommandLineOption ParityOption;
     QCommandLineOption PatientOption;
+    QCommandLineOption IdentifyOption;
     Choices Values;
     QString ErrorText;
 };

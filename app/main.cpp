@@ -13,15 +13,16 @@
 #include "app/display_check.h"
 #include "app/exit_status.h"
 #include "app/headless_poll.h"
+#include "app/identify_run.h"
 #include "app/scan_run.h"
 #include "app/termination_signals.h"
 #include "serial/serial_port.h"
+#include "traffic/traffic_log.h"
 #include "ui/app_window.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "ui/port_menu.h"
 #include "ui/recording_control.h"
-#include "traffic/traffic_log.h"
 #include "ui/translations.h"
 
 namespace {
@@ -112,6 +113,11 @@ int main(int argc, char* argv[]) {
         QCoreApplication App(argc, argv);
         Introduce(App);
         return app::RunScan(*Chosen.Scan);
+    }
+    if (Chosen.Identify) {  // no window either
+        QCoreApplication App(argc, argv);
+        Introduce(App);
+        return app::RunIdentify(Chosen);
     }
     if (Chosen.Exchanges) {
         // No display is asked for, nor touched: this runs over ssh and from cron as well.

@@ -11,8 +11,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
 #include <thread>
 
+#include "modbus/reply_check.h"
+#include "tests/support/device_side.h"
 #include "tests/support/peer_process.h"
 #include "tests/support/program_run.h"
 
@@ -29,6 +39,63 @@ ProgramRun RunToEnd(const QStringList& Arguments) {
 QString ModbusTcpName(const PeerProcess& Gateway) {
     return QStringLiteral("modbus-tcp://127.0.0.1:%1").arg(Gateway.Port);
 }
+
+// A transparent gateway to a device that knows no Read Device Identification: it answers every
+// request with exception 01, on a thread of its own, so that it serves while the test waits for
+// the program.
+class RefusingGateway {
+public:
+    RefusingGateway() {
+        Listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in Address{};
+        Address.sin_family = AF_INET;
+        Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t Length = sizeof Address;
+        ::bind(Listener, reinterpret_cast<sockaddr*>(&Address), Length);
+        ::listen(Listener, 4);
+        ::getsockname(Listener, reinterpret_cast<sockaddr*>(&Address), &Length);
+        Port = ntohs(Address.sin_port);
+        Serving = std::thread([this] {
+            const QByteArray Refusal = testing_support::ToBytes(modbus::WithCRC({1, 0xAB, 1}));
+            while (!Stopping) {
+                pollfd Waiting{Listener, POLLIN, 0};
+                if (::poll(&Waiting, 1, 100) <= 0) {
+                    continue;
+                }
+                const int Client = ::accept(Listener, nullptr, nullptr);
+                char Request[7];
+                while (::recv(Client, Request, sizeof Request, MSG_WAITALL) == 7) {
+                    const std::lock_guard Guard(Lock);
+                    Requests << QByteArray(Request, 7);
+                    [[maybe_unused]] const ssize_t Sent =
+                        ::send(Client, Refusal.constData(), Refusal.size(), 0);
+                }
+                ::close(Client);
+            }
+        });
+    }
+    ~RefusingGateway() { Stop(); }
+    void Stop() {
+        Stopping = true;
+        if (Serving.joinable()) {
+            Serving.join();
+        }
+        if (Listener >= 0) {
+            ::close(Listener);
+            Listener = -1;
+        }
+    }
+    QString Name() const { return QStringLiteral("tcp://127.0.0.1:%1").arg(Port); }
+
+    QList<QByteArray> Requests;
+
+private:
+    int Listener = -1;
+    quint16 Port = 0;
+    std::atomic<bool> Stopping = false;
+    std::mutex Lock;
+    std::thread Serving;
+};
 
 }  // namespace
 
@@ -137,6 +204,88 @@ private slots:
         const ProgramRun Other = RunToEnd({"--once", "--capture", Path, "--port", "/dev/null"});
         QCOMPARE(Other.Code, 1);
         QVERIFY2(Other.Errors.contains("its link type is 228, not 147"), qPrintable(Other.Errors));
+    }
+
+    // --identify: the three names through either kind of gateway, as a line and as JSON; a device
+    // that gives none, one that refuses the function (libmodbus's slave: exception 01), and an
+    // address nobody answers say so plainly; a port that cannot be opened is status 3.
+    void identify_data() {
+        QTest::addColumn<QString>("peer");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("json");
+        QTest::newRow("RTU over TCP") << "rtu" << 0 << ": Acme TTC-300 1.2"
+                                      << R"("product":"TTC-300","revision":"1.2","vendor":"Acme")";
+        QTest::newRow("Modbus TCP") << "socket" << 0 << ": Acme TTC-300 1.2"
+                                    << R"("product":"TTC-300","revision":"1.2","vendor":"Acme")";
+        QTest::newRow("no identification")
+            << "socket, no identity" << 1
+            << ": does not tell its name (its identification is empty)"
+            << R"("identified":false)";
+        QTest::newRow("the function refused")
+            << "refusing" << 1 << ": does not tell its name (exception 01: illegal function)"
+            << R"("exception":1,"identified":false)";
+        QTest::newRow("nobody at the address")
+            << "socket, address 9" << 1 << ": does not tell its name (no reply within 1 s)"
+            << R"("address":9,"identified":false)";
+        QTest::newRow("no port") << "no port" << 3 << ""
+                                 << "";
+    }
+
+    void identify() {
+        QFETCH(QString, peer);
+        QFETCH(int, code);
+        QFETCH(QString, line);
+        QFETCH(QString, json);
+        PeerProcess Gateway;
+        std::unique_ptr<RefusingGateway> Refusing;
+        QString Port = "/dev/ardelvane-no-such-port";
+        QString Address = "1";
+        if (peer == "refusing") {
+            Refusing = std::make_unique<RefusingGateway>();
+            Port = Refusing->Name();
+        } else if (peer != "no port") {
+            QStringList Arguments{"--framer", peer.startsWith("socket") ? "socket" : "rtu"};
+            if (!peer.contains(",")) {
+                Arguments << "--identity"
+                          << "Acme,TTC-300,1.2";
+            }
+            QVERIFY2(Gateway.StartGateway(ARDELVANE_RTU_OVER_TCP_SERVER, Arguments),
+                     qPrintable(Gateway.Said()));
+            Port = peer.startsWith("socket") ? ModbusTcpName(Gateway) : Gateway.Name();
+            if (peer.endsWith("address 9")) {
+                Address = "9";
+            }
+        }
+        for (const bool Json : {false, true}) {
+            QStringList Arguments{"--identify", "--port", Port, "--address", Address};
+            if (Json) {
+                Arguments << "--json";
+            }
+            const ProgramRun Result = RunToEnd(Arguments);
+            QVERIFY2(Result.Code == code,
+                     qPrintable(QStringLiteral("exit %1: %2").arg(Result.Code).arg(Result.Errors)));
+            if (code == 3) {
+                QVERIFY2(Result.Errors.contains("No such device"), qPrintable(Result.Errors));
+                QCOMPARE(Result.Lines, QStringList());
+                continue;
+            }
+            QCOMPARE(Result.Lines.size(), 1);
+            if (Json) {
+                QVERIFY2(Result.Lines.front().contains(json), qPrintable(Result.Lines.front()));
+                QVERIFY(QJsonDocument::fromJson(Result.Lines.front().toUtf8()).isObject());
+            } else {
+                QCOMPARE(Result.Lines.front(),
+                         QStringLiteral("address %1 on %2").arg(Address, Port) + line);
+            }
+        }
+        if (Refusing) {
+            Refusing->Stop();
+            // One request for the name each time, and nothing more: no status request.
+            QCOMPARE(Refusing->Requests,
+                     QList<QByteArray>(
+                         2, testing_support::ToBytes(modbus::WithCRC({1, 0x2B, 0x0E, 1, 0}))));
+        }
     }
 
     // A gateway that answers each request twice, the second copy late: the late one is named on

@@ -191,6 +191,14 @@
         <source>Without a window: the device to poll (a path, a link, or a network gateway as tcp://HOST:PORT or modbus-tcp://HOST[:PORT]); default: the device of the port --use-com names.</source>
         <translation>无窗口时：要轮询的设备（路径、链接，或网络网关 tcp://主机:端口 或 modbus-tcp://主机[:端口]）；默认：--use-com 所指端口的设备。</translation>
     </message>
+    <message>
+        <source>Without a window: ask the device at --address on --port its name (Read Device Identification: vendor, product code, revision) and print it.</source>
+        <translation>无窗口时：询问 --port 上 --address 处设备的名称（读设备标识：厂商、产品代码、版本）并打印。</translation>
+    </message>
+    <message>
+        <source>--identify asks the device its name once; drop --%1</source>
+        <translation>--identify 只询问一次设备名称；请去掉 --%1</translation>
+    </message>
 </context>
 <context>
     <name>DisplayCheck</name>
@@ -907,6 +915,10 @@ Licence: GPL-3.0-or-later.</source>
 使用 Qt %2 构建，运行于 Qt %3。
 许可证：GPL-3.0-or-later。</translation>
     </message>
+    <message>
+        <source>&amp;Identify device…</source>
+        <translation>识别设备(&amp;I)…</translation>
+    </message>
 </context>
 <context>
     <name>ui::ChartKeeper</name>
@@ -936,6 +948,49 @@ Licence: GPL-3.0-or-later.</source>
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>ui::DeviceIdentify</name>
+    <message>
+        <source>Com%1 (%2), address %3</source>
+        <translation>Com%1（%2），地址 %3</translation>
+    </message>
+    <message>
+        <source>%1:
+
+Vendor: %2
+Product code: %3
+Revision: %4</source>
+        <translation>%1：
+
+厂商：%2
+产品代码：%3
+版本：%4</translation>
+    </message>
+    <message>
+        <source>Product name: %1</source>
+        <translation>产品名称：%1</translation>
+    </message>
+    <message>
+        <source>Model: %1</source>
+        <translation>型号：%1</translation>
+    </message>
+    <message>
+        <source>Application: %1</source>
+        <translation>应用：%1</translation>
+    </message>
+    <message>
+        <source>Vendor&apos;s web site: %1</source>
+        <translation>厂商网站：%1</translation>
+    </message>
+    <message>
+        <source>%1 does not tell its name (%2). Polling it is not affected.</source>
+        <translation>%1 不提供其名称（%2）。对它的轮询不受影响。</translation>
+    </message>
+    <message>
+        <source>Identify device</source>
+        <translation>识别设备</translation>
     </message>
 </context>
 <context>
@@ -1396,6 +1451,10 @@ Make it Com1? The choice is kept for the next start; the Port menu changes it.</
     <message>
         <source>Done: %1 tries in %2 (at least %3: the wire time and the wait for each); %4.</source>
         <translation>完成：%1 次尝试，用时 %2（至少 %3：线路时间加每次等待）；%4。</translation>
+    </message>
+    <message>
+        <source>does not tell its name</source>
+        <translation>不提供其名称</translation>
     </message>
 </context>
 </TS>

@@ -15,14 +15,15 @@
 #include "serial/serial_port.h"
 #include "traffic/traffic_actions.h"
 #include "traffic/traffic_log.h"
+#include "ui/chart_keeper.h"
 #include "ui/connect_note.h"
+#include "ui/device_identify.h"
 #include "ui/file_dialogs.h"
 #include "ui/link_status.h"
+#include "ui/log_saver.h"
 #include "ui/main_window.h"
 #include "ui/message_door.h"
 #include "ui/port_menu.h"
-#include "ui/chart_keeper.h"
-#include "ui/log_saver.h"
 #include "ui/recording_control.h"
 #include "ui/scan_dialog.h"
 #include "ui/screen_fit.h"
@@ -121,6 +122,8 @@ void AppWindow::CreateMenus() {
     menuBar()->addMenu(PortChoice->Menu());
     QMenu* Tools = menuBar()->addMenu(tr("&Tools"));
     Tools->addAction(tr("&Find device…"), this, &AppWindow::FindDevice);
+    auto* Identify = new DeviceIdentify(FormWidget, Messages, this);
+    Tools->addAction(tr("&Identify device…"), Identify, &DeviceIdentify::Start);
     About = menuBar()->addMenu(tr("&Help"))->addAction(tr("&About Ardelvane"));
     About->setMenuRole(QAction::AboutRole);
     connect(About, &QAction::triggered, this, &AppWindow::ShowAbout);

@@ -3,12 +3,16 @@
 // dropped, and a gateway that does not answer is asked again at a growing interval. The gateway
 // is a listening socket on 127.0.0.1 whose queue is full, so that no connection ever completes.
 
+#include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -159,6 +163,86 @@ private slots:
         QCOMPARE(Form()->TextMax->text(), QStringLiteral("23.6"));
         QCOMPARE(Form()->Label3->text(), QStringLiteral("1"));
         QCOMPARE(Messages, QStringList());
+    }
+
+    // Tools → Identify device…: the device's names in a box, through either kind of gateway;
+    // a device that gives none says so.
+    void identifyDevice_data() {
+        QTest::addColumn<QString>("framer");
+        QTest::addColumn<QString>("identity");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("RTU over TCP") << "rtu"
+                                      << "Acme,TTC-300,1.2"
+                                      << "Vendor: Acme\nProduct code: TTC-300\nRevision: 1.2";
+        QTest::newRow("Modbus TCP, with regular objects")
+            << "socket"
+            << "Acme,TTC-300,1.2,http://acme.example,Controller,TTC"
+            << "Revision: 1.2\nProduct name: Controller\nModel: TTC\n"
+               "Vendor's web site: http://acme.example";
+        QTest::newRow("no identification")
+            << "socket"
+            << ""
+            << "does not tell its name (its identification is empty)";
+    }
+
+    void identifyDevice() {
+        QFETCH(QString, framer);
+        QFETCH(QString, identity);
+        QFETCH(QString, said);
+        testing_support::PeerProcess Gateway;
+        QStringList Arguments{"--framer", framer};
+        if (!identity.isEmpty()) {
+            Arguments << "--identity" << identity;
+        }
+        QVERIFY2(Gateway.StartGateway(ARDELVANE_RTU_OVER_TCP_SERVER, Arguments),
+                 qPrintable(Gateway.Said()));
+        const QString Name = framer == "socket"
+                                 ? QStringLiteral("modbus-tcp://127.0.0.1:%1").arg(Gateway.Port)
+                                 : Gateway.Name();
+        Form()->MSComm1->Ports().Map(1, Name);
+        QAction* Identify = nullptr;
+        for (QAction* Action : Window->findChildren<QAction*>()) {
+            if (Action->text() == QStringLiteral("&Identify device…")) {
+                Identify = Action;
+            }
+        }
+        QVERIFY(Identify != nullptr);
+        QSignalSpy Polled(Window->Exchange(), &exchange::Poller::Finished);
+        Identify->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(Messages.size(), 1, 5000);
+        QVERIFY2(Messages.front().startsWith(QStringLiteral("Com1 (%1), address 1").arg(Name)),
+                 qPrintable(Messages.front()));
+        QVERIFY2(Messages.front().contains(said), qPrintable(Messages.front()));
+        QCOMPARE(Polled.count(), 0);  // no status exchange was counted for it
+        // The status poll goes on as before, on the same connection.
+        QTest::mouseClick(Form()->Command3, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(Polled.count(), 1, 5000);
+        QVERIFY(Polled.at(0).at(0).value<exchange::ExchangeOutcome>().IsGood());
+        QCOMPARE(Gateway.Count("connected"), 1);
+    }
+
+    // A device found by Find device is asked its name, and its row says it.
+    void aDeviceFoundIsNamed() {
+        testing_support::PeerProcess Gateway;
+        QVERIFY2(
+            Gateway.StartGateway(ARDELVANE_RTU_OVER_TCP_SERVER, {"--identity", "Acme,TTC-300,1.2"}),
+            qPrintable(Gateway.Said()));
+        Form()->MSComm1->Ports().Map(1, Gateway.Name());
+        ui::ScanDialog* Dialog = Window->FindDevice();
+        for (std::size_t At = 0; At < exchange::ScanSpeeds.size(); ++At) {
+            Dialog->SpeedBoxes[At]->setChecked(exchange::ScanSpeeds[At] == 9600);
+        }
+        for (std::size_t At = 0; At < exchange::ScanParities.size(); ++At) {
+            Dialog->ParityBoxes[At]->setChecked(At == 0);
+        }
+        Dialog->FirstAddress->setValue(1);
+        Dialog->LastAddress->setValue(2);
+        QTest::mouseClick(Dialog->StartButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(Dialog->ResultList->topLevelItemCount() == 1 &&
+                                     Dialog->ResultList->topLevelItem(0)->text(4).contains(
+                                         QStringLiteral(" — Acme TTC-300 1.2")),
+                                 10000);
+        Dialog->close();
     }
 
     // Find device on such a gateway: Start returns at once, the dialog says it connects, Cancel

@@ -474,7 +474,7 @@ private slots:
             }
         }
         QVERIFY(Tools);
-        QCOMPARE(Texts(Tools), QStringList{"&Find device…"});
+        QCOMPARE(Texts(Tools), (QStringList{"&Find device…", "&Identify device…"}));
         Tools->actions().front()->trigger();
         QWidget* Dialog = Shell.findChild<QWidget*>("ScanDialog");
         QVERIFY(Dialog);

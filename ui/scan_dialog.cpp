@@ -212,6 +212,8 @@ void ScanDialog::StartScan() {
     Form->MSComm1->SetPortOpen(false);
 
     ScannedPort = PortNumber();
+    Naming.reset();
+    ToName.clear();
     Scan.reset();
     ScanPort = std::make_unique<serial::SerialPort>();
     const serial::PortMap& Map = Form->MSComm1->Ports();
@@ -296,6 +298,15 @@ void ScanDialog::AddFinding(const exchange::ScanFinding& Finding) {
 
 void ScanDialog::ShowFinished(const exchange::ScanSummary& Summary) {
     SetRunning(false);
+    if (Summary.Failure.isEmpty() && !Summary.Cancelled) {
+        for (qsizetype At = 0; At < Results.size(); ++At) {
+            if (Results[At].What == exchange::ScanFinding::Kind::Reply) {
+                ToName << int(At);
+            }
+        }
+        // From the event loop: the scan is still telling of its end.
+        QMetaObject::invokeMethod(this, &ScanDialog::NameNextDevice, Qt::QueuedConnection);
+    }
     ShowEstimate();
     Progress->setValue(Summary.TriesMade);
     const QString Found = tr("%n found", nullptr, Summary.DevicesFound);
@@ -316,6 +327,32 @@ void ScanDialog::ShowFinished(const exchange::ScanSummary& Summary) {
                             .arg(exchange::DurationWords(Summary.ElapsedMs),
                                  exchange::DurationWords(Summary.FloorMs), Found));
     }
+}
+
+void ScanDialog::NameNextDevice() {
+    if (ToName.isEmpty() || (Scan && Scan->Running()) || !ScanPort) {
+        return;
+    }
+    Naming1 = ToName.takeFirst();
+    const exchange::ScanFinding& Finding = Results[Naming1];
+    Naming = std::make_unique<exchange::Identifier>(*ScanPort);
+    connect(Naming.get(), &exchange::Identifier::Finished, this, &ScanDialog::Named);
+    Naming->Start(ScannedPort, exchange::SettingsText(Finding.Try), Finding.Address);
+}
+
+void ScanDialog::Named(const exchange::DeviceIdentity& Told) {
+    for (int Row = 0; Row < ResultList->topLevelItemCount(); ++Row) {
+        QTreeWidgetItem* Item = ResultList->topLevelItem(Row);
+        if (Item->data(0, FindingRole).toInt() == Naming1) {
+            const QString Name = Told.What == exchange::DeviceIdentity::Kind::Named
+                                     ? Told.Words()
+                                     : tr("does not tell its name");
+            Item->setText(4, Item->text(4) + QStringLiteral(" — ") + Name);
+            Item->setToolTip(4, Item->text(4));
+        }
+    }
+    Naming.release()->deleteLater();
+    QMetaObject::invokeMethod(this, &ScanDialog::NameNextDevice, Qt::QueuedConnection);
 }
 
 const exchange::ScanFinding* ScanDialog::Selected() const {
