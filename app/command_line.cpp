@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "link/gateway_probe.h"
+
 #include <array>
 
 #include "modbus/slave_address.h"
@@ -119,7 +121,12 @@ CommandLine::CommandLine()
                     tr("With --scan: give each device 500 ms to answer instead of 100 ms.")),
       IdentifyOption({QStringLiteral("identify")},
                      tr("Without a window: ask the device at --address on --port its name (Read "
-                        "Device Identification: vendor, product code, revision) and print it.")) {
+                        "Device Identification: vendor, product code, revision) and print it.")),
+      ProbeOption({QStringLiteral("probe")},
+                  tr("Without a window: tell which kind of network gateway answers at HOST:PORT "
+                     "(RFC 2217, Modbus TCP, or RTU over TCP), asking --address (default 1), in "
+                     "a few seconds."),
+                  tr("host:port")) {
     Parser.setApplicationDescription(
         tr("Polls one Modbus RTU device for its status registers 0 to 4."));
     // One list, in the order --help shows them.
@@ -128,6 +135,7 @@ CommandLine::CommandLine()
                        UseComOption, BaudOption, AddressOption, IntervalOption, JsonOption,
                        CaptureOption, ScanOption, ParityOption, PatientOption});
     Parser.addOption(IdentifyOption);
+    Parser.addOption(ProbeOption);
 }
 
 CommandLine::Outcome CommandLine::Parse(const QStringList& Arguments) {
@@ -146,6 +154,9 @@ CommandLine::Outcome CommandLine::Parse(const QStringList& Arguments) {
     if (!Parser.positionalArguments().isEmpty()) {
         ErrorText = tr("unexpected argument %1").arg(Parser.positionalArguments().front());
         return Outcome::UsageError;
+    }
+    if (Parser.isSet(ProbeOption)) {
+        return ParseProbe();
     }
     if (Parser.isSet(ScanOption)) {
         return ParseScan();
@@ -313,6 +324,37 @@ bool CommandLine::ParseHeadless() {
     }
     Values.Json = Parser.isSet(JsonOption);
     return true;
+}
+
+CommandLine::Outcome CommandLine::ParseProbe() {
+    for (const QCommandLineOption* Other :
+         {&Com1Option, &Com2Option, &DemoOption, &RecordOption, &RotateOption, &UnattendedOption,
+          &OnceOption, &PollOption, &PortOption, &UseComOption, &BaudOption, &IntervalOption,
+          &CaptureOption, &ScanOption, &ParityOption, &PatientOption, &IdentifyOption}) {
+        if (Parser.isSet(*Other)) {
+            ErrorText =
+                tr("--probe asks the gateway it names; drop --%1").arg(Other->names().front());
+            return Outcome::UsageError;
+        }
+    }
+    QString Problem;
+    if (!exchange::GatewayProbe::ParseTarget(Parser.value(ProbeOption), &Problem)) {
+        ErrorText = tr("--probe %1: %2").arg(Parser.value(ProbeOption), Problem);
+        return Outcome::UsageError;
+    }
+    Values.Probe = Parser.value(ProbeOption);
+    if (Parser.isSet(AddressOption)) {
+        const modbus::AddressCheck Address =
+            modbus::CheckAddressText(Parser.value(AddressOption).toStdString(), '.');
+        if (Address.Result != modbus::AddressCheck::Verdict::Valid) {
+            ErrorText = tr("--address takes a number from 1 to 255, not %1")
+                            .arg(Parser.value(AddressOption));
+            return Outcome::UsageError;
+        }
+        Values.Address = Address.Address;
+    }
+    Values.Json = Parser.isSet(JsonOption);
+    return Outcome::Run;
 }
 
 CommandLine::Outcome CommandLine::ParseScan() {

@@ -47,6 +47,8 @@ struct Choices {
     std::optional<ScanRequest> Scan;  // no window: search the port and print what answers
     // No window: ask the device at Address on the port its name (Read Device Identification).
     bool Identify = false;
+    // No window: tell which kind of gateway answers at HOST:PORT (--probe).
+    std::optional<QString> Probe;
 };
 
 class CommandLine {
@@ -72,6 +74,8 @@ private:
     bool NetworkNameIsGood(const QString& Option, const QString& Device);
     // --scan and its narrowing; --port, --baud, --address and --json mean the scan's there.
     Outcome ParseScan();
+    // --probe HOST:PORT, with --address and --json only.
+    Outcome ParseProbe();
 
     QCommandLineParser Parser;
     QCommandLineOption HelpOption;
@@ -95,6 +99,7 @@ private:
     QCommandLineOption ParityOption;
     QCommandLineOption PatientOption;
     QCommandLineOption IdentifyOption;
+    QCommandLineOption ProbeOption;
     Choices Values;
     QString ErrorText;
 };

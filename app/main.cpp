@@ -14,6 +14,7 @@
 #include "app/exit_status.h"
 #include "app/headless_poll.h"
 #include "app/identify_run.h"
+#include "app/probe_run.h"
 #include "app/scan_run.h"
 #include "app/termination_signals.h"
 #include "serial/serial_port.h"
@@ -113,6 +114,11 @@ int main(int argc, char* argv[]) {
         QCoreApplication App(argc, argv);
         Introduce(App);
         return app::RunScan(*Chosen.Scan);
+    }
+    if (Chosen.Probe) {  // no window either
+        QCoreApplication App(argc, argv);
+        Introduce(App);
+        return app::RunProbe(Chosen);
     }
     if (Chosen.Identify) {  // no window either
         QCoreApplication App(argc, argv);

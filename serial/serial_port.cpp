@@ -132,6 +132,12 @@ void SerialPort::SetConnectInBackground(bool Background) {
     Network->SetConnectInBackground(Background);
 }
 
+void SerialPort::EndKeptConnection() {
+    if (!PortOpen()) {
+        Network->Disconnect();
+    }
+}
+
 bool SerialPort::Connecting() const {
     return Network->ConnectionPending();
 }

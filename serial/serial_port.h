@@ -92,6 +92,9 @@ public:
     bool Connecting() const;
     // Gives up the connection being made; no failure is told of it, and ConnectEnded() comes.
     void CancelConnecting();
+    // Ends a gateway's connection kept up between send steps, so that another client (a probe
+    // of the gateway) may have it; the next opening connects again. Nothing while open.
+    void EndKeptConnection();
 
     // The shortest silence after bytes that ends a reply on the line open now, or on the one the
     // next opening would open: 50 ms on a wire, 100 ms through a network gateway.

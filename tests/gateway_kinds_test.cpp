@@ -22,7 +22,9 @@
 #include <thread>
 
 #include "modbus/reply_check.h"
+#include "serial/pseudo_terminal.h"
 #include "tests/support/device_side.h"
+#include "tests/support/modbus_slave.h"
 #include "tests/support/peer_process.h"
 #include "tests/support/program_run.h"
 
@@ -95,6 +97,40 @@ private:
     std::atomic<bool> Stopping = false;
     std::mutex Lock;
     std::thread Serving;
+};
+
+// Debian's ser2net, a real serial device server, in front of a pseudo-terminal with the project's
+// slave behind it: raw (a transparent server) or telnet with RFC 2217 (remctl) or without.
+class Ser2net {
+public:
+    Ser2net(const QString& Device, const QString& Mode) {
+        QTcpServer Free;  // a port that was free a moment ago
+        Free.listen(QHostAddress::LocalHost);
+        Port = Free.serverPort();
+        Free.close();
+        const QString Options = QStringLiteral("9600 NONE 1STOPBIT 8DATABITS") +
+                                (Mode == "rfc2217" ? QStringLiteral(" remctl") : QString());
+        Process.start("timeout", {"60", "ser2net", "-n", "-u", "-C",
+                                  QStringLiteral("127.0.0.1,%1:%2:0:%3:%4")
+                                      .arg(Port)
+                                      .arg(Mode == "raw" ? "raw" : "telnet", Device, Options)});
+        Up = QTest::qWaitFor(
+            [this] {
+                QTcpSocket Knock;
+                Knock.connectToHost(QHostAddress::LocalHost, Port);
+                return Knock.waitForConnected(100);
+            },
+            5000);
+    }
+    ~Ser2net() {
+        Process.terminate();
+        Process.waitForFinished(5000);
+    }
+    QString HostPort() const { return QStringLiteral("127.0.0.1:%1").arg(Port); }
+
+    QProcess Process;
+    quint16 Port = 0;
+    bool Up = false;
 };
 
 }  // namespace
@@ -286,6 +322,87 @@ private slots:
                      QList<QByteArray>(
                          2, testing_support::ToBytes(modbus::WithCRC({1, 0x2B, 0x0E, 1, 0}))));
         }
+    }
+
+    // --probe names each kind: pymodbus's server with either framer, ser2net raw and in its
+    // telnet mode with RFC 2217 before the project's slave, a server that accepts and says
+    // nothing, and a port nobody listens at.
+    void probe_data() {
+        QTest::addColumn<QString>("peer");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("said");  // after "SCHEME://HOST:PORT: "
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pymodbus, RTU framer")
+            << "rtu" << 0
+            << "tcp://%1: RTU over TCP (a transparent serial server); address 1 answered"
+            << "rtu-over-tcp";
+        QTest::newRow("pymodbus, Modbus TCP framer")
+            << "socket" << 0 << "modbus-tcp://%1: Modbus TCP gateway; unit 1 answered"
+            << "modbus-tcp";
+        QTest::newRow("ser2net, raw")
+            << "raw" << 0
+            << "tcp://%1: RTU over TCP (a transparent serial server); address 1 answered"
+            << "rtu-over-tcp";
+        QTest::newRow("ser2net, telnet with RFC 2217")
+            << "rfc2217" << 0 << "rfc2217://%1: RFC 2217 server"
+            << "rfc2217";
+        QTest::newRow("ser2net, telnet without the option")
+            << "telnet" << 0
+            << "tcp://%1: RTU over TCP (a transparent serial server); address 1 answered"
+            << "rtu-over-tcp";
+        QTest::newRow("a server that says nothing")
+            << "silent" << 1 << "tcp://%1: nothing answered a Modbus request: no Telnet negotiation"
+            << "";
+        QTest::newRow("nobody listening") << "refused" << 3 << ""
+                                          << "";
+    }
+
+    void probe() {
+        QFETCH(QString, peer);
+        QFETCH(int, code);
+        QFETCH(QString, said);
+        QFETCH(QString, kind);
+        PeerProcess Gateway;
+        std::unique_ptr<serial::PseudoTerminal> Cable;
+        std::unique_ptr<testing_support::ModbusSlave> Slave;
+        std::unique_ptr<Ser2net> Server;
+        QTcpServer Silent;
+        QString Target;
+        if (peer == "rtu" || peer == "socket") {
+            QVERIFY2(Gateway.StartGateway(ARDELVANE_RTU_OVER_TCP_SERVER, {"--framer", peer}),
+                     qPrintable(Gateway.Said()));
+            Target = QStringLiteral("127.0.0.1:%1").arg(Gateway.Port);
+        } else if (peer == "silent" || peer == "refused") {
+            QVERIFY(Silent.listen(QHostAddress::LocalHost));
+            Target = QStringLiteral("127.0.0.1:%1").arg(Silent.serverPort());
+            if (peer == "refused") {
+                Silent.close();
+            }
+        } else {
+            Cable = std::make_unique<serial::PseudoTerminal>();
+            Slave = std::make_unique<testing_support::ModbusSlave>(
+                Cable->MasterFd(), 1, std::array<std::uint16_t, 5>{85, 234, 235, 236, 236});
+            Server = std::make_unique<Ser2net>(Cable->DevicePath(), peer);
+            QVERIFY2(Server->Up, "ser2net did not start (Debian package ser2net)");
+            Target = Server->HostPort();
+        }
+        const ProgramRun Result = RunToEnd({"--probe", Target});
+        QVERIFY2(Result.Code == code, qPrintable(QStringLiteral("exit %1: %2 %3")
+                                                     .arg(Result.Code)
+                                                     .arg(Result.Lines.join('|'), Result.Errors)));
+        if (code == 3) {
+            QVERIFY2(Result.Errors.contains("Connection refused"), qPrintable(Result.Errors));
+        } else {
+            QCOMPARE(Result.Lines.size(), 1);
+            QVERIFY2(Result.Lines.front().startsWith(said.arg(Target)),
+                     qPrintable(Result.Lines.front()));
+        }
+        const ProgramRun Json = RunToEnd({"--probe", Target, "--json"});
+        QCOMPARE(Json.Code, code);
+        QCOMPARE(Json.Lines.size(), 1);
+        const QJsonObject Object = QJsonDocument::fromJson(Json.Lines.front().toUtf8()).object();
+        QCOMPARE(Object["kind"].toString(), kind);
+        QCOMPARE(Object["connected"].toBool(), code != 3);
     }
 
     // A gateway that answers each request twice, the second copy late: the late one is named on

@@ -199,6 +199,22 @@
         <source>--identify asks the device its name once; drop --%1</source>
         <translation>--identify 只询问一次设备名称；请去掉 --%1</translation>
     </message>
+    <message>
+        <source>Without a window: tell which kind of network gateway answers at HOST:PORT (RFC 2217, Modbus TCP, or RTU over TCP), asking --address (default 1), in a few seconds.</source>
+        <translation>无窗口时：在几秒内判断 主机:端口 处应答的是哪种网络网关（RFC 2217、Modbus TCP 或 RTU over TCP），询问 --address（默认 1）。</translation>
+    </message>
+    <message>
+        <source>host:port</source>
+        <translation>主机:端口</translation>
+    </message>
+    <message>
+        <source>--probe asks the gateway it names; drop --%1</source>
+        <translation>--probe 询问其指定的网关；请去掉 --%1</translation>
+    </message>
+    <message>
+        <source>--probe %1: %2</source>
+        <translation>--probe %1：%2</translation>
+    </message>
 </context>
 <context>
     <name>DisplayCheck</name>
@@ -919,6 +935,10 @@ Licence: GPL-3.0-or-later.</source>
         <source>&amp;Identify device…</source>
         <translation>识别设备(&amp;I)…</translation>
     </message>
+    <message>
+        <source>Identify &amp;gateway…</source>
+        <translation>识别网关(&amp;G)…</translation>
+    </message>
 </context>
 <context>
     <name>ui::ChartKeeper</name>
@@ -991,6 +1011,41 @@ Revision: %4</source>
     <message>
         <source>Identify device</source>
         <translation>识别设备</translation>
+    </message>
+</context>
+<context>
+    <name>ui::GatewayProbeDialog</name>
+    <message>
+        <source>Identify gateway</source>
+        <translation>识别网关</translation>
+    </message>
+    <message>
+        <source>Tries, in a few seconds, a Telnet COM-PORT-OPTION negotiation (RFC 2217), one Modbus TCP request and one RTU request, each the form&apos;s status request to the form&apos;s address, and says which kind of gateway answered.</source>
+        <translation>在几秒内依次尝试 Telnet COM-PORT-OPTION 协商（RFC 2217）、一次 Modbus TCP 请求和一次 RTU 请求（均为窗体向窗体地址发送的状态请求），并说明应答的是哪种网关。</translation>
+    </message>
+    <message>
+        <source>10.0.0.5:4001</source>
+        <translation>10.0.0.5:4001</translation>
+    </message>
+    <message>
+        <source>&amp;Identify</source>
+        <translation>识别(&amp;I)</translation>
+    </message>
+    <message>
+        <source>&amp;Use</source>
+        <translation>使用(&amp;U)</translation>
+    </message>
+    <message>
+        <source>Map the port chosen beside it to the gateway as found</source>
+        <translation>将旁边所选的端口映射到识别出的网关</translation>
+    </message>
+    <message>
+        <source>&amp;Host:port:</source>
+        <translation>主机:端口(&amp;H)：</translation>
+    </message>
+    <message>
+        <source>Asking %1…</source>
+        <translation>正在询问 %1…</translation>
     </message>
 </context>
 <context>

@@ -19,6 +19,7 @@
 #include "ui/connect_note.h"
 #include "ui/device_identify.h"
 #include "ui/file_dialogs.h"
+#include "ui/gateway_probe_dialog.h"
 #include "ui/link_status.h"
 #include "ui/log_saver.h"
 #include "ui/main_window.h"
@@ -124,6 +125,11 @@ void AppWindow::CreateMenus() {
     Tools->addAction(tr("&Find device…"), this, &AppWindow::FindDevice);
     auto* Identify = new DeviceIdentify(FormWidget, Messages, this);
     Tools->addAction(tr("&Identify device…"), Identify, &DeviceIdentify::Start);
+    Tools->addAction(tr("Identify &gateway…"), this, [this] {
+        auto* Dialog = new GatewayProbeDialog(FormWidget, PortChoice, this);
+        Dialog->setAttribute(Qt::WA_DeleteOnClose);
+        Dialog->open();
+    });
     About = menuBar()->addMenu(tr("&Help"))->addAction(tr("&About Ardelvane"));
     About->setMenuRole(QAction::AboutRole);
     connect(About, &QAction::triggered, this, &AppWindow::ShowAbout);

@@ -22,6 +22,7 @@
 #include "tests/support/full_backlog.h"
 #include "tests/support/peer_process.h"
 #include "ui/app_window.h"
+#include "ui/gateway_probe_dialog.h"
 #include "ui/main_window.h"
 #include "ui/scan_dialog.h"
 
@@ -243,6 +244,36 @@ private slots:
                                          QStringLiteral(" — Acme TTC-300 1.2")),
                                  10000);
         Dialog->close();
+    }
+
+    // Tools → Identify gateway…: the kind found, and Use maps Com1 to it.
+    void identifyGatewayAndUseIt() {
+        testing_support::PeerProcess Gateway;
+        QVERIFY2(Gateway.StartGateway(ARDELVANE_RTU_OVER_TCP_SERVER, {"--framer", "socket"}),
+                 qPrintable(Gateway.Said()));
+        for (QAction* Action : Window->findChildren<QAction*>()) {
+            if (Action->text() == QStringLiteral("Identify &gateway…")) {
+                Action->trigger();
+            }
+        }
+        auto* Dialog = Window->findChild<ui::GatewayProbeDialog*>();
+        QVERIFY(Dialog != nullptr);
+        QCOMPARE(Dialog->Target->text(), QStringLiteral("127.0.0.1:%1").arg(this->Gateway->Port));
+        Dialog->Target->setText(QStringLiteral("127.0.0.1:%1").arg(Gateway.Port));
+        QVERIFY(!Dialog->UseButton->isEnabled());
+        QTest::mouseClick(Dialog->ProbeButton, Qt::LeftButton);
+        const QString Url = QStringLiteral("modbus-tcp://127.0.0.1:%1").arg(Gateway.Port);
+        QTRY_COMPARE_WITH_TIMEOUT(Dialog->Result->text(),
+                                  Url + QStringLiteral(": Modbus TCP gateway; unit 1 answered"),
+                                  10000);
+        QVERIFY(Dialog->UseButton->isEnabled());
+        QTest::mouseClick(Dialog->UseButton, Qt::LeftButton);
+        QCOMPARE(Form()->MSComm1->Ports().Device(1), Url);
+        Dialog->close();
+        QSignalSpy Polled(Window->Exchange(), &exchange::Poller::Finished);
+        QTest::mouseClick(Form()->Command3, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(Polled.count(), 1, 5000);
+        QVERIFY(Polled.at(0).at(0).value<exchange::ExchangeOutcome>().IsGood());
     }
 
     // Find device on such a gateway: Start returns at once, the dialog says it connects, Cancel
