@@ -59,14 +59,14 @@ CommandLine::CommandLine()
                     tr("Show the version and leave.")),
       Com1Option({QStringLiteral("com1")},
                  tr("Device that Com1 opens (default %1), or a network gateway as "
-                    "tcp://HOST:PORT (RTU over TCP) or modbus-tcp://HOST[:PORT] (Modbus TCP, "
-                    "port 502 unless given).")
+                    "tcp://HOST:PORT (RTU over TCP), modbus-tcp://HOST[:PORT] (Modbus TCP, port "
+                    "502 unless given) or rfc2217://HOST:PORT (RFC 2217).")
                      .arg(serial::PortMap::DefaultDevice(1)),
                  tr("path")),
       Com2Option({QStringLiteral("com2")},
                  tr("Device that Com2 opens (default %1), or a network gateway as "
-                    "tcp://HOST:PORT (RTU over TCP) or modbus-tcp://HOST[:PORT] (Modbus TCP, "
-                    "port 502 unless given).")
+                    "tcp://HOST:PORT (RTU over TCP), modbus-tcp://HOST[:PORT] (Modbus TCP, port "
+                    "502 unless given) or rfc2217://HOST:PORT (RFC 2217).")
                      .arg(serial::PortMap::DefaultDevice(2)),
                  tr("path")),
       DemoOption({QStringLiteral("demo")},
@@ -89,8 +89,8 @@ CommandLine::CommandLine()
                  tr("Without a window: poll this many times (0: until stopped)."), tr("count")),
       PortOption({QStringLiteral("port")},
                  tr("Without a window: the device to poll (a path, a link, or a network "
-                    "gateway as tcp://HOST:PORT or modbus-tcp://HOST[:PORT]); default: the "
-                    "device of the port --use-com names."),
+                    "gateway as tcp://HOST:PORT, modbus-tcp://HOST[:PORT] or "
+                    "rfc2217://HOST:PORT); default: the device of the port --use-com names."),
                  tr("path")),
       UseComOption({QStringLiteral("use-com")},
                    tr("Without a window: poll Com1 or Com2 (default 1)."), QStringLiteral("1|2")),

@@ -15,9 +15,18 @@ namespace {
 
 const QString Scheme = QStringLiteral("tcp://");
 const QString ModbusTcpScheme = QStringLiteral("modbus-tcp://");
+const QString Rfc2217Scheme = QStringLiteral("rfc2217://");
 
 const QString& SchemeOf(GatewayKind Kind) {
-    return Kind == GatewayKind::ModbusTcp ? ModbusTcpScheme : Scheme;
+    switch (Kind) {
+        case GatewayKind::ModbusTcp:
+            return ModbusTcpScheme;
+        case GatewayKind::Rfc2217:
+            return Rfc2217Scheme;
+        case GatewayKind::RtuOverTcp:
+            break;
+    }
+    return Scheme;
 }
 constexpr qsizetype LongestLabel = 63;
 constexpr qsizetype LongestName = 253;
@@ -95,7 +104,12 @@ bool IsIPv6Address(const QString& Text) {
 }
 
 bool IsNetworkDevice(const QString& Name) {
-    return Name.startsWith(Scheme, Qt::CaseInsensitive) || IsModbusTcpDevice(Name);
+    return Name.startsWith(Scheme, Qt::CaseInsensitive) || IsModbusTcpDevice(Name) ||
+           IsRfc2217Device(Name);
+}
+
+bool IsRfc2217Device(const QString& Name) {
+    return Name.startsWith(Rfc2217Scheme, Qt::CaseInsensitive);
 }
 
 bool IsModbusTcpDevice(const QString& Name) {
@@ -108,7 +122,9 @@ ParsedNetworkDevice ParseNetworkDevice(const QString& Name) {
         return Refused(NetworkDeviceTexts::tr("a network device is written tcp://HOST:PORT"));
     }
     NetworkDevice Device;
-    Device.Kind = IsModbusTcpDevice(Name) ? GatewayKind::ModbusTcp : GatewayKind::RtuOverTcp;
+    Device.Kind = IsModbusTcpDevice(Name) ? GatewayKind::ModbusTcp
+                  : IsRfc2217Device(Name) ? GatewayKind::Rfc2217
+                                          : GatewayKind::RtuOverTcp;
     const QString Rest = Name.mid(SchemeOf(Device.Kind).size());
     // A Modbus TCP gateway listens on Modbus's own port unless it says otherwise.
     const bool PortOptional = Device.Kind == GatewayKind::ModbusTcp;
@@ -187,7 +203,7 @@ QString DescribeDevice(int Port, const QString& Name) {
 }
 
 QString SpeedNote(const QString& Name) {
-    if (!IsNetworkDevice(Name)) {
+    if (!IsNetworkDevice(Name) || IsRfc2217Device(Name)) {
         return {};
     }
     return NetworkDeviceTexts::tr(

@@ -144,10 +144,12 @@ void TcpLine::SetDevice(const QString& Device) {
         Framed.clear();
         Mbap = IsModbusTcpDevice(Device) ? std::optional<ModbusTcpFraming>(std::in_place)
                                          : std::nullopt;
+        Telnet =
+            IsRfc2217Device(Device) ? std::optional<telnet::Decoder>(std::in_place) : std::nullopt;
     }
 }
 
-LineOpening TcpLine::Open(const LineSettings&) {
+LineOpening TcpLine::Open(const LineSettings& Settings) {
     if (Opened) {
         return {OpenError::Busy, QStringLiteral("the line is already open")};
     }
@@ -178,7 +180,16 @@ LineOpening TcpLine::Open(const LineSettings&) {
     }
     LastWriteError.clear();
     Opened = true;
+    if (Telnet) {
+        SetRemoteLine(Settings);
+    }
     return {};
+}
+
+void TcpLine::Apply(const LineSettings& Settings) {
+    if (Telnet && Opened) {
+        SetRemoteLine(Settings);
+    }
 }
 
 LineOpening TcpLine::Connect() {
@@ -225,6 +236,7 @@ LineOpening TcpLine::Connect() {
             Connecting = false;
             LostReported = false;
             Socket->SendAtOnce();
+            StartTelnet();
             return {};
         }
         Failure = Socket->LastError() == OpenError::TimedOut
@@ -345,6 +357,7 @@ void TcpLine::EndConnecting(const LineOpening& Result) {
     if (Result.Error == OpenError::None) {
         LostReported = false;
         Socket->SendAtOnce();
+        StartTelnet();
         Untold.reset();
     } else {
         Untold = Result;
@@ -378,7 +391,11 @@ void TcpLine::Close() {
     // Only what Qt holds: the system's share is read at the next opening, not here, where the
     // close may come from within the socket's own report of a lost connection.
     if (Socket && Socket->Readable()) {
-        Socket->ReadAll();
+        if (Telnet) {
+            TakeTelnet(Socket->ReadAll(), false);
+        } else {
+            Socket->ReadAll();
+        }
     }
 }
 
@@ -399,7 +416,11 @@ void TcpLine::Disconnect() {
 void TcpLine::DropWaiting() {
     constexpr int MostRounds = 16;  // a peer that floods cannot hold the opening here
     for (int Round = 0; Round < MostRounds && Socket->Readable(); ++Round) {
-        Socket->ReadAll();
+        if (Telnet) {
+            TakeTelnet(Socket->ReadAll(), false);
+        } else {
+            Socket->ReadAll();
+        }
         if (!Connected() || !Socket->WaitForReadyRead(0)) {
             break;
         }
@@ -414,21 +435,21 @@ void TcpLine::DropWaiting() {
 }
 
 qint64 TcpLine::BytesAvailable() const {
-    if (Mbap) {
+    if (Mbap || Telnet) {
         return Framed.size();
     }
     return Socket ? Socket->BytesAvailable() : 0;
 }
 
 QByteArray TcpLine::Read() {
-    if (Mbap) {
+    if (Mbap || Telnet) {
         return std::exchange(Framed, QByteArray());
     }
     return Socket ? Socket->ReadAll() : QByteArray();
 }
 
 QByteArray TcpLine::Peek() {
-    if (Mbap) {
+    if (Mbap || Telnet) {
         return Framed;
     }
     return Socket ? Socket->Peek() : QByteArray();
@@ -445,7 +466,7 @@ bool TcpLine::Write(const QByteArray& Bytes) {
         LastWriteError = QStringLiteral("the connection to the gateway is closed");
         return false;
     }
-    QByteArray Wire = Bytes;
+    QByteArray Wire = Telnet ? telnet::Escape(Bytes) : Bytes;
     if (Mbap) {
         const std::optional<QByteArray> Request = Mbap->Request(Bytes);
         if (!Request) {
@@ -481,13 +502,110 @@ bool TcpLine::Flush() {
 }
 
 void TcpLine::OnReadyRead() {
-    if (Opened && !Connecting && Mbap) {
+    if (Telnet && !Connecting) {
+        // Read closed or open: the server's answers to the line's settings come between the
+        // requests too.
+        TakeTelnet(Socket->ReadAll(), Opened);
+    } else if (Opened && !Connecting && Mbap) {
         TakeFramed();
     } else if (Opened && !Connecting) {
         emit ReadyRead();
     } else if (Socket->Readable()) {
         Socket->ReadAll();  // arrived while the line was closed, as a wire's bytes are lost
     }
+}
+
+// Asks for the COM-PORT-OPTION and binary transmission both ways (so that no server takes a CR
+// in the frames for the end of a text line), on every new connection.
+void TcpLine::StartTelnet() {
+    if (!Telnet) {
+        return;
+    }
+    Telnet->Reset();
+    ComPortState = ComPort::Asked;
+    Reported = {};
+    Answered.clear();
+    Told.clear();
+    Socket->Write(telnet::Negotiation(telnet::Will, telnet::ComPortOption) +
+                  telnet::Negotiation(telnet::Will, telnet::Binary) +
+                  telnet::Negotiation(telnet::Do, telnet::Binary));
+}
+
+// Before each request, as a local port is set at each opening: the speed, the data size, the
+// parity and the stop size. A server that refused the option is not asked.
+void TcpLine::SetRemoteLine(const LineSettings& Settings) {
+    Wanted = Settings;
+    if (ComPortState == ComPort::Refused || !Connected()) {
+        return;
+    }
+    Reported = {};
+    Socket->Write(telnet::SetLine(Settings));
+    Socket->Flush();
+}
+
+void TcpLine::Tell(const QString& Said) {
+    if (Told.contains(Said)) {
+        return;
+    }
+    Told << Said;
+    qCWarning(GatewayLog).noquote() << QStringLiteral("%1: %2").arg(DeviceName, Said);
+    emit Note(Said);
+}
+
+void TcpLine::TakeTelnet(const QByteArray& Received, bool Keep) {
+    const telnet::Decoder::Taken Taken = Telnet->Take(Received);
+    for (const telnet::Event& Event : Taken.Events) {
+        if (Event.What == telnet::Event::Kind::Subnegotiation) {
+            if (Event.Option == telnet::ComPortOption) {
+                telnet::ReadServerReply(Event.Payload, Reported);
+                CheckReported();
+            }
+            continue;
+        }
+        if (Event.Option == telnet::ComPortOption) {
+            if (Event.Verb == telnet::Do) {
+                ComPortState = ComPort::Agreed;
+            } else if (Event.Verb == telnet::Dont || Event.Verb == telnet::Wont) {
+                ComPortState = ComPort::Refused;
+                Tell(
+                    QStringLiteral("the server refuses the COM-PORT-OPTION (RFC 2217): the line "
+                                   "speed is the server's setting, and the line is polled as a "
+                                   "transparent one"));
+            }
+            continue;
+        }
+        if (Event.Option == telnet::Binary || Answered.contains(Event.Option)) {
+            continue;  // asked for by this side, or answered already
+        }
+        // Nothing else is wanted: each option the server offers or asks for is declined once.
+        Answered << Event.Option;
+        if (Event.Verb == telnet::Will) {
+            Socket->Write(telnet::Negotiation(telnet::Dont, Event.Option));
+        } else if (Event.Verb == telnet::Do) {
+            Socket->Write(telnet::Negotiation(telnet::Wont, Event.Option));
+        }
+    }
+    if (Keep && !Taken.Data.isEmpty()) {
+        Framed += Taken.Data;
+        emit ReadyRead();
+    }
+}
+
+// What the server says it set is what was asked, field by field.
+void TcpLine::CheckReported() {
+    const telnet::ReportedLine Asked = telnet::CodesFor(Wanted);
+    const auto Check = [this](const char* Field, auto Said, auto Want) {
+        if (Said && Want && *Said != *Want) {
+            Tell(QStringLiteral("the server set the line's %1 to %2, not %3")
+                     .arg(QLatin1String(Field))
+                     .arg(*Said)
+                     .arg(*Want));
+        }
+    };
+    Check("speed", Reported.Baud, Asked.Baud);
+    Check("data size", Reported.DataSize, Asked.DataSize);
+    Check("parity code", Reported.Parity, Asked.Parity);
+    Check("stop size code", Reported.StopSize, Asked.StopSize);
 }
 
 void TcpLine::TakeFramed() {

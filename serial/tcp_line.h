@@ -11,6 +11,7 @@
 #include "serial/line.h"
 #include "serial/modbus_tcp_framing.h"
 #include "serial/network_device.h"
+#include "serial/telnet_codec.h"
 
 namespace serial {
 
@@ -51,10 +52,12 @@ public:
     LineOpening Open(const LineSettings& Settings) override;
     void Close() override;
     bool IsOpen() const override { return Opened; }
-    // The speed and framing of the wire are set on the gateway.
-    void Apply(const LineSettings&) override {}
+    // The speed and framing of the wire are set on the gateway; an RFC 2217 server is told
+    // them.
+    void Apply(const LineSettings& Settings) override;
 
-    // Through a Modbus TCP gateway, the replies matched, as serial frames.
+    // Through a Modbus TCP gateway, the replies matched, as serial frames; through an RFC 2217
+    // server, the data without Telnet's commands.
     qint64 BytesAvailable() const override;
     QByteArray Read() override;
     QByteArray Peek() override;
@@ -98,6 +101,11 @@ private:
     void DropWaiting();
     void OnReadyRead();
     void TakeFramed();
+    void StartTelnet();
+    void TakeTelnet(const QByteArray& Received, bool Keep);
+    void SetRemoteLine(const LineSettings& Settings);
+    void CheckReported();
+    void Tell(const QString& Said);
     void OnFailed(OpenError Error);
     void OnDisconnected();
     void ReportLost(const QString& Reason);
@@ -113,6 +121,14 @@ private:
     // For a Modbus TCP gateway: the framing, and the replies it matched, not read yet.
     std::optional<ModbusTcpFraming> Mbap;
     QByteArray Framed;
+    // For an RFC 2217 server (rfc2217://): Telnet, and what the server said of its line.
+    enum class ComPort { Asked, Agreed, Refused };
+    std::optional<telnet::Decoder> Telnet;
+    ComPort ComPortState = ComPort::Asked;
+    LineSettings Wanted;
+    telnet::ReportedLine Reported;
+    QList<char> Answered;  // the options whose negotiation was answered on this connection
+    QStringList Told;      // what was said of the line on this connection, said once
 
     bool InBackground = false;
     Phase Pending = Phase::Idle;

@@ -11,9 +11,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -403,6 +405,35 @@ private slots:
         const QJsonObject Object = QJsonDocument::fromJson(Json.Lines.front().toUtf8()).object();
         QCOMPARE(Object["kind"].toString(), kind);
         QCOMPARE(Object["connected"].toBool(), code != 3);
+    }
+
+    // Through ser2net's telnet mode with RFC 2217 the run's speed is the slave's line's speed,
+    // and the replies are the slave's.
+    void pollsThroughAnRfc2217Server() {
+        serial::PseudoTerminal Cable;
+        testing_support::ModbusSlave Slave(Cable.MasterFd(), 1, {85, 234, 235, 236, 236});
+        Ser2net Server(Cable.DevicePath(), "rfc2217");
+        QVERIFY2(Server.Up, "ser2net did not start (Debian package ser2net)");
+        const QString Name = "rfc2217://" + Server.HostPort();
+        for (const auto& [Baud, Speed] : {std::pair{QString("4800"), speed_t(B4800)},
+                                          std::pair{QString("9600"), speed_t(B9600)}}) {
+            const ProgramRun Result = RunToEnd(
+                {"--poll", "2", "--interval", "100", "--json", "--baud", Baud, "--port", Name});
+            QVERIFY2(Result.Code == 0, qPrintable(Result.Errors));
+            QCOMPARE(Result.Lines.size(), 2);
+            for (const QString& Line : Result.Lines) {
+                const QJsonObject Object = QJsonDocument::fromJson(Line.toUtf8()).object();
+                QCOMPARE(Object["verdict"].toString(), QString("OK"));
+                QCOMPARE(Object["baud"].toInt(), Baud.toInt());
+                QCOMPARE(Object["a"].toDouble(), 23.4);
+            }
+            const int Fd = ::open(qPrintable(Cable.DevicePath()), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+            termios Settings{};
+            ::tcgetattr(Fd, &Settings);
+            ::close(Fd);
+            QCOMPARE(::cfgetospeed(&Settings), Speed);
+        }
+        QCOMPARE(Slave.RequestCount(), std::size_t(4));
     }
 
     // A gateway that answers each request twice, the second copy late: the late one is named on

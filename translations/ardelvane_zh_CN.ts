@@ -180,18 +180,6 @@
         <translation>--scan 需要要搜索的端口：--port 路径</translation>
     </message>
     <message>
-        <source>Device that Com1 opens (default %1), or a network gateway as tcp://HOST:PORT (RTU over TCP) or modbus-tcp://HOST[:PORT] (Modbus TCP, port 502 unless given).</source>
-        <translation>Com1 打开的设备（默认 %1），或网络网关：tcp://主机:端口（RTU over TCP）或 modbus-tcp://主机[:端口]（Modbus TCP，未给出端口时为 502）。</translation>
-    </message>
-    <message>
-        <source>Device that Com2 opens (default %1), or a network gateway as tcp://HOST:PORT (RTU over TCP) or modbus-tcp://HOST[:PORT] (Modbus TCP, port 502 unless given).</source>
-        <translation>Com2 打开的设备（默认 %1），或网络网关：tcp://主机:端口（RTU over TCP）或 modbus-tcp://主机[:端口]（Modbus TCP，未给出端口时为 502）。</translation>
-    </message>
-    <message>
-        <source>Without a window: the device to poll (a path, a link, or a network gateway as tcp://HOST:PORT or modbus-tcp://HOST[:PORT]); default: the device of the port --use-com names.</source>
-        <translation>无窗口时：要轮询的设备（路径、链接，或网络网关 tcp://主机:端口 或 modbus-tcp://主机[:端口]）；默认：--use-com 所指端口的设备。</translation>
-    </message>
-    <message>
         <source>Without a window: ask the device at --address on --port its name (Read Device Identification: vendor, product code, revision) and print it.</source>
         <translation>无窗口时：询问 --port 上 --address 处设备的名称（读设备标识：厂商、产品代码、版本）并打印。</translation>
     </message>
@@ -214,6 +202,18 @@
     <message>
         <source>--probe %1: %2</source>
         <translation>--probe %1：%2</translation>
+    </message>
+    <message>
+        <source>Device that Com1 opens (default %1), or a network gateway as tcp://HOST:PORT (RTU over TCP), modbus-tcp://HOST[:PORT] (Modbus TCP, port 502 unless given) or rfc2217://HOST:PORT (RFC 2217).</source>
+        <translation>Com1 打开的设备（默认 %1），或网络网关：tcp://主机:端口（RTU over TCP）、modbus-tcp://主机[:端口]（Modbus TCP，未给出端口时为 502）或 rfc2217://主机:端口（RFC 2217）。</translation>
+    </message>
+    <message>
+        <source>Device that Com2 opens (default %1), or a network gateway as tcp://HOST:PORT (RTU over TCP), modbus-tcp://HOST[:PORT] (Modbus TCP, port 502 unless given) or rfc2217://HOST:PORT (RFC 2217).</source>
+        <translation>Com2 打开的设备（默认 %1），或网络网关：tcp://主机:端口（RTU over TCP）、modbus-tcp://主机[:端口]（Modbus TCP，未给出端口时为 502）或 rfc2217://主机:端口（RFC 2217）。</translation>
+    </message>
+    <message>
+        <source>Without a window: the device to poll (a path, a link, or a network gateway as tcp://HOST:PORT, modbus-tcp://HOST[:PORT] or rfc2217://HOST:PORT); default: the device of the port --use-com names.</source>
+        <translation>无窗口时：要轮询的设备（路径、链接，或网络网关 tcp://主机:端口、modbus-tcp://主机[:端口] 或 rfc2217://主机:端口）；默认：--use-com 所指端口的设备。</translation>
     </message>
 </context>
 <context>
@@ -1218,6 +1218,10 @@ CRC 错误：%4
     <message>
         <source>&amp;Kind:</source>
         <translation>类型(&amp;K)：</translation>
+    </message>
+    <message>
+        <source>RFC 2217 (Telnet; the form&apos;s speed reaches the line)</source>
+        <translation>RFC 2217（Telnet；窗体的速率会设置到线路上）</translation>
     </message>
 </context>
 <context>

@@ -7,19 +7,29 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <memory>
 
 #include "link/exchange_outcome.h"
 #include "link/poller.h"
+#include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
 #include "tests/support/full_backlog.h"
+#include "tests/support/modbus_slave.h"
 #include "tests/support/peer_process.h"
 #include "ui/app_window.h"
 #include "ui/gateway_probe_dialog.h"
@@ -164,6 +174,44 @@ private slots:
         QCOMPARE(Form()->TextMax->text(), QStringLiteral("23.6"));
         QCOMPARE(Form()->Label3->text(), QStringLiteral("1"));
         QCOMPARE(Messages, QStringList());
+    }
+
+    // The window through ser2net's telnet mode with RFC 2217: the form's 9600 is the slave's
+    // line's speed, and the readings are the slave's.
+    void theWindowPollsAnRfc2217Server() {
+        serial::PseudoTerminal Cable;
+        testing_support::ModbusSlave Slave(Cable.MasterFd(), 1, {85, 234, 235, 236, 236});
+        QTcpServer Free;
+        QVERIFY(Free.listen(QHostAddress::LocalHost));
+        const quint16 Port = Free.serverPort();
+        Free.close();
+        QProcess Server;
+        Server.start("timeout", {"60", "ser2net", "-n", "-u", "-C",
+                                 QStringLiteral("127.0.0.1,%1:telnet:0:%2:4800 NONE 1STOPBIT "
+                                                "8DATABITS remctl")
+                                     .arg(Port)
+                                     .arg(Cable.DevicePath())});
+        QVERIFY(QTest::qWaitFor(
+            [Port] {
+                QTcpSocket Knock;
+                Knock.connectToHost(QHostAddress::LocalHost, Port);
+                return Knock.waitForConnected(100);
+            },
+            5000));
+        Form()->MSComm1->Ports().Map(1, QStringLiteral("rfc2217://127.0.0.1:%1").arg(Port));
+        Form()->Option4->setChecked(true);  // 9600
+        QSignalSpy Finished(Window->Exchange(), &exchange::Poller::Finished);
+        QTest::mouseClick(Form()->Command3, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(Finished.count(), 1, 5000);
+        QVERIFY(Finished.at(0).at(0).value<exchange::ExchangeOutcome>().IsGood());
+        QCOMPARE(Form()->TextA->text(), QStringLiteral("23.4"));
+        const int Fd = ::open(qPrintable(Cable.DevicePath()), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        termios Settings{};
+        ::tcgetattr(Fd, &Settings);
+        ::close(Fd);
+        QCOMPARE(::cfgetospeed(&Settings), speed_t(B9600));
+        Server.terminate();
+        Server.waitForFinished(5000);
     }
 
     // Tools → Identify device…: the device's names in a box, through either kind of gateway;

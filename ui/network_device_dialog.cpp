@@ -30,6 +30,8 @@ NetworkDeviceDialog::NetworkDeviceDialog(int Port, const QString& Current, QWidg
                        int(serial::GatewayKind::RtuOverTcp));
     KindField->addItem(tr("Modbus TCP (MBAP header, unit id = address)"),
                        int(serial::GatewayKind::ModbusTcp));
+    KindField->addItem(tr("RFC 2217 (Telnet; the form's speed reaches the line)"),
+                       int(serial::GatewayKind::Rfc2217));
 
     HostField = new QLineEdit(this);
     HostField->setObjectName(QStringLiteral("Host"));
@@ -82,6 +84,7 @@ serial::ParsedNetworkDevice NetworkDeviceDialog::Check(const QString& Host, int 
         Given = QLatin1Char('[') + Given + QLatin1Char(']');
     }
     const QString Scheme = Kind == serial::GatewayKind::ModbusTcp ? QStringLiteral("modbus-tcp")
+                           : Kind == serial::GatewayKind::Rfc2217 ? QStringLiteral("rfc2217")
                                                                   : QStringLiteral("tcp");
     return serial::ParseNetworkDevice(QStringLiteral("%1://%2:%3").arg(Scheme, Given).arg(Port));
 }

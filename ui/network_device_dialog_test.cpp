@@ -37,6 +37,9 @@ private slots:
         QCOMPARE(Dialog.KindField->currentIndex(), 1);
         QCOMPARE(Dialog.Device(), QString("modbus-tcp://gw.example:502"));
 
+        Dialog.KindField->setCurrentIndex(2);
+        QCOMPARE(Dialog.Device(), QString("rfc2217://gw.example:4001"));  // a device server's
+
         NetworkDeviceDialog Given(2, "modbus-tcp://[::1]:1502");
         QCOMPARE(Given.KindField->currentIndex(), 1);
         QCOMPARE(Given.Device(), QString("modbus-tcp://[::1]:1502"));
