@@ -48,7 +48,8 @@ struct Lookup {
 // Qt's own blocking lookup waits for it whatever the connect timeout says. So the lookup runs on
 // a thread of its own, which is left to finish alone when the deadline passes first; it holds
 // nothing of the line's, only the result it shares, and nothing of Qt's that program exit could
-// take from under it.
+// take from under it. A line waiting in the background is told through Notify, which the line
+// clears, under the same lock, before it goes.
 std::shared_ptr<Lookup> StartLookUp(const QString& Host, std::function<void()> Notify) {
     auto Result = std::make_shared<Lookup>();
     Result->Notify = std::move(Notify);
@@ -153,7 +154,9 @@ LineOpening TcpLine::Open(const LineSettings& Settings) {
     if (Opened) {
         return {OpenError::Busy, QStringLiteral("the line is already open")};
     }
-    if (Connected()) {
+    // What waits on a new connection is no tail of an earlier reply: a server's greeting (a
+    // Telnet server's negotiations), kept for whoever opened the line to read.
+    if (Connected() && !Fresh) {
         DropWaiting();
     }
     // Gone while the line was closed, or never up: connect now.
@@ -182,6 +185,17 @@ LineOpening TcpLine::Open(const LineSettings& Settings) {
     Opened = true;
     if (Telnet) {
         SetRemoteLine(Settings);
+    }
+    if (std::exchange(Fresh, false)) {
+        // Told from the event loop, as bytes that come are.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (Socket && Socket->BytesAvailable() > 0) {
+                    OnReadyRead();
+                }
+            },
+            Qt::QueuedConnection);
     }
     return {};
 }
@@ -235,6 +249,7 @@ LineOpening TcpLine::Connect() {
         if (Socket->WaitForConnected(static_cast<int>(Remaining))) {
             Connecting = false;
             LostReported = false;
+            Fresh = true;
             Socket->SendAtOnce();
             StartTelnet();
             return {};
@@ -356,6 +371,7 @@ void TcpLine::EndConnecting(const LineOpening& Result) {
     Connecting = false;
     if (Result.Error == OpenError::None) {
         LostReported = false;
+        Fresh = true;
         Socket->SendAtOnce();
         StartTelnet();
         Untold.reset();
@@ -402,6 +418,7 @@ void TcpLine::Close() {
 void TcpLine::Disconnect() {
     CancelConnect();
     Opened = false;
+    Fresh = false;
     if (!Socket || Socket->Unconnected()) {
         return;
     }
@@ -502,6 +519,9 @@ bool TcpLine::Flush() {
 }
 
 void TcpLine::OnReadyRead() {
+    if (Fresh && !Opened && !Telnet) {
+        return;  // left for the first opening of the connection
+    }
     if (Telnet && !Connecting) {
         // Read closed or open: the server's answers to the line's settings come between the
         // requests too.

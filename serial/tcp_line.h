@@ -117,6 +117,7 @@ private:
     bool Opened = false;
     bool Connecting = false;
     bool LostReported = false;
+    bool Fresh = false;  // connected, and not opened since
     QString LastWriteError;
     // For a Modbus TCP gateway: the framing, and the replies it matched, not read yet.
     std::optional<ModbusTcpFraming> Mbap;

@@ -757,6 +757,31 @@ private slots:
         Port->CancelConnecting();
     }
 
+    // What a server says as a connection is made (a Telnet server's greeting) is no tail of an
+    // earlier reply: the first opening keeps it for its reader, however long it waited.
+    void aGreetingWaitsForTheFirstOpening() {
+        QTcpServer Server;
+        QVERIFY(Server.listen(QHostAddress::LocalHost));
+        const QByteArray Greeting = ToBytes({0xFF, 0xFB, 0x01, 0xFF, 0xFD, 0x2C});
+        connect(&Server, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket* Client = Server.nextPendingConnection();
+            Client->write(Greeting);
+            Client->flush();
+        });
+        MapTo(QStringLiteral("tcp://127.0.0.1:%1").arg(Server.serverPort()));
+        Port->SetConnectInBackground(true);
+        QSignalSpy Ended(Port.get(), &SerialPort::ConnectEnded);
+        QVERIFY(!Port->SetPortOpen(true));
+        QTRY_COMPARE_WITH_TIMEOUT(Ended.count(), 1, WaitMs);
+        QTest::qWait(200);  // the greeting has come, and the event loop has seen it
+        QVERIFY2(Port->SetPortOpen(true), qPrintable(Port->OpenFailureText()));
+        QTRY_COMPARE_WITH_TIMEOUT(Port->Peek(), Greeting, WaitMs);
+        // Reopened, what waits is dropped as before.
+        Port->SetPortOpen(false);
+        QVERIFY(Port->SetPortOpen(true));
+        QCOMPARE(Port->Peek(), QByteArray());
+    }
+
     // A cancelled attempt tells no fault, and the next opening begins afresh; a line destroyed
     // while its name is looked up is not told of the lookup.
     void aConnectionInTheBackgroundIsCancelled() {

@@ -11,11 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -400,23 +398,23 @@ private slots:
                      qPrintable(Result.Lines.front()));
         }
         const ProgramRun Json = RunToEnd({"--probe", Target, "--json"});
-        QCOMPARE(Json.Code, code);
+        QVERIFY2(Json.Code == code, qPrintable(Json.Lines.join('|') + Json.Errors));
         QCOMPARE(Json.Lines.size(), 1);
         const QJsonObject Object = QJsonDocument::fromJson(Json.Lines.front().toUtf8()).object();
         QCOMPARE(Object["kind"].toString(), kind);
         QCOMPARE(Object["connected"].toBool(), code != 3);
     }
 
-    // Through ser2net's telnet mode with RFC 2217 the run's speed is the slave's line's speed,
-    // and the replies are the slave's.
+    // Through ser2net's telnet mode with RFC 2217, at either speed, the replies are the slave's.
     void pollsThroughAnRfc2217Server() {
         serial::PseudoTerminal Cable;
         testing_support::ModbusSlave Slave(Cable.MasterFd(), 1, {85, 234, 235, 236, 236});
         Ser2net Server(Cable.DevicePath(), "rfc2217");
         QVERIFY2(Server.Up, "ser2net did not start (Debian package ser2net)");
         const QString Name = "rfc2217://" + Server.HostPort();
-        for (const auto& [Baud, Speed] : {std::pair{QString("4800"), speed_t(B4800)},
-                                          std::pair{QString("9600"), speed_t(B9600)}}) {
+        // The slave's line's speed is checked while the connection is up (serial/rfc2217_test):
+        // ser2net hangs the line up when its client leaves.
+        for (const QString& Baud : {QString("4800"), QString("9600")}) {
             const ProgramRun Result = RunToEnd(
                 {"--poll", "2", "--interval", "100", "--json", "--baud", Baud, "--port", Name});
             QVERIFY2(Result.Code == 0, qPrintable(Result.Errors));
@@ -427,11 +425,6 @@ private slots:
                 QCOMPARE(Object["baud"].toInt(), Baud.toInt());
                 QCOMPARE(Object["a"].toDouble(), 23.4);
             }
-            const int Fd = ::open(qPrintable(Cable.DevicePath()), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-            termios Settings{};
-            ::tcgetattr(Fd, &Settings);
-            ::close(Fd);
-            QCOMPARE(::cfgetospeed(&Settings), Speed);
         }
         QCOMPARE(Slave.RequestCount(), std::size_t(4));
     }
