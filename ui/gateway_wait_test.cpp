@@ -324,6 +324,53 @@ private slots:
         QVERIFY(Polled.at(0).at(0).value<exchange::ExchangeOutcome>().IsGood());
     }
 
+    // A gateway serves one client (ser2net, raw): Find device after a send has the form's
+    // connection given up for its own.
+    void findDeviceTakesTheGatewaysOneConnection() {
+        serial::PseudoTerminal Cable;
+        testing_support::ModbusSlave Slave(Cable.MasterFd(), 1, {85, 234, 235, 236, 236});
+        QTcpServer Free;
+        QVERIFY(Free.listen(QHostAddress::LocalHost));
+        const quint16 Port = Free.serverPort();
+        Free.close();
+        QProcess Server;
+        Server.start("timeout",
+                     {"60", "ser2net", "-n", "-u", "-C",
+                      QStringLiteral("127.0.0.1,%1:raw:0:%2:9600 NONE 1STOPBIT 8DATABITS")
+                          .arg(Port)
+                          .arg(Cable.DevicePath())});
+        QVERIFY(QTest::qWaitFor(
+            [Port] {
+                QTcpSocket Knock;
+                Knock.connectToHost(QHostAddress::LocalHost, Port);
+                return Knock.waitForConnected(100);
+            },
+            5000));
+        QTest::qWait(200);  // the knocks' connections are gone
+        Form()->MSComm1->Ports().Map(1, QStringLiteral("tcp://127.0.0.1:%1").arg(Port));
+        QSignalSpy Polled(Window->Exchange(), &exchange::Poller::Finished);
+        QTest::mouseClick(Form()->Command3, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(Polled.count(), 1, 5000);
+        QVERIFY(Polled.at(0).at(0).value<exchange::ExchangeOutcome>().IsGood());
+        ui::ScanDialog* Dialog = Window->FindDevice();
+        for (std::size_t At = 0; At < exchange::ScanSpeeds.size(); ++At) {
+            Dialog->SpeedBoxes[At]->setChecked(exchange::ScanSpeeds[At] == 9600);
+        }
+        for (std::size_t At = 0; At < exchange::ScanParities.size(); ++At) {
+            Dialog->ParityBoxes[At]->setChecked(At == 0);
+        }
+        Dialog->FirstAddress->setValue(1);
+        Dialog->LastAddress->setValue(1);
+        QTest::mouseClick(Dialog->StartButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(Dialog->StartButton->isEnabled(), 10000);
+        QCOMPARE(Dialog->ResultList->topLevelItemCount(), 1);
+        QVERIFY2(Dialog->ResultList->topLevelItem(0)->text(4).startsWith("OK"),
+                 qPrintable(Dialog->ResultList->topLevelItem(0)->text(4)));
+        Dialog->close();
+        Server.terminate();
+        Server.waitForFinished(5000);
+    }
+
     // Find device on such a gateway: Start returns at once, the dialog says it connects, Cancel
     // ends the attempt; left alone, the scan ends with the gateway's fault.
     void findDeviceDoesNotHoldTheWindow() {

@@ -208,8 +208,10 @@ void ScanDialog::StartScan() {
         return;
     }
     StopThePolling();
-    // The scan opens the port itself, with settings of its own.
+    // The scan opens the port itself, with settings of its own; a gateway serves one client, so
+    // the form's connection to it is given up.
     Form->MSComm1->SetPortOpen(false);
+    Form->MSComm1->EndKeptConnection();
 
     ScannedPort = PortNumber();
     Naming.reset();
