@@ -149,6 +149,7 @@ ScanDialog::ScanDialog(MainWindow* OperatorForm, QWidget* Parent)
 }
 
 ScanDialog::~ScanDialog() {
+    Naming.reset();
     Scan.reset();  // before the port it drives
 }
 
@@ -378,6 +379,8 @@ void ScanDialog::UseSelected() {
         return;
     }
     const exchange::ScanFinding Chosen = *Finding;
+    Naming.reset();
+    ToName.clear();
     Scan.reset();  // the port released now, for the form
     (ScannedPort == 1 ? Form->Option1 : Form->Option2)->setChecked(true);
     (Chosen.Try.Baud == 4800 ? Form->Option3 : Form->Option4)->setChecked(true);
@@ -386,6 +389,8 @@ void ScanDialog::UseSelected() {
 }
 
 void ScanDialog::done(int Result) {
+    Naming.reset();  // before the port it asks on
+    ToName.clear();
     Scan.reset();
     ScanPort.reset();
     if (WasPolling && Form->Command2->text() == TimerStartCaption) {
