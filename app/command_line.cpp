@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include "link/gateway_probe.h"
 
 #include <array>
 
@@ -72,12 +73,14 @@ CommandLine::CommandLine()
                     tr("Show the version and leave.")),
       Com1Option({QStringLiteral("com1")},
                  tr("Device that Com1 opens (default %1), or a network gateway as "
-                    "tcp://HOST:PORT.")
+                    "tcp://HOST:PORT (RTU over TCP), modbus-tcp://HOST[:PORT] (Modbus TCP, port "
+                    "502 unless given) or rfc2217://HOST:PORT (RFC 2217).")
                      .arg(serial::PortMap::DefaultDevice(1)),
                  tr("path")),
       Com2Option({QStringLiteral("com2")},
                  tr("Device that Com2 opens (default %1), or a network gateway as "
-                    "tcp://HOST:PORT.")
+                    "tcp://HOST:PORT (RTU over TCP), modbus-tcp://HOST[:PORT] (Modbus TCP, port "
+                    "502 unless given) or rfc2217://HOST:PORT (RFC 2217).")
                      .arg(serial::PortMap::DefaultDevice(2)),
                  tr("path")),
       DemoOption({QStringLiteral("demo")},
@@ -100,8 +103,8 @@ CommandLine::CommandLine()
                  tr("Without a window: poll this many times (0: until stopped)."), tr("count")),
       PortOption({QStringLiteral("port")},
                  tr("Without a window: the device to poll (a path, a link, or a network "
-                    "gateway as tcp://HOST:PORT); default: the device of the port --use-com "
-                    "names."),
+                    "gateway as tcp://HOST:PORT, modbus-tcp://HOST[:PORT] or "
+                    "rfc2217://HOST:PORT); default: the device of the port --use-com names."),
                  tr("path")),
       UseComOption({QStringLiteral("use-com")},
                    tr("Without a window: poll Com1 or Com2 (default 1)."), QStringLiteral("1|2")),
@@ -147,7 +150,15 @@ CommandLine::CommandLine()
       TechnicianOption({QStringLiteral("technician")},
                        tr("With --report: the technician's name on the report."), tr("name")),
       RemarkOption({QStringLiteral("remark")},
-                   tr("With --report: the technician's remarks on the report."), tr("text")) {
+                   tr("With --report: the technician's remarks on the report."), tr("text")),
+      IdentifyOption({QStringLiteral("identify")},
+                     tr("Without a window: ask the device at --address on --port its name (Read "
+                        "Device Identification: vendor, product code, revision) and print it.")),
+      ProbeOption({QStringLiteral("probe")},
+                  tr("Without a window: tell which kind of network gateway answers at HOST:PORT "
+                     "(RFC 2217, Modbus TCP, or RTU over TCP), asking --address (default 1), in "
+                     "a few seconds."),
+                  tr("host:port")) {
     Parser.setApplicationDescription(
         tr("Polls one Modbus RTU device for its status registers 0 to 4."));
     // One list, in the order --help shows them.
@@ -157,6 +168,8 @@ CommandLine::CommandLine()
                        JsonOption,   CaptureOption, ScanOption,       ParityOption,  PatientOption,
                        FirstOption});
     Parser.addOptions({ReportOption, FromOption, LimitOption, TechnicianOption, RemarkOption});
+    Parser.addOption(IdentifyOption);
+    Parser.addOption(ProbeOption);
 }
 
 CommandLine::Outcome CommandLine::Parse(const QStringList& Arguments) {
@@ -179,6 +192,9 @@ CommandLine::Outcome CommandLine::Parse(const QStringList& Arguments) {
     }
     if (!ParseReport()) {
         return Outcome::UsageError;
+    }
+    if (Parser.isSet(ProbeOption)) {
+        return ParseProbe();
     }
     if (Parser.isSet(ScanOption)) {
         if (Values.Report) {
@@ -279,10 +295,21 @@ bool CommandLine::NetworkNameIsGood(const QString& Option, const QString& Device
 bool CommandLine::ParseHeadless() {
     const bool Once = Parser.isSet(OnceOption);
     const bool Poll = Parser.isSet(PollOption);
+    const bool Identify = Parser.isSet(IdentifyOption);
+    if (Identify) {
+        for (const QCommandLineOption* Other :
+             {&OnceOption, &PollOption, &IntervalOption, &RecordOption, &CaptureOption}) {
+            if (Parser.isSet(*Other)) {
+                ErrorText = tr("--identify asks the device its name once; drop --%1")
+                                .arg(Other->names().front());
+                return false;
+            }
+        }
+    }
     const QList<const QCommandLineOption*> Modifiers = {&PortOption,    &UseComOption,
                                                         &BaudOption,    &AddressOption,
                                                         &IntervalOption, &JsonOption};
-    if (!Once && !Poll) {
+    if (!Once && !Poll && !Identify) {
         for (const QCommandLineOption* Option : Modifiers) {
             if (Parser.isSet(*Option)) {
                 ErrorText = tr("--%1 goes with --once or --poll").arg(Option->names().front());
@@ -307,6 +334,8 @@ bool CommandLine::ParseHeadless() {
             return false;
         }
         Values.Exchanges = Count;
+    } else if (Identify) {
+        Values.Identify = true;
     } else {
         Values.Exchanges = 1;
     }
@@ -358,6 +387,37 @@ bool CommandLine::ParseHeadless() {
     }
     Values.Json = Parser.isSet(JsonOption);
     return true;
+}
+
+CommandLine::Outcome CommandLine::ParseProbe() {
+    for (const QCommandLineOption* Other :
+         {&Com1Option, &Com2Option, &DemoOption, &RecordOption, &RotateOption, &UnattendedOption,
+          &OnceOption, &PollOption, &PortOption, &UseComOption, &BaudOption, &IntervalOption,
+          &CaptureOption, &ScanOption, &ParityOption, &PatientOption, &IdentifyOption}) {
+        if (Parser.isSet(*Other)) {
+            ErrorText =
+                tr("--probe asks the gateway it names; drop --%1").arg(Other->names().front());
+            return Outcome::UsageError;
+        }
+    }
+    QString Problem;
+    if (!exchange::GatewayProbe::ParseTarget(Parser.value(ProbeOption), &Problem)) {
+        ErrorText = tr("--probe %1: %2").arg(Parser.value(ProbeOption), Problem);
+        return Outcome::UsageError;
+    }
+    Values.Probe = Parser.value(ProbeOption);
+    if (Parser.isSet(AddressOption)) {
+        const modbus::AddressCheck Address =
+            modbus::CheckAddressText(Parser.value(AddressOption).toStdString(), '.');
+        if (Address.Result != modbus::AddressCheck::Verdict::Valid) {
+            ErrorText = tr("--address takes a number from 1 to 255, not %1")
+                            .arg(Parser.value(AddressOption));
+            return Outcome::UsageError;
+        }
+        Values.Address = Address.Address;
+    }
+    Values.Json = Parser.isSet(JsonOption);
+    return Outcome::Run;
 }
 
 CommandLine::Outcome CommandLine::ParseScan() {

@@ -53,6 +53,10 @@ struct Choices {
     report::Limits Limits;
     QString Technician;
     QString Remark;
+    // No window: ask the device at Address on the port its name (Read Device Identification).
+    bool Identify = false;
+    // No window: tell which kind of gateway answers at HOST:PORT (--probe).
+    std::optional<QString> Probe;
 };
 
 class CommandLine {
@@ -80,6 +84,8 @@ private:
     Outcome ParseScan();
     // --report and what goes with it; false (and ErrorText) when one is wrong.
     bool ParseReport();
+    // --probe HOST:PORT, with --address and --json only.
+    Outcome ParseProbe();
 
     QCommandLineParser Parser;
     QCommandLineOption HelpOption;
@@ -108,6 +114,8 @@ private:
     QCommandLineOption LimitOption;
     QCommandLineOption TechnicianOption;
     QCommandLineOption RemarkOption;
+    QCommandLineOption IdentifyOption;
+    QCommandLineOption ProbeOption;
     Choices Values;
     QString ErrorText;
 };

@@ -111,7 +111,8 @@ public:
 
     int Run() {
         if (Chosen.Capture) {
-            const QString Refused = Traffic.StartCapture(*Chosen.Capture);
+            const QString Refused =
+                Traffic.StartCapture(*Chosen.Capture, Link.Port()->Ports().Device(Chosen.UseCom));
             if (!Refused.isEmpty()) {
                 Print(stderr, QStringLiteral("ardelvane: %1").arg(Refused));
                 return NotDone;

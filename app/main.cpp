@@ -14,6 +14,8 @@
 #include "app/exit_status.h"
 #include "app/headless_poll.h"
 #include "app/report_run.h"
+#include "app/identify_run.h"
+#include "app/probe_run.h"
 #include "app/scan_run.h"
 #include "app/termination_signals.h"
 #include "serial/serial_port.h"
@@ -115,6 +117,16 @@ int main(int argc, char* argv[]) {
         Introduce(App);
         return app::RunScan(*Chosen.Scan);
     }
+    if (Chosen.Probe) {  // no window either
+        QCoreApplication App(argc, argv);
+        Introduce(App);
+        return app::RunProbe(Chosen);
+    }
+    if (Chosen.Identify) {  // no window either
+        QCoreApplication App(argc, argv);
+        Introduce(App);
+        return app::RunIdentify(Chosen);
+    }
     if (!Chosen.From.isEmpty()) {
         const std::unique_ptr<QCoreApplication> App =
             app::ApplicationWithoutWindow(argc, argv, true);
@@ -170,7 +182,9 @@ int main(int argc, char* argv[]) {
     // A run given a recording at launch is a run left alone: a pulled adapter must not end it.
     Shell.KeepPollingAction()->setChecked(Chosen.Unattended || Chosen.Record.has_value());
     if (Chosen.Capture) {
-        const QString Refused = Shell.Traffic()->StartCapture(*Chosen.Capture);
+        // Written as the form's first port speaks: Modbus TCP for a Modbus TCP gateway.
+        const QString Refused =
+            Shell.Traffic()->StartCapture(*Chosen.Capture, Window.MSComm1->Ports().Device(1));
         if (!Refused.isEmpty()) {
             PrintTo(stderr, QStringLiteral("ardelvane: %1\n").arg(Refused));
             return NoWindow;

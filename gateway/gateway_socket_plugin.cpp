@@ -22,6 +22,11 @@ public:
                 Told.ReadyRead();
             }
         });
+        QObject::connect(&Socket, &QTcpSocket::connected, &Socket, [this] {
+            if (Told.Connected) {
+                Told.Connected();
+            }
+        });
         QObject::connect(&Socket, &QTcpSocket::errorOccurred, &Socket,
                          [this](QAbstractSocket::SocketError Error) {
                              // A close or a reset by the gateway is told by the end of the

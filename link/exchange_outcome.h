@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <QList>
+#include <QStringList>
 
 #include <optional>
 
@@ -39,6 +40,9 @@ struct ExchangeOutcome {
     // suppression): the reply was judged behind it.
     bool Echo = false;
     QString PortProblem;  // why the port could not be opened (NotOpened)
+    // What the line left out while the exchange went on, or since the one before: a Modbus TCP
+    // gateway's reply to an earlier request, a frame of another protocol.
+    QStringList LineNotes;
 
     bool IsGood() const { return End == modbus::ExchangeEnd::Judged && Check.IsGood(); }
 };

@@ -52,6 +52,8 @@ Poller::Poller(QObject* Parent) : QObject(Parent), SerialPort(new serial::Serial
     connect(SerialPort, &serial::SerialPort::BytesArrived, this, &Poller::BytesArrived);
     connect(SerialPort, &serial::SerialPort::OnComm, this, &Poller::PortEvent);
     connect(SerialPort, &serial::SerialPort::AboutToClose, this, &Poller::AboutToClose);
+    connect(SerialPort, &serial::SerialPort::LineNote, this,
+            [this](const QString& Text) { LineNotes << Text; });
 }
 
 Poller::~Poller() {
@@ -69,6 +71,9 @@ bool Poller::Prepare(int PortNumber, const QString& Settings) {
     SerialPort->SetCommPort(PortNumber);
     SerialPort->SetSettings(Settings);
     if (!SerialPort->SetPortOpen(true)) {
+        if (SerialPort->OpenFailure() == serial::OpenError::Connecting) {
+            return false;  // no outage yet: the attempt's end tells
+        }
         Down.Reason = SerialPort->OpenFailureText();
         PortDown(/*Lost=*/false);
         return false;
@@ -80,6 +85,10 @@ bool Poller::Prepare(int PortNumber, const QString& Settings) {
     ReportArrivals(SerialPort->Input());
     Reported = 0;
     return true;
+}
+
+bool Poller::Connecting() const {
+    return SerialPort->Connecting();
 }
 
 void Poller::ReportNotOpened(std::uint8_t To) {
@@ -130,8 +139,8 @@ bool Poller::Send(std::uint8_t To, const modbus::RequestFrame& Frame) {
     Now = State::AwaitingReply;
     Counts.CountRequest();
     Timer.start(ResponseTimeoutMs);
-    emit LineActivity(
-        LineEvent{LineEvent::Direction::Request, Bytes, WrittenAtNs, WallClockUs()});
+    emit LineActivity(LineEvent{LineEvent::Direction::Request, Bytes, WrittenAtNs, WallClockUs(),
+                                SerialPort->Transaction()});
     return true;
 }
 
@@ -267,6 +276,28 @@ void Poller::Release() {
     }
 }
 
+void Poller::SetConnectInBackground(bool Background) {
+    SerialPort->SetConnectInBackground(Background);
+}
+
+void Poller::SetConnectTimeoutMs(int Milliseconds) {
+    SerialPort->SetConnectTimeoutMs(Milliseconds);
+}
+
+void Poller::CancelConnecting() {
+    SerialPort->CancelConnecting();
+}
+
+serial::SerialPort& Poller::Lend() {
+    Release();
+    return *SerialPort;
+}
+
+void Poller::ReleaseConnection() {
+    Release();
+    SerialPort->EndKeptConnection();
+}
+
 // Only the poller closes the port; a close it did not begin is no silence of the device either.
 void Poller::AboutToClose() {
     EndOpenExchange(ClosingForNextSend ? modbus::ExchangeEnd::CutShort
@@ -320,6 +351,7 @@ void Poller::Finish(modbus::ExchangeEnd End, const QByteArray& Bytes,
     Outcome.Baud = Baud;
     Outcome.Address = Address;
     Outcome.End = End;
+    Outcome.LineNotes = std::exchange(LineNotes, {});
     if (End == modbus::ExchangeEnd::NotOpened) {
         Outcome.PortProblem = Down.Reason;
     }

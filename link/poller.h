@@ -80,9 +80,12 @@ public:
     const serial::SerialPort* Port() const { return SerialPort; }
 
     // The send step's port work before the address is checked: close the port if it is open,
-    // choose port and settings, open, set the receive threshold, throw away what waits. False
-    // when the port cannot be opened; the port's OpenFailureText() says why.
+    // choose port and settings, open, set the receive threshold, throw away what waits.
+    // False when the port cannot be opened; the port's OpenFailureText() says why. On a
+    // port that connects in the background, false also while the connection is being made
+    // (Connecting()): the send step is taken up again when the port's ConnectEnded() comes.
     bool Prepare(int PortNumber, const QString& Settings);
+    bool Connecting() const;
     // A failed opening that polling carries on past is an exchange of its own, with the reason:
     // the recording gets its row and the counts go on.
     void ReportNotOpened(std::uint8_t Address);
@@ -92,6 +95,19 @@ public:
     // Gives the port up (Find device takes it, the program ends): an exchange in flight ends as
     // cut short, unless its reply is already whole, and the port closes.
     void Release();
+    // As Release(), and a gateway's connection kept between send steps ends too: a gateway
+    // serves one client, and another (the scan, a probe) is to have it.
+    void ReleaseConnection();
+    // As Release(), and the port is lent to an exchange of another kind (Read Device
+    // Identification) that opens and closes it itself; a gateway's connection stays up for the
+    // polls after. The next send step takes it back.
+    serial::SerialPort& Lend();
+    // For a window: a gateway's connection is made while the event loop runs.
+    void SetConnectInBackground(bool Background);
+    // How long a gateway's connection is given, name lookup included (2 s unless set).
+    void SetConnectTimeoutMs(int Milliseconds);
+    // Gives up the gateway's connection being made for a send step.
+    void CancelConnecting();
 
     const modbus::LinkStatistics& Statistics() const { return Counts; }
     // Starts the counts again. The verdict goes with them; the readings keep their age, and an
@@ -167,6 +183,7 @@ private:
     // a reply that fits it, while a reply to the earlier request would not, is this one's.
     std::optional<double> LongestCertainMs;
     modbus::LinkStatistics Counts;
+    QStringList LineNotes;  // for the exchange that ends next
     std::optional<ExchangeOutcome> Last;
     std::optional<ShownReadings> Shown;
     exchange::Outages Down;

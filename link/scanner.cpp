@@ -109,6 +109,9 @@ Scanner::Scanner(serial::SerialPort& ScannedPort, QObject* Parent)
     connect(&Timer, &QTimer::timeout, this, &Scanner::TimerExpired);
     connect(&Port, &serial::SerialPort::BytesArrived, this, &Scanner::BytesArrived);
     connect(&Port, &serial::SerialPort::OnComm, this, &Scanner::PortEvent);
+    // From the event loop: the port tells it from within its socket's report.
+    connect(&Port, &serial::SerialPort::ConnectEnded, this, &Scanner::ConnectEnded,
+            Qt::QueuedConnection);
 }
 
 Scanner::~Scanner() {
@@ -135,21 +138,43 @@ bool Scanner::Start(const ScanOptions& Options) {
     Port.SetRThreshold(0);
     SettingsInForce = Tries.empty() ? SettingsText(ScanTry{}) : SettingsText(Tries.front());
     Port.SetSettings(SettingsInForce);
-    if (!Port.SetPortOpen(true)) {
-        return false;
-    }
-    Active = true;
     CancelAsked = false;
     StoppedAtFirst = false;
     Index = 0;
     Reported.clear();
     Devices = 0;
     FloorNs = 0;
+    if (!Port.SetPortOpen(true)) {
+        if (Port.OpenFailure() != serial::OpenError::Connecting) {
+            return false;
+        }
+        // A gateway's connection is being made: the scan begins when it is up.
+        Active = true;
+        Now = State::Connecting;
+        Clock.start();
+        return true;
+    }
+    Begin();
+    return true;
+}
+
+void Scanner::ConnectEnded() {
+    if (Now != State::Connecting) {
+        return;
+    }
+    if (!Port.SetPortOpen(true)) {
+        Finish(Port.OpenFailureText());
+        return;
+    }
+    Begin();
+}
+
+void Scanner::Begin() {
+    Active = true;
     Now = State::Pausing;
     Clock.start();
     // Begun from the event loop, so that whoever started it hears of the first try.
     Timer.start(0);
-    return true;
 }
 
 void Scanner::Cancel() {
@@ -157,7 +182,10 @@ void Scanner::Cancel() {
         return;
     }
     CancelAsked = true;
-    if (Now == State::Pausing) {
+    if (Now == State::Connecting) {
+        Port.CancelConnecting();
+        Finish();
+    } else if (Now == State::Pausing) {
         Finish();
     }
 }
@@ -241,6 +269,7 @@ void Scanner::TimerExpired() {
         case State::Pausing:
             NextTry();
             break;
+        case State::Connecting:
         case State::Idle:
             break;
     }

@@ -81,7 +81,9 @@ public:
     ~Scanner() override;
 
     // Opens the port and starts. False when the port cannot be opened: the port's
-    // OpenFailureText() says why, and nothing more happens.
+    // OpenFailureText() says why, and nothing more happens. On a port that connects in the
+    // background the scan runs from the start and begins its tries once the connection is up;
+    // a connection that fails finishes it with the reason.
     bool Start(const ScanOptions& Options);
     // Ends the scan once the try in flight is judged, and releases the port.
     void Cancel();
@@ -96,8 +98,10 @@ signals:
     void Finished(const exchange::ScanSummary& Summary);
 
 private:
-    enum class State { Idle, AwaitingReply, Receiving, Pausing };
+    enum class State { Idle, Connecting, AwaitingReply, Receiving, Pausing };
 
+    void Begin();
+    void ConnectEnded();
     void NextTry();
     void BytesArrived();
     void PortEvent();

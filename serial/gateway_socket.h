@@ -22,6 +22,8 @@ public:
     // Raised from the event loop, as the socket's signals are.
     struct Events {
         std::function<void()> ReadyRead;
+        // A connection begun by ConnectTo is up.
+        std::function<void()> Connected;
         // ConnectionRefused, HostNotFound, TimedOut, NetworkUnreachable or Other.
         std::function<void(OpenError)> Failed;
         std::function<void()> Disconnected;
@@ -63,5 +65,5 @@ std::unique_ptr<GatewaySocket> NewGatewaySocket(GatewaySocket::Events Told, QStr
 
 }  // namespace serial
 
-#define ARDELVANE_GATEWAY_SOCKET_FACTORY_IID "org.ardelvane.GatewaySocketFactory/1"
+#define ARDELVANE_GATEWAY_SOCKET_FACTORY_IID "org.ardelvane.GatewaySocketFactory/2"
 Q_DECLARE_INTERFACE(serial::GatewaySocketFactory, ARDELVANE_GATEWAY_SOCKET_FACTORY_IID)

@@ -25,6 +25,9 @@ enum class OpenError {
     HostNotFound,        // the name does not resolve
     TimedOut,            // no answer to the connection within the connect timeout
     NetworkUnreachable,  // no route from this computer to the address
+    // Not a fault: a gateway's connection is being made without holding up the event loop; the
+    // opening is asked for again once the line tells that the attempt ended.
+    Connecting,
     Other,
 };
 
@@ -77,6 +80,9 @@ signals:
     void ReadyRead();
     // The far end went away under the open line: the line wants closing.
     void Lost(const QString& Reason);
+    // The line left bytes out that the exchange should tell of (a Modbus TCP gateway's reply to
+    // an earlier request), in words for a technician.
+    void Note(const QString& Text);
 };
 
 }  // namespace serial

@@ -14,6 +14,20 @@ namespace serial {
 namespace {
 
 const QString Scheme = QStringLiteral("tcp://");
+const QString ModbusTcpScheme = QStringLiteral("modbus-tcp://");
+const QString Rfc2217Scheme = QStringLiteral("rfc2217://");
+
+const QString& SchemeOf(GatewayKind Kind) {
+    switch (Kind) {
+        case GatewayKind::ModbusTcp:
+            return ModbusTcpScheme;
+        case GatewayKind::Rfc2217:
+            return Rfc2217Scheme;
+        case GatewayKind::RtuOverTcp:
+            break;
+    }
+    return Scheme;
+}
 constexpr qsizetype LongestLabel = 63;
 constexpr qsizetype LongestName = 253;
 
@@ -68,7 +82,7 @@ QString NameProblem(const QString& Host) {
 }  // namespace
 
 QString NetworkDevice::Name() const {
-    return Scheme + (IsIPv6 ? QLatin1Char('[') + Host + QLatin1Char(']') : Host) +
+    return SchemeOf(Kind) + (IsIPv6 ? QLatin1Char('[') + Host + QLatin1Char(']') : Host) +
            QLatin1Char(':') + QString::number(Port);
 }
 
@@ -90,7 +104,16 @@ bool IsIPv6Address(const QString& Text) {
 }
 
 bool IsNetworkDevice(const QString& Name) {
-    return Name.startsWith(Scheme, Qt::CaseInsensitive);
+    return Name.startsWith(Scheme, Qt::CaseInsensitive) || IsModbusTcpDevice(Name) ||
+           IsRfc2217Device(Name);
+}
+
+bool IsRfc2217Device(const QString& Name) {
+    return Name.startsWith(Rfc2217Scheme, Qt::CaseInsensitive);
+}
+
+bool IsModbusTcpDevice(const QString& Name) {
+    return Name.startsWith(ModbusTcpScheme, Qt::CaseInsensitive);
 }
 
 ParsedNetworkDevice ParseNetworkDevice(const QString& Name) {
@@ -98,9 +121,15 @@ ParsedNetworkDevice ParseNetworkDevice(const QString& Name) {
     if (!IsNetworkDevice(Name)) {
         return Refused(NetworkDeviceTexts::tr("a network device is written tcp://HOST:PORT"));
     }
-    const QString Rest = Name.mid(Scheme.size());
-
     NetworkDevice Device;
+    Device.Kind = IsModbusTcpDevice(Name) ? GatewayKind::ModbusTcp
+                  : IsRfc2217Device(Name) ? GatewayKind::Rfc2217
+                                          : GatewayKind::RtuOverTcp;
+    const QString Rest = Name.mid(SchemeOf(Device.Kind).size());
+    // A Modbus TCP gateway listens on Modbus's own port unless it says otherwise.
+    const bool PortOptional = Device.Kind == GatewayKind::ModbusTcp;
+    const QString DefaultPort = QString::number(DefaultModbusTcpPort);
+
     QString PortText;
     if (Rest.startsWith(QLatin1Char('['))) {
         const qsizetype Closing = Rest.indexOf(QLatin1Char(']'));
@@ -114,17 +143,20 @@ ParsedNetworkDevice ParseNetworkDevice(const QString& Name) {
         Device.IsAddress = true;
         Device.IsIPv6 = true;
         const QString AfterHost = Rest.mid(Closing + 1);
-        if (!AfterHost.startsWith(QLatin1Char(':'))) {
+        if (AfterHost.isEmpty() && PortOptional) {
+            PortText = DefaultPort;
+        } else if (!AfterHost.startsWith(QLatin1Char(':'))) {
             return Refused(NetworkDeviceTexts::tr("no port: write tcp://HOST:PORT"));
+        } else {
+            PortText = AfterHost.mid(1);
         }
-        PortText = AfterHost.mid(1);
     } else {
         const qsizetype Colon = Rest.lastIndexOf(QLatin1Char(':'));
-        if (Colon < 0) {
+        if (Colon < 0 && !PortOptional) {
             return Refused(NetworkDeviceTexts::tr("no port: write tcp://HOST:PORT"));
         }
-        Device.Host = Rest.left(Colon);
-        PortText = Rest.mid(Colon + 1);
+        Device.Host = Colon < 0 ? Rest : Rest.left(Colon);
+        PortText = Colon < 0 ? DefaultPort : Rest.mid(Colon + 1);
         if (Device.Host.contains(QLatin1Char(':'))) {
             // "tcp://fe80::1:502" is an IPv6 address with or without its last group as the port.
             if (IsIPv6Address(Rest) || IsIPv6Address(Device.Host)) {
@@ -171,7 +203,7 @@ QString DescribeDevice(int Port, const QString& Name) {
 }
 
 QString SpeedNote(const QString& Name) {
-    if (!IsNetworkDevice(Name)) {
+    if (!IsNetworkDevice(Name) || IsRfc2217Device(Name)) {
         return {};
     }
     return NetworkDeviceTexts::tr(

@@ -1,5 +1,7 @@
 #include "serial/serial_port.h"
 
+#include <QLocale>
+
 #include "serial/network_device.h"
 #include "serial/qt_serial_line.h"
 #include "serial/tcp_line.h"
@@ -7,7 +9,10 @@
 namespace serial {
 
 SerialPort::SerialPort(QObject* Parent)
-    : QObject(Parent), Hardware(new QtSerialLine(this)), Network(new TcpLine(this)) {}
+    : QObject(Parent), Hardware(new QtSerialLine(this)), Network(new TcpLine(this)) {
+    connect(Network, &TcpLine::ConnectEnded, this, &SerialPort::ConnectEnded);
+    connect(Network, &Line::Note, this, &SerialPort::LineNote);
+}
 
 SerialPort::~SerialPort() {
     SetPortOpen(false);
@@ -41,6 +46,14 @@ bool SerialPort::SetPortOpen(bool Open) {
         Network->Disconnect();
     }
     const LineOpening Opening = Target->Open(InForce);
+    if (Opening.Error == OpenError::Connecting) {
+        Failure = OpenError::Connecting;
+        FailureText = tr("Connecting to %1 (%2 s at most)")
+                          .arg(Device())
+                          .arg(QLocale().toString(Network->ConnectTimeout() / 1000.0, 'g', 3));
+        emit ConnectStarted(FailureText);
+        return false;
+    }
     if (Opening.Error != OpenError::None) {
         return FailOpen(Opening.Error, Opening.Reason);
     }
@@ -100,6 +113,7 @@ bool SerialPort::FailOpen(OpenError Error, const QString& Reason) {
                       .arg(Device(), Reason);
             break;
         case OpenError::NameTooLong:
+        case OpenError::Connecting:
         case OpenError::Other:
         case OpenError::None:
             Why = tr("Cannot open it: %1").arg(Reason);
@@ -114,6 +128,28 @@ void SerialPort::SetConnectTimeoutMs(int Milliseconds) {
     Network->SetConnectTimeoutMs(Milliseconds);
 }
 
+void SerialPort::SetConnectInBackground(bool Background) {
+    Network->SetConnectInBackground(Background);
+}
+
+void SerialPort::EndKeptConnection() {
+    if (!PortOpen()) {
+        Network->Disconnect();
+    }
+}
+
+bool SerialPort::Connecting() const {
+    return Network->ConnectionPending();
+}
+
+void SerialPort::CancelConnecting() {
+    const bool Pending = Network->ConnectionPending();
+    Network->CancelConnect();
+    if (Pending) {
+        emit ConnectEnded();
+    }
+}
+
 int SerialPort::ReplySilenceFloorMs() const {
     if (Current) {
         return Current->ReplySilenceFloorMs();
@@ -123,6 +159,10 @@ int SerialPort::ReplySilenceFloorMs() const {
     }
     return IsNetworkDevice(Device()) ? Network->ReplySilenceFloorMs()
                                      : Hardware->ReplySilenceFloorMs();
+}
+
+std::optional<quint16> SerialPort::Transaction() const {
+    return Current == Network ? Network->Transaction() : std::nullopt;
 }
 
 bool SerialPort::SetCommPort(int Number) {

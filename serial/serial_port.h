@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <optional>
+
 #include "serial/line.h"
 #include "serial/line_settings.h"
 #include "serial/port_map.h"
@@ -79,12 +81,26 @@ public:
 
     // A network gateway's connection is given this long, name lookup included; 2 s unless set.
     void SetConnectTimeoutMs(int Milliseconds);
+    // For a window: a gateway's connection (name lookup included) is made while the event loop
+    // runs. An opening that has to connect first then fails at once with OpenError::Connecting
+    // and OpenFailureText() "Connecting to tcp://… (2 s at most)"; ConnectEnded() tells when to
+    // ask again, and that opening opens or tells why the connection failed.
+    void SetConnectInBackground(bool Background);
+    bool Connecting() const;
+    // Gives up the connection being made; no failure is told of it, and ConnectEnded() comes.
+    void CancelConnecting();
+    // Ends a gateway's connection kept up between send steps, so that another client (a probe
+    // of the gateway) may have it; the next opening connects again. Nothing while open.
+    void EndKeptConnection();
 
     // The shortest silence after bytes that ends a reply on the line open now, or on the one the
     // next opening would open: 50 ms on a wire, 100 ms through a network gateway.
     int ReplySilenceFloorMs() const;
     // Whether the open line repacks the bytes it carries (Line::RepacksBytes).
     bool RepacksBytes() const { return Current && Current->RepacksBytes(); }
+
+    // On a Modbus TCP gateway, the transaction id of the request written last.
+    std::optional<quint16> Transaction() const;
 
     OpenError OpenFailure() const { return Failure; }
     // For a technician: which port, its device, why it failed and what to do, as in
@@ -101,6 +117,12 @@ signals:
     void OpenRefused(const QString& Text);
     // An opening succeeded (not raised for a port that was open already).
     void Opened();
+    // A gateway's connection is being made in the background (`Text` is OpenFailureText()), and
+    // that attempt has ended, whether it connected or not.
+    void ConnectStarted(const QString& Text);
+    void ConnectEnded();
+    // The line left bytes out (a Modbus TCP gateway's reply to an earlier request): Line::Note.
+    void LineNote(const QString& Text);
     void OnComm();
     // Raised whenever bytes arrive, below the receive threshold too, and just before an open port
     // is closed on purpose (what is waiting can still be peeked); for observers of the line.

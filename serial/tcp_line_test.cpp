@@ -29,10 +29,12 @@
 #include "serial/serial_port.h"
 #include "serial/tcp_line.h"
 #include "tests/support/device_side.h"
+#include "tests/support/full_backlog.h"
 #include "tests/support/modbus_slave.h"
 #include "tests/support/peer_process.h"
 
 using namespace serial;
+using testing_support::FullBacklog;
 using testing_support::PeerProcess;
 using testing_support::ToBytes;
 
@@ -147,48 +149,6 @@ private:
     }
 
     QByteArray Pending;
-};
-
-// A listening socket whose queue of connections not yet accepted is full: the system drops the
-// next connection's SYN as if nothing were there, and the connection waits without an answer.
-// All on the loopback interface: no firewall rule, no address off this machine.
-class FullBacklog {
-public:
-    FullBacklog() {
-        Listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in Address{};
-        Address.sin_family = AF_INET;
-        Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t Length = sizeof Address;
-        if (::bind(Listener, reinterpret_cast<sockaddr*>(&Address), Length) != 0 ||
-            ::listen(Listener, 0) != 0 ||
-            ::getsockname(Listener, reinterpret_cast<sockaddr*>(&Address), &Length) != 0) {
-            return;
-        }
-        Port = ntohs(Address.sin_port);
-        // Fill the queue until a connection is left waiting; a backlog of 0 takes one on Linux.
-        for (int Filler = 0; Filler < 8; ++Filler) {
-            const int Fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            Fillers.push_back(Fd);
-            ::connect(Fd, reinterpret_cast<sockaddr*>(&Address), sizeof Address);
-            pollfd Poll{Fd, POLLOUT, 0};
-            if (::poll(&Poll, 1, 200) == 0) {
-                Full = true;
-                return;
-            }
-        }
-    }
-    ~FullBacklog() {
-        for (const int Fd : Fillers) {
-            ::close(Fd);
-        }
-        ::close(Listener);
-    }
-
-    int Listener = -1;
-    std::vector<int> Fillers;
-    quint16 Port = 0;
-    bool Full = false;
 };
 
 // A line whose opening fails as told, for the sentences of faults the loopback cannot show.
@@ -698,6 +658,156 @@ private slots:
             QVERIFY2(SendStep(*Port, 1), qPrintable(Port->OpenFailureText()));
             QCOMPARE(AwaitReply(*Port, 1), GoodReply);
         }
+    }
+
+    // For a window the connection is made while the event loop runs: the opening is refused as
+    // Connecting at once, the end of the attempt is told, and the opening asked then opens or
+    // tells that attempt's fault.
+    void theConnectionIsMadeInTheBackground_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("an address that answers") << "answers" << int(OpenError::None) << "";
+        QTest::newRow("a name that answers") << "localhost" << int(OpenError::None) << "";
+        QTest::newRow("refused") << "refused" << int(OpenError::ConnectionRefused)
+                                 << "refused the connection";
+        QTest::newRow("a name that does not resolve")
+            << "no such name" << int(OpenError::HostNotFound) << "the host of ";
+        QTest::newRow("a listening socket that never accepts")
+            << "full backlog" << int(OpenError::TimedOut)
+            << "did not answer the connection (no answer within 300 ms)";
+        QTest::newRow("a malformed name")
+            << "malformed" << int(OpenError::Other) << "1 to 65535, not 99999";
+    }
+
+    void theConnectionIsMadeInTheBackground() {
+        QFETCH(QString, kind);
+        QFETCH(int, failure);
+        QFETCH(QString, said);
+        PlayedGateway Gateway;
+        std::unique_ptr<FullBacklog> Backlog;
+        QString Name = Gateway.Name();
+        if (kind == "localhost") {
+            Name = QStringLiteral("tcp://localhost:%1").arg(Gateway.Server.serverPort());
+        } else if (kind == "refused") {
+            QTcpServer Gone;
+            QVERIFY(Gone.listen(QHostAddress::LocalHost));
+            Name = QStringLiteral("tcp://127.0.0.1:%1").arg(Gone.serverPort());
+        } else if (kind == "no such name") {
+            Name = "tcp://no-such-gateway.invalid:502";
+        } else if (kind == "full backlog") {
+            Backlog = std::make_unique<FullBacklog>();
+            QVERIFY2(Backlog->Full, "the listening socket's queue did not fill");
+            Name = Backlog->Name();
+        } else if (kind == "malformed") {
+            Name = "tcp://127.0.0.1:99999";
+        }
+        MapTo(Name);
+        Port->SetConnectTimeoutMs(300);
+        Port->SetConnectInBackground(true);
+        QSignalSpy Started(Port.get(), &SerialPort::ConnectStarted);
+        QSignalSpy Ended(Port.get(), &SerialPort::ConnectEnded);
+        QSignalSpy Refused(Port.get(), &SerialPort::OpenRefused);
+
+        if (kind == "malformed") {  // nothing to wait for: refused at once
+            QVERIFY(!Port->SetPortOpen(true));
+            QCOMPARE(int(Port->OpenFailure()), failure);
+            QVERIFY(!Port->Connecting());
+            QCOMPARE(Started.count(), 0);
+            return;
+        }
+        QVERIFY(!Port->SetPortOpen(true));
+        QCOMPARE(int(Port->OpenFailure()), int(OpenError::Connecting));
+        QCOMPARE(Port->OpenFailureText(),
+                 QStringLiteral("Connecting to %1 (0.3 s at most)").arg(Name));
+        QVERIFY(Port->Connecting());
+        QCOMPARE(Started.count(), 1);
+        QCOMPARE(Refused.count(), 0);  // no fault yet
+        if (kind == "full backlog") {
+            // The event loop turns while the connection waits: a timer due at once fires first.
+            bool Fired = false;
+            QTimer::singleShot(0, this, [&] { Fired = true; });
+            QTRY_VERIFY_WITH_TIMEOUT(Fired || !Port->Connecting(), WaitMs);
+            QVERIFY(Fired);
+            QVERIFY(Port->Connecting());
+            // Asked again meanwhile, the opening does not start a second attempt.
+            QVERIFY(!Port->SetPortOpen(true));
+            QCOMPARE(int(Port->OpenFailure()), int(OpenError::Connecting));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(Ended.count(), 1, WaitMs);
+        QVERIFY(!Port->Connecting());
+
+        const bool Opened = Port->SetPortOpen(true);
+        QCOMPARE(int(Port->OpenFailure()), failure);
+        if (failure == int(OpenError::None)) {
+            QVERIFY(Opened);
+            Port->SetRThreshold(15);
+            QVERIFY(Port->Output(Request(1)));
+            QCOMPARE(AwaitReply(*Port, 1), GoodReply);
+            QCOMPARE(Gateway.Connections, 1);
+            return;
+        }
+        QVERIFY(!Opened);
+        QVERIFY2(Port->OpenFailureText().contains(said), qPrintable(Port->OpenFailureText()));
+        QCOMPARE(Refused.count(), 1);
+        // The fault is told once; the opening after begins a new attempt.
+        QVERIFY(!Port->SetPortOpen(true));
+        QCOMPARE(int(Port->OpenFailure()), int(OpenError::Connecting));
+        Port->CancelConnecting();
+    }
+
+    // What a server says as a connection is made (a Telnet server's greeting) is no tail of an
+    // earlier reply: the first opening keeps it for its reader, however long it waited.
+    void aGreetingWaitsForTheFirstOpening() {
+        QTcpServer Server;
+        QVERIFY(Server.listen(QHostAddress::LocalHost));
+        const QByteArray Greeting = ToBytes({0xFF, 0xFB, 0x01, 0xFF, 0xFD, 0x2C});
+        connect(&Server, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket* Client = Server.nextPendingConnection();
+            Client->write(Greeting);
+            Client->flush();
+        });
+        MapTo(QStringLiteral("tcp://127.0.0.1:%1").arg(Server.serverPort()));
+        Port->SetConnectInBackground(true);
+        QSignalSpy Ended(Port.get(), &SerialPort::ConnectEnded);
+        QVERIFY(!Port->SetPortOpen(true));
+        QTRY_COMPARE_WITH_TIMEOUT(Ended.count(), 1, WaitMs);
+        QTest::qWait(200);  // the greeting has come, and the event loop has seen it
+        QVERIFY2(Port->SetPortOpen(true), qPrintable(Port->OpenFailureText()));
+        QTRY_COMPARE_WITH_TIMEOUT(Port->Peek(), Greeting, WaitMs);
+        // Reopened, what waits is dropped as before.
+        Port->SetPortOpen(false);
+        QVERIFY(Port->SetPortOpen(true));
+        QCOMPARE(Port->Peek(), QByteArray());
+    }
+
+    // A cancelled attempt tells no fault, and the next opening begins afresh; a line destroyed
+    // while its name is looked up is not told of the lookup.
+    void aConnectionInTheBackgroundIsCancelled() {
+        FullBacklog Backlog;
+        QVERIFY2(Backlog.Full, "the listening socket's queue did not fill");
+        MapTo(Backlog.Name());
+        Port->SetConnectTimeoutMs(300);
+        Port->SetConnectInBackground(true);
+        QSignalSpy Ended(Port.get(), &SerialPort::ConnectEnded);
+        QSignalSpy Refused(Port.get(), &SerialPort::OpenRefused);
+        QVERIFY(!Port->SetPortOpen(true));
+        QVERIFY(Port->Connecting());
+        Port->CancelConnecting();
+        QVERIFY(!Port->Connecting());
+        QCOMPARE(Ended.count(), 1);
+        QTest::qWait(400);  // past the connect timeout: nothing more is told
+        QCOMPARE(Ended.count(), 1);
+        QCOMPARE(Refused.count(), 0);
+        QVERIFY(!Port->SetPortOpen(true));
+        QCOMPARE(int(Port->OpenFailure()), int(OpenError::Connecting));
+
+        auto Gone = std::make_unique<SerialPort>();
+        Gone->Ports().Map(1, QStringLiteral("tcp://localhost:%1").arg(Backlog.Port));
+        Gone->SetConnectInBackground(true);
+        QVERIFY(!Gone->SetPortOpen(true));
+        Gone.reset();
+        QTest::qWait(100);  // the lookup's end, posted to nobody
     }
 
     // How Qt's socket errors are told, and the sentences of faults that the loopback interface

@@ -40,7 +40,7 @@ bool CaptureFile::Lock() {
 #endif
 }
 
-std::optional<CaptureFailure> CaptureFile::Open(const QString& Path) {
+std::optional<CaptureFailure> CaptureFile::Open(const QString& Path, std::uint32_t LinkType) {
     Close();
     Given = Path;
 #if defined(Q_OS_UNIX)
@@ -68,6 +68,7 @@ std::optional<CaptureFailure> CaptureFile::Open(const QString& Path) {
     const qint64 Size = File.size();
     if (Size == 0) {
         Format = pcap::FileHeader{};
+        Format.LinkType = LinkType;
         if (QSysInfo::ByteOrder == QSysInfo::BigEndian) {
             Format.Order = pcap::ByteOrder::Big;
         }
@@ -89,7 +90,7 @@ std::optional<CaptureFailure> CaptureFile::Open(const QString& Path) {
         return Refuse(CaptureFailure::Kind::CannotOpen, File.errorString());
     }
     const pcap::Contents Found =
-        pcap::Read(QByteArrayView(reinterpret_cast<const char*>(Mapped), Size));
+        pcap::Read(QByteArrayView(reinterpret_cast<const char*>(Mapped), Size), false, LinkType);
     File.unmap(const_cast<uchar*>(Mapped));
     switch (Found.Trouble) {
         case pcap::Contents::Problem::None:
@@ -101,9 +102,13 @@ std::optional<CaptureFailure> CaptureFile::Open(const QString& Path) {
             return Refuse(CaptureFailure::Kind::OtherCapture,
                           QStringLiteral("its times are in nanoseconds"));
         case pcap::Contents::Problem::OtherLinkType:
-            return Refuse(CaptureFailure::Kind::OtherCapture,
-                          QStringLiteral("its link type is %1, not 147 (DLT_USER0)")
-                              .arg(Found.Header.LinkType));
+            return Refuse(
+                CaptureFailure::Kind::OtherCapture,
+                QStringLiteral("its link type is %1, not %2 (%3)")
+                    .arg(Found.Header.LinkType)
+                    .arg(LinkType)
+                    .arg(LinkType == pcap::LinkTypeUser0 ? QStringLiteral("DLT_USER0")
+                                                         : QStringLiteral("LINKTYPE_IPV4")));
         case pcap::Contents::Problem::Damaged:
             return Refuse(CaptureFailure::Kind::Damaged,
                           QStringLiteral("the packet at byte %1 is longer than any it may hold")

@@ -41,7 +41,9 @@ public:
     CaptureFile(const CaptureFile&) = delete;
     CaptureFile& operator=(const CaptureFile&) = delete;
 
-    std::optional<CaptureFailure> Open(const QString& Path);
+    // A new file gets a header of `LinkType`; an old one is appended to only if it has it.
+    std::optional<CaptureFailure> Open(const QString& Path,
+                                       std::uint32_t LinkType = pcap::LinkTypeUser0);
     // The packets of one exchange, encoded for Header(). On failure the capture is closed and
     // the file holds every packet before.
     std::optional<CaptureFailure> Write(const QByteArray& Packets);

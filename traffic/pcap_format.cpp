@@ -78,7 +78,7 @@ void AppendExchange(QByteArray& Out, const FileHeader& Header, std::int64_t Requ
     }
 }
 
-Contents Read(QByteArrayView File, bool KeepPackets) {
+Contents Read(QByteArrayView File, bool KeepPackets, std::uint32_t LinkType) {
     Contents Found;
     if (File.size() < FileHeaderBytes) {
         Found.Trouble = Contents::Problem::NotACapture;
@@ -105,7 +105,7 @@ Contents Read(QByteArrayView File, bool KeepPackets) {
     Found.Header.Minor = Get16(Data + 6, Order);
     Found.Header.SnapLength = Get32(Data + 16, Order);
     Found.Header.LinkType = Get32(Data + 20, Order);
-    if (Found.Header.LinkType != LinkTypeUser0) {
+    if (Found.Header.LinkType != LinkType) {
         Found.Trouble = Contents::Problem::OtherLinkType;
         return Found;
     }

@@ -67,6 +67,8 @@ struct Contents {
     qint64 DamagedAt = 0;
 };
 
-Contents Read(QByteArrayView File, bool KeepPackets = false);
+// A file of another link type than `LinkType` is OtherLinkType.
+Contents Read(QByteArrayView File, bool KeepPackets = false,
+              std::uint32_t LinkType = LinkTypeUser0);
 
 }  // namespace traffic::pcap

@@ -1,5 +1,9 @@
 #include "traffic/traffic_log.h"
 
+#include "serial/network_device.h"
+
+#include <QLoggingCategory>
+
 #include <algorithm>
 
 #include "logging/categories.h"
@@ -23,9 +27,14 @@ TrafficLog::~TrafficLog() {
     Flush();
 }
 
-QString TrafficLog::StartCapture(const QString& Path) {
+QString TrafficLog::StartCapture(const QString& Path, const QString& Device) {
     Flush();
-    const std::optional<CaptureFailure> Failed = Capture.Open(Path);
+    ModbusTcp.reset();
+    if (serial::IsModbusTcpDevice(Device)) {
+        ModbusTcp = pcap::StreamFor(Device);
+    }
+    const std::optional<CaptureFailure> Failed =
+        Capture.Open(Path, ModbusTcp ? pcap::LinkTypeIPv4 : pcap::LinkTypeUser0);
     if (!Failed) {
         qCInfo(logging::Traffic, "capturing to %s", qUtf8Printable(Path));
         return {};
@@ -65,6 +74,7 @@ void TrafficLog::Add(const exchange::LineEvent& Event) {
         Exchange.Frame.Request = Event.Bytes.first(std::min<qsizetype>(Event.Bytes.size(), FrameByteLimit));
         Exchange.StartNs = Event.MonotonicNs;
         Exchange.LastNs = Event.MonotonicNs;
+        Exchange.Transaction = Event.Transaction;
         return;
     }
     if (Event.Bytes.isEmpty()) {
@@ -133,7 +143,7 @@ void TrafficLog::Commit(Gathering& Done) {
     if (&Done == &Unsolicited) {
         UnsolicitedQuiet.stop();
     }
-    WriteCapture(Done.Frame);
+    WriteCapture(Done);
     Kept.Append(Done.Frame);
     Done = Gathering{};
     emit Appended(1);
@@ -144,13 +154,20 @@ void TrafficLog::Commit(Gathering& Done) {
     }
 }
 
-void TrafficLog::WriteCapture(const Entry& Done) {
+void TrafficLog::WriteCapture(const Gathering& Gathered) {
     if (!Capture.IsOpen()) {
         return;
     }
+    const Entry& Done = Gathered.Frame;
     QByteArray Packets;
-    pcap::AppendExchange(Packets, Capture.Header(), Done.WallUs, Done.Request, Done.ReplyWallUs,
-                         Done.Reply, Done.ReplyLength);
+    if (ModbusTcp) {
+        pcap::AppendModbusTcpExchange(Packets, Capture.Header(), *ModbusTcp, Done.WallUs,
+                                      Done.Request, Done.ReplyWallUs, Done.Reply,
+                                      Gathered.Transaction);
+    } else {
+        pcap::AppendExchange(Packets, Capture.Header(), Done.WallUs, Done.Request, Done.ReplyWallUs,
+                             Done.Reply, Done.ReplyLength);
+    }
     if (Packets.isEmpty()) {
         return;
     }

@@ -13,10 +13,12 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 #include "link/exchange_outcome.h"
 #include "link/line_event.h"
 #include "traffic/capture_file.h"
+#include "traffic/modbus_tcp_capture.h"
 #include "traffic/traffic_store.h"
 
 namespace traffic {
@@ -37,7 +39,9 @@ public:
 
     // Starts capturing to `Path`; returns why it was refused (the file as it was), or an empty
     // text. The words are the operator's language, for a message box and standard error alike.
-    QString StartCapture(const QString& Path);
+    // `Device` is the port's device: for a Modbus TCP gateway (modbus-tcp://) the capture is
+    // written as Modbus TCP (traffic/modbus_tcp_capture.h), otherwise as Modbus RTU.
+    QString StartCapture(const QString& Path, const QString& Device = {});
     void StopCapture();
     bool IsCapturing() const { return Capture.IsOpen(); }
     QString CapturePath() const { return Capture.Path(); }
@@ -63,14 +67,16 @@ private:
         Entry Frame;
         std::int64_t StartNs = 0;
         std::int64_t LastNs = 0;
+        std::optional<std::uint16_t> Transaction;  // the request's, on a Modbus TCP gateway
     };
 
     void AddReply(Gathering& Into, const exchange::LineEvent& Event);
     void Commit(Gathering& Done);
-    void WriteCapture(const Entry& Done);
+    void WriteCapture(const Gathering& Done);
 
     TrafficStore Kept;
     CaptureFile Capture;
+    std::optional<pcap::TcpStream> ModbusTcp;  // how a Modbus TCP capture tells its frames
     Gathering Exchange;
     Gathering Unsolicited;
     QTimer UnsolicitedQuiet;

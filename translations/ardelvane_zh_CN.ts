@@ -120,24 +120,12 @@
         <translation>--interval 需要 1 或更大的毫秒数，而不是 %1</translation>
     </message>
     <message>
-        <source>Device that Com1 opens (default %1), or a network gateway as tcp://HOST:PORT.</source>
-        <translation>Com1 打开的设备（默认 %1），或以 tcp://HOST:PORT 表示的网络网关。</translation>
-    </message>
-    <message>
-        <source>Device that Com2 opens (default %1), or a network gateway as tcp://HOST:PORT.</source>
-        <translation>Com2 打开的设备（默认 %1），或以 tcp://HOST:PORT 表示的网络网关。</translation>
-    </message>
-    <message>
         <source>With --record: go on in a new file every day at local midnight, every hour, or before a row would take the file past a size in bytes (with k, M or G: 50M).</source>
         <translation>与 --record 一起使用：每天本地时间午夜、每小时，或在下一行会使文件超过指定字节数之前（可加 k、M 或 G，如 50M），改写到新文件。</translation>
     </message>
     <message>
         <source>daily|hourly|size</source>
         <translation>daily|hourly|大小</translation>
-    </message>
-    <message>
-        <source>Without a window: the device to poll (a path, a link, or a network gateway as tcp://HOST:PORT); default: the device of the port --use-com names.</source>
-        <translation>无窗口运行时：要轮询的设备（路径、链接，或以 tcp://HOST:PORT 表示的网络网关）；默认为 --use-com 所指端口的设备。</translation>
     </message>
     <message>
         <source>Write every byte on the line to a pcap capture as it goes (link type 147, for Wireshark as Modbus RTU): a new file gets a header, a capture of that link type is appended to, any other file is refused.</source>
@@ -266,6 +254,42 @@
     <message>
         <source>--limit: %1</source>
         <translation>--limit：%1</translation>
+    </message>
+    <message>
+        <source>Without a window: ask the device at --address on --port its name (Read Device Identification: vendor, product code, revision) and print it.</source>
+        <translation>无窗口时：询问 --port 上 --address 处设备的名称（读设备标识：厂商、产品代码、版本）并打印。</translation>
+    </message>
+    <message>
+        <source>--identify asks the device its name once; drop --%1</source>
+        <translation>--identify 只询问一次设备名称；请去掉 --%1</translation>
+    </message>
+    <message>
+        <source>Without a window: tell which kind of network gateway answers at HOST:PORT (RFC 2217, Modbus TCP, or RTU over TCP), asking --address (default 1), in a few seconds.</source>
+        <translation>无窗口时：在几秒内判断 主机:端口 处应答的是哪种网络网关（RFC 2217、Modbus TCP 或 RTU over TCP），询问 --address（默认 1）。</translation>
+    </message>
+    <message>
+        <source>host:port</source>
+        <translation>主机:端口</translation>
+    </message>
+    <message>
+        <source>--probe asks the gateway it names; drop --%1</source>
+        <translation>--probe 询问其指定的网关；请去掉 --%1</translation>
+    </message>
+    <message>
+        <source>--probe %1: %2</source>
+        <translation>--probe %1：%2</translation>
+    </message>
+    <message>
+        <source>Device that Com1 opens (default %1), or a network gateway as tcp://HOST:PORT (RTU over TCP), modbus-tcp://HOST[:PORT] (Modbus TCP, port 502 unless given) or rfc2217://HOST:PORT (RFC 2217).</source>
+        <translation>Com1 打开的设备（默认 %1），或网络网关：tcp://主机:端口（RTU over TCP）、modbus-tcp://主机[:端口]（Modbus TCP，未给出端口时为 502）或 rfc2217://主机:端口（RFC 2217）。</translation>
+    </message>
+    <message>
+        <source>Device that Com2 opens (default %1), or a network gateway as tcp://HOST:PORT (RTU over TCP), modbus-tcp://HOST[:PORT] (Modbus TCP, port 502 unless given) or rfc2217://HOST:PORT (RFC 2217).</source>
+        <translation>Com2 打开的设备（默认 %1），或网络网关：tcp://主机:端口（RTU over TCP）、modbus-tcp://主机[:端口]（Modbus TCP，未给出端口时为 502）或 rfc2217://主机:端口（RFC 2217）。</translation>
+    </message>
+    <message>
+        <source>Without a window: the device to poll (a path, a link, or a network gateway as tcp://HOST:PORT, modbus-tcp://HOST[:PORT] or rfc2217://HOST:PORT); default: the device of the port --use-com names.</source>
+        <translation>无窗口时：要轮询的设备（路径、链接，或网络网关 tcp://主机:端口、modbus-tcp://主机[:端口] 或 rfc2217://主机:端口）；默认：--use-com 所指端口的设备。</translation>
     </message>
 </context>
 <context>
@@ -1401,6 +1425,10 @@
         <source>the device went away (unplugged, or the program behind it ended)</source>
         <translation>设备已消失（被拔出，或其后面的程序已结束）</translation>
     </message>
+    <message>
+        <source>Connecting to %1 (%2 s at most)</source>
+        <translation>正在连接 %1（最多 %2 秒）</translation>
+    </message>
 </context>
 <context>
     <name>traffic::RowFormat</name>
@@ -1654,6 +1682,14 @@ Quit, and end the recording?</source>
 
 退出并结束记录吗？</translation>
     </message>
+    <message>
+        <source>&amp;Identify device…</source>
+        <translation>识别设备(&amp;I)…</translation>
+    </message>
+    <message>
+        <source>Identify &amp;gateway…</source>
+        <translation>识别网关(&amp;G)…</translation>
+    </message>
 </context>
 <context>
     <name>ui::ChartKeeper</name>
@@ -1714,6 +1750,91 @@ Quit, and end the recording?</source>
     <message>
         <source>PNG images (*.png)</source>
         <translation>PNG 图片 (*.png)</translation>
+    </message>
+</context>
+<context>
+    <name>ui::ConnectNote</name>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>ui::DeviceIdentify</name>
+    <message>
+        <source>Com%1 (%2), address %3</source>
+        <translation>Com%1（%2），地址 %3</translation>
+    </message>
+    <message>
+        <source>%1:
+
+Vendor: %2
+Product code: %3
+Revision: %4</source>
+        <translation>%1：
+
+厂商：%2
+产品代码：%3
+版本：%4</translation>
+    </message>
+    <message>
+        <source>Product name: %1</source>
+        <translation>产品名称：%1</translation>
+    </message>
+    <message>
+        <source>Model: %1</source>
+        <translation>型号：%1</translation>
+    </message>
+    <message>
+        <source>Application: %1</source>
+        <translation>应用：%1</translation>
+    </message>
+    <message>
+        <source>Vendor&apos;s web site: %1</source>
+        <translation>厂商网站：%1</translation>
+    </message>
+    <message>
+        <source>%1 does not tell its name (%2). Polling it is not affected.</source>
+        <translation>%1 不提供其名称（%2）。对它的轮询不受影响。</translation>
+    </message>
+    <message>
+        <source>Identify device</source>
+        <translation>识别设备</translation>
+    </message>
+</context>
+<context>
+    <name>ui::GatewayProbeDialog</name>
+    <message>
+        <source>Identify gateway</source>
+        <translation>识别网关</translation>
+    </message>
+    <message>
+        <source>Tries, in a few seconds, a Telnet COM-PORT-OPTION negotiation (RFC 2217), one Modbus TCP request and one RTU request, each the form&apos;s status request to the form&apos;s address, and says which kind of gateway answered.</source>
+        <translation>在几秒内依次尝试 Telnet COM-PORT-OPTION 协商（RFC 2217）、一次 Modbus TCP 请求和一次 RTU 请求（均为窗体向窗体地址发送的状态请求），并说明应答的是哪种网关。</translation>
+    </message>
+    <message>
+        <source>10.0.0.5:4001</source>
+        <translation>10.0.0.5:4001</translation>
+    </message>
+    <message>
+        <source>&amp;Identify</source>
+        <translation>识别(&amp;I)</translation>
+    </message>
+    <message>
+        <source>&amp;Use</source>
+        <translation>使用(&amp;U)</translation>
+    </message>
+    <message>
+        <source>Map the port chosen beside it to the gateway as found</source>
+        <translation>将旁边所选的端口映射到识别出的网关</translation>
+    </message>
+    <message>
+        <source>&amp;Host:port:</source>
+        <translation>主机:端口(&amp;H)：</translation>
+    </message>
+    <message>
+        <source>Asking %1…</source>
+        <translation>正在询问 %1…</translation>
     </message>
 </context>
 <context>
@@ -1820,6 +1941,10 @@ CRC 错误：%4
         <source>%1; for FTDI&apos;s driver in Device Manager: the port → Port Settings → Advanced → Latency Timer</source>
         <translation>%1；FTDI 驱动程序在设备管理器中：该端口 → 端口设置 → 高级 → 延迟计时器</translation>
     </message>
+    <message>
+        <source>The gateway&apos;s connection carried what was left out: %1</source>
+        <translation>网关连接上被略去的内容：%1</translation>
+    </message>
 </context>
 <context>
     <name>ui::LogSaver</name>
@@ -1866,10 +1991,6 @@ CRC 错误：%4
         <translation>Com%1：网络设备</translation>
     </message>
     <message>
-        <source>A serial device server (RS-485 to Ethernet) in its TCP server mode, passing the Modbus RTU frames unchanged. The line speed is set on the gateway.</source>
-        <translation>工作在 TCP 服务器模式下的串口设备服务器（RS-485 转以太网），原样转发 Modbus RTU 帧。线路速率在网关上设置。</translation>
-    </message>
-    <message>
         <source>10.0.0.5 or gateway.example</source>
         <translation>10.0.0.5 或 gateway.example</translation>
     </message>
@@ -1884,6 +2005,26 @@ CRC 错误：%4
     <message>
         <source>Give the gateway&apos;s host name or address.</source>
         <translation>请填写网关的主机名或地址。</translation>
+    </message>
+    <message>
+        <source>A serial device server (RS-485 to Ethernet) in its TCP server mode, passing the Modbus RTU frames unchanged, or a Modbus TCP gateway, which takes each request behind an MBAP header and the address as its unit id. The line speed is set on the gateway.</source>
+        <translation>处于 TCP 服务器模式的串口服务器（RS-485 转以太网），原样转发 Modbus RTU 帧；或 Modbus TCP 网关，每个请求带 MBAP 报头，地址作为单元标识。线路速率在网关上设置。</translation>
+    </message>
+    <message>
+        <source>RTU over TCP (a transparent serial server)</source>
+        <translation>RTU over TCP（透明串口服务器）</translation>
+    </message>
+    <message>
+        <source>Modbus TCP (MBAP header, unit id = address)</source>
+        <translation>Modbus TCP（MBAP 报头，单元标识 = 地址）</translation>
+    </message>
+    <message>
+        <source>&amp;Kind:</source>
+        <translation>类型(&amp;K)：</translation>
+    </message>
+    <message>
+        <source>RFC 2217 (Telnet; the form&apos;s speed reaches the line)</source>
+        <translation>RFC 2217（Telnet；窗体的速率会设置到线路上）</translation>
     </message>
 </context>
 <context>
@@ -2270,6 +2411,10 @@ Make it Com1? The choice is kept for the next start; the Port menu changes it.</
     <message>
         <source>Devices found</source>
         <translation>找到的设备</translation>
+    </message>
+    <message>
+        <source>does not tell its name</source>
+        <translation>不提供其名称</translation>
     </message>
 </context>
 </TS>

@@ -18,7 +18,10 @@
 #include "traffic/traffic_actions.h"
 #include "traffic/traffic_log.h"
 #include "ui/chart_keeper.h"
+#include "ui/connect_note.h"
+#include "ui/device_identify.h"
 #include "ui/file_dialogs.h"
+#include "ui/gateway_probe_dialog.h"
 #include "ui/link_status.h"
 #include "ui/log_saver.h"
 #include "ui/main_window.h"
@@ -100,6 +103,7 @@ AppWindow::AppWindow(QWidget* Parent)
     connect(Exchange(), &exchange::Poller::Finished, Report, &ReportKeeper::ExchangeFinished);
     statusBar()->addWidget(StatusLine, 1);
     statusBar()->addWidget(PortChoice->RefusalLabel(), 1);
+    statusBar()->addWidget(new ConnectNote(FormWidget, StatusLine, this), 1);
     PortChoice->ShowRefusalsInsteadOf(StatusLine);
     statusBar()->setSizeGripEnabled(false);
     // The form's box for a port it could not open follows the refusal at once: the reason and
@@ -160,6 +164,13 @@ void AppWindow::CreateMenus() {
     menuBar()->addMenu(PortChoice->Menu());
     QMenu* Tools = menuBar()->addMenu(tr("&Tools"));
     Tools->addAction(tr("&Find device…"), this, &AppWindow::FindDevice);
+    auto* Identify = new DeviceIdentify(FormWidget, Messages, this);
+    Tools->addAction(tr("&Identify device…"), Identify, &DeviceIdentify::Start);
+    Tools->addAction(tr("Identify &gateway…"), this, [this] {
+        auto* Dialog = new GatewayProbeDialog(FormWidget, PortChoice, this);
+        Dialog->setAttribute(Qt::WA_DeleteOnClose);
+        Dialog->open();
+    });
     About = menuBar()->addMenu(tr("&Help"))->addAction(tr("&About Ardelvane"));
     About->setMenuRole(QAction::AboutRole);
     connect(About, &QAction::triggered, this, &AppWindow::ShowAbout);

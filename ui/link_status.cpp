@@ -308,6 +308,10 @@ QString LinkStatus::Notes() const {
             "request before it, so it is given no response time. Single sends (命令发送) "
             "time it.");
     }
+    if (Last && !Last->LineNotes.isEmpty()) {
+        Lines << tr("The gateway's connection carried what was left out: %1")
+                     .arg(Last->LineNotes.join(QStringLiteral("; ")));
+    }
     if (Last && Last->Echo) {
         Lines << tr(
             "The adapter hands back every request it sends (echo) before the reply, which "

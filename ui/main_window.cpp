@@ -15,6 +15,7 @@
 #include "link/poller.h"
 #include "logview/log_view.h"
 #include "modbus/slave_address.h"
+#include "serial/network_device.h"
 #include "serial/serial_port.h"
 #include "ui/control_layout.h"
 #include "ui/diagnostics.h"
@@ -266,6 +267,13 @@ void MainWindow::CreateControls() {
     Timer1 = Named(new QTimer(this), "Timer1");
     Timer1->setInterval(PollingIntervalMs);
     MSComm1 = Link->Port();
+    // A gateway that does not answer would otherwise hold the window for the connect timeout.
+    Link->SetConnectInBackground(true);
+    RetryClock.start();
+    // Taken up from the event loop: the port tells it from within its socket's report, and
+    // whoever shows the attempt hears of its end first.
+    connect(MSComm1, &serial::SerialPort::ConnectEnded, this, &MainWindow::ConnectionEnded,
+            Qt::QueuedConnection);
 
     connect(Command3, &QPushButton::clicked, this, &MainWindow::Command3Click);
     connect(Command2, &QPushButton::clicked, this, &MainWindow::Command2Click);
@@ -303,20 +311,35 @@ modbus::AddressCheck MainWindow::Address() const {
 }
 
 void MainWindow::SendStatusRequest() {
+    if (AwaitingConnection) {
+        return;  // the send step under way ends first
+    }
     if (Check1->isChecked()) {
         Text1->clear();
     } else {
         Text1->StartLine();
     }
+    OpenAndSend();
+}
 
+void MainWindow::OpenAndSend() {
     if (!Link->Prepare(Option1->isChecked() ? 1 : 2, Option3->isChecked()
                                                          ? QStringLiteral("4800,n,8,1")
                                                          : QStringLiteral("9600,n,8,1"))) {
+        if (Link->Connecting()) {
+            AwaitingConnection = true;
+            ConnectingInTick = InTick;
+            return;
+        }
         ReportToStandardError(MSComm1->OpenFailureText());
         if (KeepPolling && InTick) {
+            if (serial::IsNetworkDevice(MSComm1->Device())) {
+                GatewayRetry.Failed(RetryClock.elapsed());
+            }
             const modbus::AddressCheck Address = this->Address();
-            Link->ReportNotOpened(
-                Address.Result == modbus::AddressCheck::Verdict::Valid ? Address.Address : 0);
+            Link->ReportNotOpened(Address.Result == modbus::AddressCheck::Verdict::Valid
+                                      ? Address.Address
+                                      : 0);
             return;
         }
         // Otherwise a pulled adapter would greet the technician with this box every 500 ms. With
@@ -328,6 +351,8 @@ void MainWindow::SendStatusRequest() {
         ShowMessage(QStringLiteral("发现硬件故障，请检查对应的串口存在！"));
         return;
     }
+
+    GatewayRetry.Reset();
 
     const modbus::AddressCheck Address = this->Address();
     if (Address.Result != modbus::AddressCheck::Verdict::Valid) {
@@ -342,6 +367,25 @@ void MainWindow::SendStatusRequest() {
         return;
     }
     emit RequestWritten(Address.Address);
+}
+
+void MainWindow::ConnectionEnded() {
+    if (!AwaitingConnection) {
+        return;
+    }
+    AwaitingConnection = false;
+    const bool WasInTick = InTick;
+    InTick = ConnectingInTick;
+    OpenAndSend();
+    InTick = WasInTick;
+}
+
+void MainWindow::CancelConnecting() {
+    if (!AwaitingConnection) {
+        return;
+    }
+    AwaitingConnection = false;
+    Link->CancelConnecting();
 }
 
 void MainWindow::Command3Click() {
@@ -362,6 +406,8 @@ void MainWindow::StopPolling() {
     Command2->setText(TimerStartCaption);
     Timer1->stop();
     emit PollingChanged(false);
+    CancelConnecting();
+    GatewayRetry.Reset();
 }
 
 void MainWindow::Timer1Timer() {
@@ -371,6 +417,11 @@ void MainWindow::Timer1Timer() {
     // Left alone, with keep-polling on, nobody may be there to click OK: ticks go on under
     // every box, and the door keeps them to one box at a time (a box a tick asks for waits).
     if (!KeepPolling && (Messages->IsOpen() || Messages->HasWaiting())) {
+        return;
+    }
+    // So are the ticks while a gateway's connection is being made, and while a gateway that did
+    // not answer is left alone: each attempt is one row, not one per tick.
+    if (AwaitingConnection || !GatewayRetry.Due(RetryClock.elapsed())) {
         return;
     }
     InTick = true;
@@ -479,6 +530,7 @@ void MainWindow::ShowMessage(const QString& Text) {
 // An exchange in flight is cut short, not waited for: the exit button ends the program at once.
 void MainWindow::ReleasePort() {
     Timer1->stop();
+    CancelConnecting();
     Link->Release();
 }
 

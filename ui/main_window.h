@@ -3,12 +3,14 @@
 // The tool's one window: port and speed choice, the slave address, the receive log, the four
 // readings and four status flags, and the send, polling and exit buttons.
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 
+#include "link/reconnect_delay.h"
 #include "modbus/crc_register.h"
 #include "modbus/slave_address.h"
 #include "modbus/status_messages.h"
@@ -79,6 +81,12 @@ public:
     void StartAfresh();
     // What the receive event does with the bytes of one read: count, log, decode, show. The
     // first `Echo` bytes are the request an adapter handed back: logged, but not decoded.
+    // Ends a gateway's connection being made for the send step, and that send step with it.
+    void CancelConnecting();
+    // A send step waits for a gateway's connection (the port's ConnectStarted() said so).
+    bool AwaitsConnection() const { return AwaitingConnection; }
+    // What the receive event does with the bytes of one read: count, log, decode, show. The
+    // first `Echo` bytes are the request an adapter handed back: logged, but not decoded.
     void ShowReceivedBytes(const QByteArray& Input, qsizetype Echo = 0);
 
     QGroupBox* Frame1;
@@ -142,6 +150,8 @@ private:
     void Timer1Timer();
     void MSComm1OnComm(const QByteArray& Input);
 
+    void OpenAndSend();
+    void ConnectionEnded();
     void ShowReply(const modbus::StatusReply& Reply);
     void ShowFlag(QLineEdit* Box, bool Active, const QString& ActiveText, const QString& RestText);
     void PaintBox(QLineEdit* Box);
@@ -157,6 +167,11 @@ private:
     bool InTick = false;
     std::optional<std::uint8_t> LastAddress = 1;
     QString StaleWhy;  // the address the box held when last valid
+    // The send step taken up when the gateway's connection ends, and whether a tick began it.
+    bool AwaitingConnection = false;
+    bool ConnectingInTick = false;
+    exchange::ReconnectDelay GatewayRetry;
+    QElapsedTimer RetryClock;
 };
 
 }  // namespace ui

@@ -1,14 +1,16 @@
 #pragma once
 
 // "Network device…": a port reached through a serial device server (an RS-485 to Ethernet
-// gateway in its TCP server mode). The technician gives the gateway's host and port; the dialog
-// gives back the device name, tcp://HOST:PORT, which the port map takes as it takes a device path.
+// gateway in its TCP server mode, or a Modbus TCP gateway). The technician gives the gateway's
+// kind, host and port; the dialog gives back the device name, tcp://HOST:PORT or
+// modbus-tcp://HOST:PORT, which the port map takes as it takes a device path.
 
 #include <QDialog>
 #include <QString>
 
 #include "serial/network_device.h"
 
+class QComboBox;
 class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
@@ -28,17 +30,21 @@ public:
 
     // What the fields say, checked: a host name, an IPv4 address, or an IPv6 address with or
     // without its brackets, blanks around it ignored.
-    static serial::ParsedNetworkDevice Check(const QString& Host, int Port);
+    static serial::ParsedNetworkDevice Check(
+        const QString& Host, int Port, serial::GatewayKind Kind = serial::GatewayKind::RtuOverTcp);
 
     // The device name the fields make, or an empty text while they make none.
     QString Device() const;
 
+    QComboBox* KindField = nullptr;
     QLineEdit* HostField = nullptr;
     QSpinBox* PortField = nullptr;
     QLabel* Problem = nullptr;  // why the fields make no device name
     QDialogButtonBox* Buttons = nullptr;
 
 private:
+    serial::GatewayKind Kind() const;
+    void KindChanged();
     void TakeWholeName(const QString& Text);
     void Revalidate();
 };

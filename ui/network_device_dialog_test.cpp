@@ -1,5 +1,6 @@
 // "Network device…": what the fields accept, what they refuse and why, offscreen.
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,30 @@ private:
     }
 
 private slots:
+    // The kind chooses the scheme, and the common port goes with it unless one was typed; a
+    // whole name pasted sets the kind too.
+    void theKindOfGateway() {
+        NetworkDeviceDialog Dialog(1, QString());
+        Dialog.HostField->setText("10.0.0.5");
+        QCOMPARE(Dialog.Device(), QString("tcp://10.0.0.5:4001"));
+        Dialog.KindField->setCurrentIndex(1);
+        QCOMPARE(Dialog.PortField->value(), 502);
+        QCOMPARE(Dialog.Device(), QString("modbus-tcp://10.0.0.5:502"));
+        Dialog.PortField->setValue(1502);
+        Dialog.KindField->setCurrentIndex(0);
+        QCOMPARE(Dialog.Device(), QString("tcp://10.0.0.5:1502"));
+        Dialog.HostField->setText("modbus-tcp://gw.example");
+        QCOMPARE(Dialog.KindField->currentIndex(), 1);
+        QCOMPARE(Dialog.Device(), QString("modbus-tcp://gw.example:502"));
+
+        Dialog.KindField->setCurrentIndex(2);
+        QCOMPARE(Dialog.Device(), QString("rfc2217://gw.example:4001"));  // a device server's
+
+        NetworkDeviceDialog Given(2, "modbus-tcp://[::1]:1502");
+        QCOMPARE(Given.KindField->currentIndex(), 1);
+        QCOMPARE(Given.Device(), QString("modbus-tcp://[::1]:1502"));
+    }
+
     void fieldsAreChecked_data() {
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("port");

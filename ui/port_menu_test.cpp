@@ -474,7 +474,8 @@ private slots:
             }
         }
         QVERIFY(Tools);
-        QCOMPARE(Texts(Tools), QStringList{"&Find device…"});
+        QCOMPARE(Texts(Tools),
+                 (QStringList{"&Find device…", "&Identify device…", "Identify &gateway…"}));
         Tools->actions().front()->trigger();
         QWidget* Dialog = Shell.findChild<QWidget*>("ScanDialog");
         QVERIFY(Dialog);

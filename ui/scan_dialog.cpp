@@ -172,6 +172,7 @@ ScanDialog::ScanDialog(MainWindow* OperatorForm, QWidget* Parent)
 }
 
 ScanDialog::~ScanDialog() {
+    Naming.reset();
     Scan.reset();  // before the port it drives
 }
 
@@ -238,10 +239,13 @@ void ScanDialog::StartScan() {
     }
     StopThePolling();
     // The scan opens the port itself, with settings of its own; an exchange in flight is cut
-    // short by the form's own exchange, not left to be taken for the device's silence.
-    Form->Exchange()->Release();
+    // short by the form's own exchange, not left to be taken for the device's silence, and a
+    // gateway serves one client, so the form's connection to it is given up.
+    Form->Exchange()->ReleaseConnection();
 
     ScannedPort = PortNumber();
+    Naming.reset();
+    ToName.clear();
     Scan.reset();
     ScanPort = std::make_unique<serial::SerialPort>();
     const serial::PortMap& Map = Form->MSComm1->Ports();
@@ -251,6 +255,9 @@ void ScanDialog::StartScan() {
         ScanPort->Ports().Map(ScannedPort, Map.Device(ScannedPort));
     }
     ScanPort->SetCommPort(ScannedPort);
+    // The dialog and the window go on answering while a gateway is reached.
+    ScanPort->SetConnectInBackground(true);
+    connect(ScanPort.get(), &serial::SerialPort::ConnectStarted, Trying, &QLabel::setText);
     Scan = std::make_unique<exchange::Scanner>(*ScanPort);
     connect(Scan.get(), &exchange::Scanner::Trying, this, &ScanDialog::ShowTrying);
     connect(Scan.get(), &exchange::Scanner::Found, this, &ScanDialog::AddFinding);
@@ -328,6 +335,15 @@ void ScanDialog::AddFinding(const exchange::ScanFinding& Finding) {
 
 void ScanDialog::ShowFinished(const exchange::ScanSummary& Summary) {
     SetRunning(false);
+    if (Summary.Failure.isEmpty() && !Summary.Cancelled) {
+        for (qsizetype At = 0; At < Results.size(); ++At) {
+            if (Results[At].What == exchange::ScanFinding::Kind::Reply) {
+                ToName << int(At);
+            }
+        }
+        // From the event loop: the scan is still telling of its end.
+        QMetaObject::invokeMethod(this, &ScanDialog::NameNextDevice, Qt::QueuedConnection);
+    }
     ShowEstimate();
     Progress->setValue(Summary.TriesMade);
     const QString Found = tr("%n found", nullptr, Summary.DevicesFound);
@@ -346,6 +362,32 @@ void ScanDialog::ShowFinished(const exchange::ScanSummary& Summary) {
                                  exchange::DurationWords(Summary.ElapsedMs),
                                  exchange::DurationWords(Summary.FloorMs), Found));
     }
+}
+
+void ScanDialog::NameNextDevice() {
+    if (ToName.isEmpty() || (Scan && Scan->Running()) || !ScanPort) {
+        return;
+    }
+    Naming1 = ToName.takeFirst();
+    const exchange::ScanFinding& Finding = Results[Naming1];
+    Naming = std::make_unique<exchange::Identifier>(*ScanPort);
+    connect(Naming.get(), &exchange::Identifier::Finished, this, &ScanDialog::Named);
+    Naming->Start(ScannedPort, exchange::SettingsText(Finding.Try), Finding.Address);
+}
+
+void ScanDialog::Named(const exchange::DeviceIdentity& Told) {
+    for (int Row = 0; Row < ResultList->topLevelItemCount(); ++Row) {
+        QTreeWidgetItem* Item = ResultList->topLevelItem(Row);
+        if (Item->data(0, FindingRole).toInt() == Naming1) {
+            const QString Name = Told.What == exchange::DeviceIdentity::Kind::Named
+                                     ? Told.Words()
+                                     : tr("does not tell its name");
+            Item->setText(4, Item->text(4) + QStringLiteral(" — ") + Name);
+            Item->setToolTip(4, Item->text(4));
+        }
+    }
+    Naming.release()->deleteLater();
+    QMetaObject::invokeMethod(this, &ScanDialog::NameNextDevice, Qt::QueuedConnection);
 }
 
 const exchange::ScanFinding* ScanDialog::Selected() const {
@@ -369,6 +411,8 @@ void ScanDialog::UseSelected() {
         return;
     }
     const exchange::ScanFinding Chosen = *Finding;
+    Naming.reset();
+    ToName.clear();
     Scan.reset();  // the port released now, for the form
     (ScannedPort == 1 ? Form->Option1 : Form->Option2)->setChecked(true);
     (Chosen.Try.Baud == 4800 ? Form->Option3 : Form->Option4)->setChecked(true);
@@ -378,6 +422,8 @@ void ScanDialog::UseSelected() {
 }
 
 void ScanDialog::done(int Result) {
+    Naming.reset();  // before the port it asks on
+    ToName.clear();
     Scan.reset();
     ScanPort.reset();
     if (WasPolling && Form->Command2->text() == TimerStartCaption) {

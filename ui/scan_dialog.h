@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 
+#include "link/identifier.h"
 #include "link/scan_plan.h"
 #include "link/scanner.h"
 
@@ -78,11 +79,18 @@ private:
     void StopThePolling();
     const exchange::ScanFinding* Selected() const;
     bool OnNetworkDevice() const;
+    // After the scan, each device found is asked its name, one after another; the answer goes
+    // into its row.
+    void NameNextDevice();
+    void Named(const exchange::DeviceIdentity& Told);
 
     MainWindow* Form;
     std::unique_ptr<serial::SerialPort> ScanPort;
     std::unique_ptr<exchange::Scanner> Scan;
     QList<exchange::ScanFinding> Results;
+    std::unique_ptr<exchange::Identifier> Naming;  // on ScanPort; goes before it
+    QList<int> ToName;                             // rows of Results not asked yet
+    int Naming1 = -1;                              // the row asked now
     int ScannedPort = 1;
     bool WasPolling = false;
 };

@@ -1,8 +1,13 @@
 #!/usr/bin/python3
 """A network gateway as the tests meet one: pymodbus's TCP server speaking Modbus RTU frames
-(address, PDU, CRC; no MBAP header) on 127.0.0.1, with holding registers at slave address 1.
+(address, PDU, CRC; no MBAP header) on 127.0.0.1, with holding registers at slave address 1;
+with --framer socket, a Modbus TCP gateway (MBAP header, unit id 1) instead.
 
-Usage: rtu_over_tcp_server.py [--registers 85,234,235,236,236]
+Usage: rtu_over_tcp_server.py [--registers 85,234,235,236,236] [--framer rtu|socket]
+                              [--identity VENDOR,PRODUCT,REVISION[,URL,NAME,MODEL]]
+
+--identity answers Read Device Identification (function 0x2B, MEI 0x0E) with those objects;
+without it, pymodbus answers that request with empty objects.
 
 It listens on a port the system picks and prints, one line each, flushed:
   listening PORT         once, when it accepts connections
@@ -22,7 +27,8 @@ from pymodbus.datastore import (
     ModbusSlaveContext,
 )
 from pymodbus.server.async_io import ModbusConnectedRequestHandler, ModbusTcpServer
-from pymodbus.transaction import ModbusRtuFramer
+from pymodbus.device import ModbusDeviceIdentification
+from pymodbus.transaction import ModbusRtuFramer, ModbusSocketFramer
 
 SLAVE_ADDRESS = 1
 
@@ -43,7 +49,7 @@ class TellingHandler(ModbusConnectedRequestHandler):
         super().connection_lost(call_exc)
 
 
-async def serve(registers):
+async def serve(registers, framer, identity):
     # Register n at address n: pymodbus counts from 1 unless told otherwise.
     slave = ModbusSlaveContext(
         hr=ModbusSequentialDataBlock(0, registers), zero_mode=True
@@ -52,7 +58,8 @@ async def serve(registers):
     context = ModbusServerContext(slaves={SLAVE_ADDRESS: slave}, single=False)
     server = ModbusTcpServer(
         context,
-        framer=ModbusRtuFramer,
+        framer=framer,
+        identity=identity,
         address=("127.0.0.1", 0),
         handler=TellingHandler,
         allow_reuse_address=True,
@@ -79,11 +86,20 @@ def main():
         help="the holding registers from 0, comma separated; fewer than 5 make the status "
         "request's registers 0 to 4 an illegal data address",
     )
+    parser.add_argument("--framer", choices=("rtu", "socket"), default="rtu")
+    parser.add_argument("--identity")
     arguments = parser.parse_args()
     registers = [int(value) for value in arguments.registers.split(",")]
+    framer = ModbusSocketFramer if arguments.framer == "socket" else ModbusRtuFramer
+    identity = None
+    if arguments.identity:
+        names = ("VendorName", "ProductCode", "MajorMinorRevision", "VendorUrl", "ProductName",
+                 "ModelName")
+        identity = ModbusDeviceIdentification(
+            info_name=dict(zip(names, arguments.identity.split(","))))
     # pymodbus logs a cancelled handler as an error at every disconnection.
     logging.getLogger("pymodbus").setLevel(logging.CRITICAL)
-    asyncio.run(serve(registers))
+    asyncio.run(serve(registers, framer, identity))
 
 
 if __name__ == "__main__":
