@@ -7,16 +7,16 @@
 
 #include <cstdio>
 
-#include "app/standard_output.h"
 #include "app/report_run.h"
+#include "app/standard_output.h"
 #include "app/termination_signals.h"
 #include "link/poller.h"
 #include "modbus/crc_register.h"
 #include "recorder/outcome_row.h"
 #include "recorder/recording.h"
 #include "recorder/recording_texts.h"
-#include "serial/port_map.h"
 #include "report/live_run.h"
+#include "serial/port_map.h"
 #include "serial/serial_port.h"
 #include "traffic/traffic_log.h"
 #include "ui/port_choice.h"

@@ -27,10 +27,10 @@
 #include <limits>
 #include <utility>
 
+#include "accessible/accessible_role.h"
 #include "chart/flag_strip.h"
 #include "chart/line_pieces.h"
 #include "chart/window_fit.h"
-#include "accessible/accessible_role.h"
 
 namespace chart {
 namespace {

@@ -31,8 +31,8 @@
 #include <functional>
 #include <optional>
 
-#include "recorder/csv_row.h"
 #include "files/file_access.h"
+#include "recorder/csv_row.h"
 #include "recorder/rotation.h"
 
 namespace recorder {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "recorder/csv_row.h"
 #include "files/file_access.h"
+#include "recorder/csv_row.h"
 #include "recorder/recording_texts.h"
 
 namespace report {

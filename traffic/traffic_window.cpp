@@ -29,10 +29,10 @@
 
 #include <algorithm>
 
-#include "traffic/traffic_log.h"
-#include "traffic/traffic_model.h"
 #include "accessible/accessible_role.h"
 #include "screen/window_placement.h"
+#include "traffic/traffic_log.h"
+#include "traffic/traffic_model.h"
 
 namespace traffic {
 namespace {

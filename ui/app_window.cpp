@@ -14,6 +14,8 @@
 #include <QWindow>
 
 #include "link/poller.h"
+#include "screen/screen_fit.h"
+#include "screen/window_placement.h"
 #include "serial/serial_port.h"
 #include "traffic/traffic_actions.h"
 #include "traffic/traffic_log.h"
@@ -28,11 +30,9 @@
 #include "ui/message_door.h"
 #include "ui/port_menu.h"
 #include "ui/recording_control.h"
-#include "ui/run_strip.h"
 #include "ui/report_keeper.h"
+#include "ui/run_strip.h"
 #include "ui/scan_dialog.h"
-#include "screen/screen_fit.h"
-#include "screen/window_placement.h"
 
 namespace ui {
 

@@ -5,8 +5,8 @@
 #include <QMenu>
 #include <QSaveFile>
 
-#include "link/exchange_outcome.h"
 #include "files/file_access.h"
+#include "link/exchange_outcome.h"
 #include "recorder/recording_texts.h"
 #include "ui/chart_plugin.h"
 #include "ui/chart_title.h"

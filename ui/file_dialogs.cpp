@@ -70,8 +70,8 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* Parent, PathPurpose Purpose
         case PathPurpose::Record:
             Dialog->setWindowTitle(
                 QCoreApplication::translate("ui::FileDialogs", "Record readings"));
-            Dialog->setNameFilter(QCoreApplication::translate("ui::FileDialogs",
-                                                              "CSV files (*.csv);;All files (*)"));
+            Dialog->setNameFilter(
+                QCoreApplication::translate("ui::FileDialogs", "CSV files (*.csv);;All files (*)"));
             // An existing recording is appended to, never replaced: no question of overwriting.
             Dialog->setOption(QFileDialog::DontConfirmOverwrite);
             break;

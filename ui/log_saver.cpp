@@ -4,8 +4,8 @@
 #include <QMenu>
 #include <QSaveFile>
 
-#include "logview/log_view.h"
 #include "files/file_access.h"
+#include "logview/log_view.h"
 #include "recorder/recording_texts.h"
 #include "ui/keeping_log.h"
 #include "ui/main_window.h"

@@ -372,8 +372,9 @@ private slots:
         QTRY_VERIFY(!Status()->StaleText().isEmpty());
         QTRY_VERIFY(!Status()->VerdictText().isEmpty());
         const QString Whole = Status()->StaleText();
-        QVERIFY2(QRegularExpression(R"(^No port since \d\d:\d\d:\d\d: COM1 )").match(Whole).hasMatch(),
-                 qPrintable(Whole));
+        QVERIFY2(
+            QRegularExpression(R"(^No port since \d\d:\d\d:\d\d: COM1 )").match(Whole).hasMatch(),
+            qPrintable(Whole));
         auto* Stale = Status()->findChild<QLabel*>(QStringLiteral("Stale"));
         auto* Verdict = Status()->findChild<QLabel*>(QStringLiteral("Verdict"));
         QVERIFY(Stale->isVisible());
