@@ -439,8 +439,9 @@ CommandLine::Outcome CommandLine::ParseScan() {
     if (!NetworkNameIsGood(QStringLiteral("--port"), Scan.Port)) {
         return Outcome::UsageError;
     }
-    // A gateway sets the line's speed and parity itself: only the addresses can be tried.
-    Scan.Options.AddressesOnly = serial::IsNetworkDevice(Scan.Port);
+    // A gateway sets the line's speed and parity itself: only the addresses can be tried. An
+    // RFC 2217 server sets its line as asked, so that every setting is tried as on a local port.
+    Scan.Options.AddressesOnly = serial::GatewaySetsTheLine(Scan.Port);
     for (const QCommandLineOption* Line : {&BaudOption, &ParityOption}) {
         if (Scan.Options.AddressesOnly && Parser.isSet(*Line)) {
             ErrorText = tr("%1 is a network gateway, which sets the line's speed and parity "

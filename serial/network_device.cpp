@@ -112,6 +112,10 @@ bool IsRfc2217Device(const QString& Name) {
     return Name.startsWith(Rfc2217Scheme, Qt::CaseInsensitive);
 }
 
+bool GatewaySetsTheLine(const QString& Name) {
+    return IsNetworkDevice(Name) && !IsRfc2217Device(Name);
+}
+
 bool IsModbusTcpDevice(const QString& Name) {
     return Name.startsWith(ModbusTcpScheme, Qt::CaseInsensitive);
 }

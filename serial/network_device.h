@@ -50,6 +50,9 @@ bool IsNetworkDevice(const QString& Name);
 bool IsModbusTcpDevice(const QString& Name);
 // Whether it names a serial device server in its Telnet mode with RFC 2217 (rfc2217://).
 bool IsRfc2217Device(const QString& Name);
+// Whether the gateway sets its line's speed and parity itself (tcp://, modbus-tcp://), so that a
+// master's settings never reach the line; an RFC 2217 server takes them from the master.
+bool GatewaySetsTheLine(const QString& Name);
 
 // Accepts tcp://HOST:PORT and rfc2217://HOST:PORT with a port of 1 to 65535, and
 // modbus-tcp://HOST[:PORT], whose port is 502 unless given. HOST is a name of letters, digits and

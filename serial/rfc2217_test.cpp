@@ -185,6 +185,10 @@ private slots:
         QCOMPARE(Parsed.Device->Name(), QString("rfc2217://[::1]:2000"));
         QVERIFY(!ParseNetworkDevice("rfc2217://10.0.0.5").Device);  // no port of its own
         QVERIFY(SpeedNote("rfc2217://10.0.0.5:2000").isEmpty());    // the speed reaches the line
+        QVERIFY(!GatewaySetsTheLine("rfc2217://10.0.0.5:2000"));
+        QVERIFY(GatewaySetsTheLine("tcp://10.0.0.5:4001"));
+        QVERIFY(GatewaySetsTheLine("modbus-tcp://10.0.0.5"));
+        QVERIFY(!GatewaySetsTheLine("/dev/ttyUSB0"));
         QVERIFY(!SpeedNote("tcp://10.0.0.5:2000").isEmpty());
     }
 

@@ -196,12 +196,12 @@ exchange::ScanOptions ScanDialog::Options() const {
     Chosen.FormBaud = Form->Option3->isChecked() ? 4800 : 9600;
     Chosen.Patient = Patient->isChecked();
     Chosen.StopAtFirst = StopAtFirst->isChecked();
-    Chosen.AddressesOnly = OnNetworkDevice();
+    Chosen.AddressesOnly = LineSetByGateway();
     return Chosen;
 }
 
-bool ScanDialog::OnNetworkDevice() const {
-    return serial::IsNetworkDevice(Form->MSComm1->Ports().Device(PortNumber()));
+bool ScanDialog::LineSetByGateway() const {
+    return serial::GatewaySetsTheLine(Form->MSComm1->Ports().Device(PortNumber()));
 }
 
 int ScanDialog::PortNumber() const {
@@ -292,7 +292,7 @@ void ScanDialog::SetRunning(bool Running) {
     StopAtFirst->setEnabled(!Running);
     // A gateway's speed and parity are its own: the boxes would promise tries that never reach
     // the line.
-    const bool Network = OnNetworkDevice();
+    const bool Network = LineSetByGateway();
     GatewayNote->setVisible(Network);
     for (QCheckBox* Box : SpeedBoxes) {
         Box->setEnabled(!Running && !Network);

@@ -78,7 +78,8 @@ private:
     void SetRunning(bool Running);
     void StopThePolling();
     const exchange::ScanFinding* Selected() const;
-    bool OnNetworkDevice() const;
+    // The gateway of the chosen port sets its line itself (not an RFC 2217 server).
+    bool LineSetByGateway() const;
     // After the scan, each device found is asked its name, one after another; the answer goes
     // into its row.
     void NameNextDevice();

@@ -138,6 +138,22 @@ private slots:
         Dialog->reject();
     }
 
+    // An RFC 2217 server sets its line as the master asks: every speed and parity is tried.
+    void onAnRfc2217ServerEverySetting() {
+        Shell->Form()->MSComm1->Ports().Map(2, "rfc2217://127.0.0.1:1");
+        ui::ScanDialog* Dialog = Shell->FindDevice();
+        Dialog->PortChoice->setCurrentIndex(1);
+        for (QCheckBox* Box : Dialog->SpeedBoxes) {
+            QVERIFY(Box->isEnabled());
+        }
+        for (QCheckBox* Box : Dialog->ParityBoxes) {
+            QVERIFY(Box->isEnabled());
+        }
+        QVERIFY(!Dialog->GatewayNote->isVisibleTo(Dialog));
+        QVERIFY(!Dialog->Options().AddressesOnly);
+        Dialog->reject();
+    }
+
     // Use starts the form afresh even when it held the device's port, speed and address: the
     // scan had the line meanwhile.
     void useStartsAfreshOnTheSameSettings() {
