@@ -129,7 +129,15 @@ AppWindow::AppWindow(QWidget* Parent)
     setGeometry(Drawn.x(), Drawn.y() - Above, Drawn.width(), Drawn.height() + Above + Below);
 }
 
-AppWindow::~AppWindow() = default;
+AppWindow::~AppWindow() {
+    // The form, a child, goes after this window's own parts (the recording, the report, the
+    // strip): its exchange in flight ends now, while they are here to hear of it, and nothing
+    // of this window hears of the form or its exchange after.
+    Exchange()->Release();
+    QObject::disconnect(Exchange(), nullptr, nullptr, nullptr);
+    QObject::disconnect(FormWidget, nullptr, nullptr, nullptr);
+    Strip->SetStateSource({});
+}
 
 exchange::Poller* AppWindow::Exchange() const {
     return FormWidget->Exchange();
