@@ -20,10 +20,13 @@
 #include "serial/serial_port.h"
 #include "tests/support/device_side.h"
 #include "tests/support/peer_process.h"
+#include "tests/support/status_request.h"
 
 using namespace serial;
 using testing_support::PeerProcess;
+using testing_support::Request;
 using testing_support::ToBytes;
+using testing_support::View;
 
 namespace {
 
@@ -32,17 +35,6 @@ constexpr int WaitMs = 5000;
 const QByteArray GoodReply = ToBytes({1, 3, 10, 0, 85, 0, 234, 0, 235, 0, 236, 0, 236, 72, 68});
 // The same reply's PDU, as a Modbus TCP gateway sends it behind the header.
 const QByteArray ReplyPdu = ToBytes({3, 10, 0, 85, 0, 234, 0, 235, 0, 236, 0, 236});
-
-QByteArray Request(quint8 Address) {
-    modbus::CRCRegister CRC;
-    const modbus::RequestFrame Frame = modbus::BuildStatusRequest(Address, CRC);
-    return QByteArray(reinterpret_cast<const char*>(Frame.data()), Frame.size());
-}
-
-std::span<const std::uint8_t> View(const QByteArray& Bytes) {
-    return {reinterpret_cast<const std::uint8_t*>(Bytes.constData()),
-            static_cast<std::size_t>(Bytes.size())};
-}
 
 QByteArray Word(int Value) {
     return ToBytes({std::uint8_t(Value >> 8), std::uint8_t(Value & 0xFF)});

@@ -32,11 +32,14 @@
 #include "tests/support/full_backlog.h"
 #include "tests/support/modbus_slave.h"
 #include "tests/support/peer_process.h"
+#include "tests/support/status_request.h"
 
 using namespace serial;
 using testing_support::FullBacklog;
 using testing_support::PeerProcess;
+using testing_support::Request;
 using testing_support::ToBytes;
+using testing_support::View;
 
 namespace {
 
@@ -45,17 +48,6 @@ constexpr int WaitMs = 5000;
 // Status 85 (all four flags), readings 23.4, 23.5, 23.6, 23.6.
 const std::array<std::uint16_t, 5> Registers = {85, 234, 235, 236, 236};
 const QByteArray GoodReply = ToBytes({1, 3, 10, 0, 85, 0, 234, 0, 235, 0, 236, 0, 236, 72, 68});
-
-QByteArray Request(quint8 Address) {
-    modbus::CRCRegister CRC;
-    const modbus::RequestFrame Frame = modbus::BuildStatusRequest(Address, CRC);
-    return QByteArray(reinterpret_cast<const char*>(Frame.data()), Frame.size());
-}
-
-std::span<const std::uint8_t> View(const QByteArray& Bytes) {
-    return {reinterpret_cast<const std::uint8_t*>(Bytes.constData()),
-            static_cast<std::size_t>(Bytes.size())};
-}
 
 QByteArray EveryByteValue() {
     QByteArray All(256, '\0');
