@@ -29,6 +29,7 @@
 #include "tests/support/status_request.h"
 
 using namespace serial;
+using testing_support::LineSpeed;
 using testing_support::Request;
 using testing_support::ToBytes;
 
@@ -49,15 +50,6 @@ bool SendStep(SerialPort& Port, quint8 Address, const QString& Settings) {
     Port.SetRThreshold(15);
     Port.Input();
     return Port.Output(Request(Address));
-}
-
-// The speed of the pseudo-terminal's line as the far side set it.
-speed_t LineSpeed(const QString& Device) {
-    const int Fd = ::open(Device.toLocal8Bit().constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-    termios Settings{};
-    ::tcgetattr(Fd, &Settings);
-    ::close(Fd);
-    return ::cfgetospeed(&Settings);
 }
 
 // A Telnet server played by the test: what it reads is decoded as the client's Telnet; each

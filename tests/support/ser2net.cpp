@@ -6,12 +6,12 @@
 
 namespace testing_support {
 
-Ser2net::Ser2net(const QString& Device, const QString& Mode) {
+Ser2net::Ser2net(const QString& Device, const QString& Mode, int Baud) {
     QTcpServer Free;  // a port that was free a moment ago
     Free.listen(QHostAddress::LocalHost);
     Port = Free.serverPort();
     Free.close();
-    const QString Options = QStringLiteral("9600 NONE 1STOPBIT 8DATABITS") +
+    const QString Options = QStringLiteral("%1 NONE 1STOPBIT 8DATABITS").arg(Baud) +
                             (Mode == "rfc2217" ? QStringLiteral(" remctl") : QString());
     Process.start("timeout", {"60", "ser2net", "-n", "-u", "-C",
                               QStringLiteral("127.0.0.1,%1:%2:0:%3:%4")
