@@ -20,11 +20,13 @@
 #include "serial/serial_port.h"
 #include "tests/support/device_side.h"
 #include "tests/support/peer_process.h"
+#include "tests/support/send_step.h"
 #include "tests/support/status_request.h"
 
 using namespace serial;
 using testing_support::PeerProcess;
 using testing_support::Request;
+using testing_support::SendStep;
 using testing_support::ToBytes;
 using testing_support::View;
 
@@ -47,19 +49,6 @@ QByteArray Mbap(int Transaction, int Protocol, int Length, int Unit, const QByte
 
 QByteArray Honest(int Transaction, int Unit = 1, const QByteArray& Pdu = ReplyPdu) {
     return Mbap(Transaction, 0, int(Pdu.size()) + 1, Unit, Pdu);
-}
-
-bool SendStep(SerialPort& Port, quint8 Address) {
-    if (Port.PortOpen()) {
-        Port.SetPortOpen(false);
-    }
-    Port.SetSettings("4800,n,8,1");
-    if (!Port.SetPortOpen(true)) {
-        return false;
-    }
-    Port.SetRThreshold(15);
-    Port.Input();
-    return Port.Output(Request(Address));
 }
 
 // A Modbus TCP gateway played by the test: each whole request (12 bytes) goes to Behaviour with

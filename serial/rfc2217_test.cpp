@@ -25,12 +25,14 @@
 #include "serial/telnet_codec.h"
 #include "tests/support/device_side.h"
 #include "tests/support/modbus_slave.h"
+#include "tests/support/send_step.h"
 #include "tests/support/ser2net.h"
 #include "tests/support/status_request.h"
 
 using namespace serial;
 using testing_support::LineSpeed;
 using testing_support::Request;
+using testing_support::SendStep;
 using testing_support::ToBytes;
 
 namespace {
@@ -38,19 +40,6 @@ namespace {
 constexpr int WaitMs = 5000;
 
 const QByteArray GoodReply = ToBytes({1, 3, 10, 0, 85, 0, 234, 0, 235, 0, 236, 0, 236, 72, 68});
-
-bool SendStep(SerialPort& Port, quint8 Address, const QString& Settings) {
-    if (Port.PortOpen()) {
-        Port.SetPortOpen(false);
-    }
-    Port.SetSettings(Settings);
-    if (!Port.SetPortOpen(true)) {
-        return false;
-    }
-    Port.SetRThreshold(15);
-    Port.Input();
-    return Port.Output(Request(Address));
-}
 
 // A Telnet server played by the test: what it reads is decoded as the client's Telnet; each
 // whole request (8 data bytes) goes to Behaviour with the socket, and every negotiation the

@@ -32,12 +32,14 @@
 #include "tests/support/full_backlog.h"
 #include "tests/support/modbus_slave.h"
 #include "tests/support/peer_process.h"
+#include "tests/support/send_step.h"
 #include "tests/support/status_request.h"
 
 using namespace serial;
 using testing_support::FullBacklog;
 using testing_support::PeerProcess;
 using testing_support::Request;
+using testing_support::SendStep;
 using testing_support::ToBytes;
 using testing_support::View;
 
@@ -55,21 +57,6 @@ QByteArray EveryByteValue() {
         All[Value] = static_cast<char>(Value);
     }
     return All;
-}
-
-// The window's send step, as far as the port goes: close if open, the settings, open, the
-// threshold, the discarding read, binary mode, the request.
-bool SendStep(SerialPort& Port, quint8 Address, const QString& Settings = "4800,n,8,1") {
-    if (Port.PortOpen()) {
-        Port.SetPortOpen(false);
-    }
-    Port.SetSettings(Settings);
-    if (!Port.SetPortOpen(true)) {
-        return false;
-    }
-    Port.SetRThreshold(15);
-    Port.Input();
-    return Port.Output(Request(Address));
 }
 
 // The reply once as many bytes as its own first bytes tell have come; what came by then
