@@ -25,7 +25,6 @@
 
 using namespace serial;
 using testing_support::PeerProcess;
-using testing_support::Request;
 using testing_support::SendStep;
 using testing_support::ToBytes;
 using testing_support::View;
