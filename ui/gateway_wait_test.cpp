@@ -28,6 +28,7 @@
 #include "tests/support/modbus_slave.h"
 #include "tests/support/peer_process.h"
 #include "tests/support/ser2net.h"
+#include "tests/support/shown_window.h"
 #include "ui/app_window.h"
 #include "ui/gateway_probe_dialog.h"
 #include "ui/main_window.h"
@@ -78,12 +79,7 @@ private slots:
         Window = std::make_unique<ui::AppWindow>();
         Form()->MSComm1->Ports().Map(1, Gateway->Name());
         Form()->Exchange()->SetConnectTimeoutMs(ConnectTimeoutMs);
-        Messages.clear();
-        Form()->SetMessagePresenter(
-            [this](QWidget*, const QString&, const QString& Text) { Messages << Text; });
-        Form()->SetProgramEnd([] {});
-        Window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+        QVERIFY(testing_support::ShowForTest(*Window, Messages));
     }
 
     void cleanup() {
