@@ -42,19 +42,6 @@ double Tenths(std::uint16_t Raw) {
 
 }  // namespace
 
-QString FindingLine(const exchange::ScanFinding& Finding) {
-    QString Line = Finding.IsDevice()
-                       ? Texts::tr("address %1 at %2: %3")
-                             .arg(Finding.Address)
-                             .arg(exchange::SettingName(Finding.Try.Baud, Finding.Try.Parity),
-                                  exchange::FindingWords(Finding))
-                       : exchange::FindingWords(Finding);
-    if (const QString Note = exchange::FormNote(Finding); !Note.isEmpty()) {
-        Line += QStringLiteral(" (") + Note + QLatin1Char(')');
-    }
-    return Line;
-}
-
 // The keys are the manual page's; numbers are numbers, the verdict is in English as a recording
 // writes it.
 QString FindingJson(const QString& Port, const exchange::ScanFinding& Finding) {
@@ -110,8 +97,9 @@ int RunScan(const ScanRequest& Request) {
             if (OutputLost) {
                 return;
             }
-            if (const std::optional<QString> Failed = WriteOutputLine(
-                    Request.Json ? FindingJson(Request.Port, Finding) : FindingLine(Finding))) {
+            if (const std::optional<QString> Failed =
+                    WriteOutputLine(Request.Json ? FindingJson(Request.Port, Finding)
+                                                 : exchange::FindingLine(Finding))) {
                 OutputLost = true;
                 Print(stderr, QStringLiteral("ardelvane: ") +
                                   Texts::tr("standard output cannot be written (%1); the run ends")

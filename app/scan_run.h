@@ -10,14 +10,11 @@
 
 namespace app {
 
-
 // Needs the application object. SIGINT, SIGTERM and SIGHUP end the scan once the try in flight is
 // judged; the port is released either way.
 int RunScan(const ScanRequest& Request);
 
-// One line of output for a finding: "address 17 at 9600 8N1: OK, 12 ms: A 23.4 · …", or its JSON
-// object on one line.
-QString FindingLine(const exchange::ScanFinding& Finding);
+// A finding's JSON object on one line (its plain line is exchange::FindingLine).
 QString FindingJson(const QString& Port, const exchange::ScanFinding& Finding);
 
 }  // namespace app

@@ -81,6 +81,18 @@ QString FormNote(const ScanFinding& Finding) {
         "change to one of those");
 }
 
+QString FindingLine(const ScanFinding& Finding) {
+    QString Line = Finding.IsDevice() ? Scanner::tr("address %1 at %2: %3")
+                                            .arg(Finding.Address)
+                                            .arg(SettingName(Finding.Try.Baud, Finding.Try.Parity),
+                                                 FindingWords(Finding))
+                                      : FindingWords(Finding);
+    if (const QString Note = FormNote(Finding); !Note.isEmpty()) {
+        Line += QStringLiteral(" (") + Note + QLatin1Char(')');
+    }
+    return Line;
+}
+
 // Spelled out rather than left to a plural form: a program without an English translation
 // would say "1 tries".
 QString TriesWords(qint64 Count) {

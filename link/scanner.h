@@ -53,6 +53,9 @@ struct ScanFinding {
 QString FindingWords(const ScanFinding& Finding);
 // The note for a device the form cannot poll; empty for one it can.
 QString FormNote(const ScanFinding& Finding);
+// The finding on one line, as a scan's output and a report list it: "address 17 at 9600 8N1:
+// OK, 12 ms: A 23.4 · …", with the form's note in brackets where there is one.
+QString FindingLine(const ScanFinding& Finding);
 
 // A duration as a scan reports it: "2 min 10 s", "12 s", "0.4 s".
 QString DurationWords(qint64 Ms);
@@ -68,7 +71,7 @@ struct ScanSummary {
     int DevicesFound = 0;
     bool Cancelled = false;
     bool StoppedAtFirst = false;  // ended by the device it found (ScanOptions::StopAtFirst)
-    QString Failure;  // the port failed under the scan (lost, or a write refused)
+    QString Failure;              // the port failed under the scan (lost, or a write refused)
 };
 
 class Scanner : public QObject {

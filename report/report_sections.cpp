@@ -77,6 +77,20 @@ QString Paragraph(const QString& Text) {
     return QStringLiteral("<p>%1</p>").arg(Escaped(Text));
 }
 
+// The first `Listed` spans (outages, gaps) as a list, each from its start to its end.
+template <typename Span>
+QString SpanList(const QList<Span>& Spans, qsizetype Listed) {
+    QStringList Items;
+    for (qsizetype Index = 0; Index < Spans.size() && Index < Listed; ++Index) {
+        const Span& One = Spans[Index];
+        Items << QStringLiteral("<li>%1</li>")
+                     .arg(Escaped(Texts::tr("from %1 to %2 (%3)")
+                                      .arg(Time(One.FromMs), Time(One.ToMs),
+                                           Duration(One.ToMs - One.FromMs))));
+    }
+    return QStringLiteral("<ul>") + Items.join(QString()) + QStringLiteral("</ul>");
+}
+
 QString KindName(Kind Which) {
     switch (Which) {
         case Kind::Good:
@@ -338,17 +352,9 @@ QString LinkSection(const RunFigures& Figures) {
     Html += Table(Rows);
     const QList<Outage> Outages = Figures.Outages();
     if (!Outages.isEmpty()) {
-        QStringList Items;
-        for (qsizetype Index = 0; Index < Outages.size() && Index < OutagesListed; ++Index) {
-            const Outage& One = Outages[Index];
-            Items << QStringLiteral("<li>%1</li>")
-                         .arg(Escaped(Texts::tr("from %1 to %2 (%3)")
-                                          .arg(Time(One.FromMs), Time(One.ToMs),
-                                               Duration(One.ToMs - One.FromMs))));
-        }
         Html += Paragraph(Texts::tr("Outages, from the first tick that found no port to the "
                                     "next exchange with one:")) +
-                QStringLiteral("<ul>") + Items.join(QString()) + QStringLiteral("</ul>");
+                SpanList(Outages, OutagesListed);
     }
     return Html;
 }
@@ -369,15 +375,7 @@ QString GapsSection(const RunFigures& Figures) {
                           .arg(Gaps.size())
                           .arg(RunFigures::GapMs / 1000)
                           .arg(Duration(Figures.GapTotalMs()), Duration(Longest)));
-    QStringList Items;
-    for (qsizetype Index = 0; Index < Gaps.size() && Index < GapsListed; ++Index) {
-        const Gap& One = Gaps[Index];
-        Items << QStringLiteral("<li>%1</li>")
-                     .arg(Escaped(Texts::tr("from %1 to %2 (%3)")
-                                      .arg(Time(One.FromMs), Time(One.ToMs),
-                                           Duration(One.ToMs - One.FromMs))));
-    }
-    Html += QStringLiteral("<ul>") + Items.join(QString()) + QStringLiteral("</ul>");
+    Html += SpanList(Gaps, GapsListed);
     if (Gaps.size() > GapsListed) {
         Html += Paragraph(Texts::tr("and %1 more.").arg(Gaps.size() - GapsListed));
     }

@@ -20,10 +20,14 @@
 #include "serial/serial_port.h"
 #include "tests/support/device_side.h"
 #include "tests/support/peer_process.h"
+#include "tests/support/send_step.h"
+#include "tests/support/status_request.h"
 
 using namespace serial;
 using testing_support::PeerProcess;
+using testing_support::SendStep;
 using testing_support::ToBytes;
+using testing_support::View;
 
 namespace {
 
@@ -32,17 +36,6 @@ constexpr int WaitMs = 5000;
 const QByteArray GoodReply = ToBytes({1, 3, 10, 0, 85, 0, 234, 0, 235, 0, 236, 0, 236, 72, 68});
 // The same reply's PDU, as a Modbus TCP gateway sends it behind the header.
 const QByteArray ReplyPdu = ToBytes({3, 10, 0, 85, 0, 234, 0, 235, 0, 236, 0, 236});
-
-QByteArray Request(quint8 Address) {
-    modbus::CRCRegister CRC;
-    const modbus::RequestFrame Frame = modbus::BuildStatusRequest(Address, CRC);
-    return QByteArray(reinterpret_cast<const char*>(Frame.data()), Frame.size());
-}
-
-std::span<const std::uint8_t> View(const QByteArray& Bytes) {
-    return {reinterpret_cast<const std::uint8_t*>(Bytes.constData()),
-            static_cast<std::size_t>(Bytes.size())};
-}
 
 QByteArray Word(int Value) {
     return ToBytes({std::uint8_t(Value >> 8), std::uint8_t(Value & 0xFF)});
@@ -55,19 +48,6 @@ QByteArray Mbap(int Transaction, int Protocol, int Length, int Unit, const QByte
 
 QByteArray Honest(int Transaction, int Unit = 1, const QByteArray& Pdu = ReplyPdu) {
     return Mbap(Transaction, 0, int(Pdu.size()) + 1, Unit, Pdu);
-}
-
-bool SendStep(SerialPort& Port, quint8 Address) {
-    if (Port.PortOpen()) {
-        Port.SetPortOpen(false);
-    }
-    Port.SetSettings("4800,n,8,1");
-    if (!Port.SetPortOpen(true)) {
-        return false;
-    }
-    Port.SetRThreshold(15);
-    Port.Input();
-    return Port.Output(Request(Address));
 }
 
 // A Modbus TCP gateway played by the test: each whole request (12 bytes) goes to Behaviour with

@@ -25,8 +25,14 @@
 #include "serial/telnet_codec.h"
 #include "tests/support/device_side.h"
 #include "tests/support/modbus_slave.h"
+#include "tests/support/send_step.h"
+#include "tests/support/ser2net.h"
+#include "tests/support/status_request.h"
 
 using namespace serial;
+using testing_support::LineSpeed;
+using testing_support::Request;
+using testing_support::SendStep;
 using testing_support::ToBytes;
 
 namespace {
@@ -34,65 +40,6 @@ namespace {
 constexpr int WaitMs = 5000;
 
 const QByteArray GoodReply = ToBytes({1, 3, 10, 0, 85, 0, 234, 0, 235, 0, 236, 0, 236, 72, 68});
-
-QByteArray Request(quint8 Address) {
-    modbus::CRCRegister CRC;
-    const modbus::RequestFrame Frame = modbus::BuildStatusRequest(Address, CRC);
-    return QByteArray(reinterpret_cast<const char*>(Frame.data()), Frame.size());
-}
-
-bool SendStep(SerialPort& Port, quint8 Address, const QString& Settings) {
-    if (Port.PortOpen()) {
-        Port.SetPortOpen(false);
-    }
-    Port.SetSettings(Settings);
-    if (!Port.SetPortOpen(true)) {
-        return false;
-    }
-    Port.SetRThreshold(15);
-    Port.Input();
-    return Port.Output(Request(Address));
-}
-
-// The speed of the pseudo-terminal's line as the far side set it.
-speed_t LineSpeed(const QString& Device) {
-    const int Fd = ::open(Device.toLocal8Bit().constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-    termios Settings{};
-    ::tcgetattr(Fd, &Settings);
-    ::close(Fd);
-    return ::cfgetospeed(&Settings);
-}
-
-class Ser2net {
-public:
-    Ser2net(const QString& Device, bool Rfc2217) {
-        QTcpServer Free;
-        Free.listen(QHostAddress::LocalHost);
-        Port = Free.serverPort();
-        Free.close();
-        Process.start("timeout",
-                      {"60", "ser2net", "-n", "-u", "-C",
-                       QStringLiteral("127.0.0.1,%1:telnet:0:%2:9600 NONE 1STOPBIT 8DATABITS%3")
-                           .arg(Port)
-                           .arg(Device, Rfc2217 ? " remctl" : "")});
-        Up = QTest::qWaitFor(
-            [this] {
-                QTcpSocket Knock;
-                Knock.connectToHost(QHostAddress::LocalHost, Port);
-                return Knock.waitForConnected(100);
-            },
-            5000);
-    }
-    ~Ser2net() {
-        Process.terminate();
-        Process.waitForFinished(5000);
-    }
-    QString Name() const { return QStringLiteral("rfc2217://127.0.0.1:%1").arg(Port); }
-
-    QProcess Process;
-    quint16 Port = 0;
-    bool Up = false;
-};
 
 // A Telnet server played by the test: what it reads is decoded as the client's Telnet; each
 // whole request (8 data bytes) goes to Behaviour with the socket, and every negotiation the
@@ -197,9 +144,9 @@ private slots:
     void theSlaveSeesTheSpeedChosen() {
         PseudoTerminal Cable;
         testing_support::ModbusSlave Slave(Cable.MasterFd(), 1, {85, 234, 235, 236, 236});
-        Ser2net Server(Cable.DevicePath(), true);
+        testing_support::Ser2net Server(Cable.DevicePath(), "rfc2217");
         QVERIFY2(Server.Up, "ser2net did not start (Debian package ser2net)");
-        Port->Ports().Map(1, Server.Name());
+        Port->Ports().Map(1, "rfc2217://" + Server.HostPort());
         QSignalSpy Notes(Port.get(), &SerialPort::LineNote);
         for (const auto& [Settings, Speed] : {std::pair{QString("4800,n,8,1"), speed_t(B4800)},
                                               {QString("9600,n,8,1"), B9600},

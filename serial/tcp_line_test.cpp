@@ -32,11 +32,16 @@
 #include "tests/support/full_backlog.h"
 #include "tests/support/modbus_slave.h"
 #include "tests/support/peer_process.h"
+#include "tests/support/send_step.h"
+#include "tests/support/status_request.h"
 
 using namespace serial;
 using testing_support::FullBacklog;
 using testing_support::PeerProcess;
+using testing_support::Request;
+using testing_support::SendStep;
 using testing_support::ToBytes;
+using testing_support::View;
 
 namespace {
 
@@ -46,38 +51,12 @@ constexpr int WaitMs = 5000;
 const std::array<std::uint16_t, 5> Registers = {85, 234, 235, 236, 236};
 const QByteArray GoodReply = ToBytes({1, 3, 10, 0, 85, 0, 234, 0, 235, 0, 236, 0, 236, 72, 68});
 
-QByteArray Request(quint8 Address) {
-    modbus::CRCRegister CRC;
-    const modbus::RequestFrame Frame = modbus::BuildStatusRequest(Address, CRC);
-    return QByteArray(reinterpret_cast<const char*>(Frame.data()), Frame.size());
-}
-
-std::span<const std::uint8_t> View(const QByteArray& Bytes) {
-    return {reinterpret_cast<const std::uint8_t*>(Bytes.constData()),
-            static_cast<std::size_t>(Bytes.size())};
-}
-
 QByteArray EveryByteValue() {
     QByteArray All(256, '\0');
     for (int Value = 0; Value < 256; ++Value) {
         All[Value] = static_cast<char>(Value);
     }
     return All;
-}
-
-// The window's send step, as far as the port goes: close if open, the settings, open, the
-// threshold, the discarding read, binary mode, the request.
-bool SendStep(SerialPort& Port, quint8 Address, const QString& Settings = "4800,n,8,1") {
-    if (Port.PortOpen()) {
-        Port.SetPortOpen(false);
-    }
-    Port.SetSettings(Settings);
-    if (!Port.SetPortOpen(true)) {
-        return false;
-    }
-    Port.SetRThreshold(15);
-    Port.Input();
-    return Port.Output(Request(Address));
 }
 
 // The reply once as many bytes as its own first bytes tell have come; what came by then

@@ -27,9 +27,11 @@
 #include "tests/support/modbus_slave.h"
 #include "tests/support/peer_process.h"
 #include "tests/support/program_run.h"
+#include "tests/support/ser2net.h"
 
 using testing_support::PeerProcess;
 using testing_support::ProgramRun;
+using testing_support::Ser2net;
 using testing_support::WithoutDisplay;
 
 namespace {
@@ -97,40 +99,6 @@ private:
     std::atomic<bool> Stopping = false;
     std::mutex Lock;
     std::thread Serving;
-};
-
-// Debian's ser2net, a real serial device server, in front of a pseudo-terminal with the project's
-// slave behind it: raw (a transparent server) or telnet with RFC 2217 (remctl) or without.
-class Ser2net {
-public:
-    Ser2net(const QString& Device, const QString& Mode) {
-        QTcpServer Free;  // a port that was free a moment ago
-        Free.listen(QHostAddress::LocalHost);
-        Port = Free.serverPort();
-        Free.close();
-        const QString Options = QStringLiteral("9600 NONE 1STOPBIT 8DATABITS") +
-                                (Mode == "rfc2217" ? QStringLiteral(" remctl") : QString());
-        Process.start("timeout", {"60", "ser2net", "-n", "-u", "-C",
-                                  QStringLiteral("127.0.0.1,%1:%2:0:%3:%4")
-                                      .arg(Port)
-                                      .arg(Mode == "raw" ? "raw" : "telnet", Device, Options)});
-        Up = QTest::qWaitFor(
-            [this] {
-                QTcpSocket Knock;
-                Knock.connectToHost(QHostAddress::LocalHost, Port);
-                return Knock.waitForConnected(100);
-            },
-            5000);
-    }
-    ~Ser2net() {
-        Process.terminate();
-        Process.waitForFinished(5000);
-    }
-    QString HostPort() const { return QStringLiteral("127.0.0.1:%1").arg(Port); }
-
-    QProcess Process;
-    quint16 Port = 0;
-    bool Up = false;
 };
 
 }  // namespace

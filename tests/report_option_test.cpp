@@ -17,11 +17,11 @@
 
 #include <memory>
 
-#include "serial/pseudo_terminal.h"
 #include "tests/support/csv_reader.h"
-#include "tests/support/modbus_slave.h"
+#include "tests/support/device_behind_a_link.h"
 #include "tests/support/program_run.h"
 
+using testing_support::DeviceBehindALink;
 using testing_support::ProgramPath;
 using testing_support::ProgramRun;
 
@@ -66,29 +66,6 @@ QString ReportTime(const QString& Recorded) {
                .arg(Minutes / 60, 2, 10, QChar('0'))
                .arg(Minutes % 60, 2, 10, QChar('0'));
 }
-
-// A device behind a link that stays where the program was pointed, pulled and put back.
-class DeviceBehindALink {
-public:
-    explicit DeviceBehindALink(const QString& Link) : Link(Link) {}
-    void Plug(const std::array<std::uint16_t, 5>& Registers) {
-        Cable = std::make_unique<serial::PseudoTerminal>();
-        Slave = std::make_unique<testing_support::ModbusSlave>(Cable->MasterFd(), 1, Registers);
-        QFile::remove(Link);
-        QFile::link(Cable->DevicePath(), Link);
-    }
-    void Set(const std::array<std::uint16_t, 5>& Registers) { Slave->SetRegisters(Registers); }
-    void Pull() {
-        QFile::remove(Link);
-        Slave.reset();
-        Cable.reset();
-    }
-
-private:
-    QString Link;
-    std::unique_ptr<serial::PseudoTerminal> Cable;
-    std::unique_ptr<testing_support::ModbusSlave> Slave;
-};
 
 // The lines of a report's text that say when and how it was made: not the run's.
 QString WithoutMaking(QString Text) {

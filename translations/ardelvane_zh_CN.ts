@@ -390,10 +390,6 @@
 <context>
     <name>app::ScanRun</name>
     <message>
-        <source>address %1 at %2: %3</source>
-        <translation>地址 %1，%2：%3</translation>
-    </message>
-    <message>
         <source>%1 of %2 in %3 (at least %4: the wire time and the wait for each); devices found: %5</source>
         <translation>%2 中完成 %1 次，用时 %3（至少 %4：线路时间加每次等待）；找到设备：%5</translation>
     </message>
@@ -680,6 +676,10 @@
     <message>
         <source>%1 tries</source>
         <translation>%1 次尝试</translation>
+    </message>
+    <message>
+        <source>address %1 at %2: %3</source>
+        <translation>地址 %1，%2：%3</translation>
     </message>
 </context>
 <context>
@@ -2184,10 +2184,6 @@ Make it Com1? The choice is kept for the next start; the Port menu changes it.</
     <message>
         <source>Scan of %1, ended %2: %3 found</source>
         <translation>扫描 %1，结束于 %2：找到 %3 个</translation>
-    </message>
-    <message>
-        <source>address %1 at %2: %3</source>
-        <translation>地址 %1，%2：%3</translation>
     </message>
 </context>
 <context>

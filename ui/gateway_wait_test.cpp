@@ -7,20 +7,15 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <fcntl.h>
 #include <termios.h>
-#include <unistd.h>
 
 #include <memory>
 
@@ -28,9 +23,12 @@
 #include "link/poller.h"
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
+#include "tests/support/device_side.h"
 #include "tests/support/full_backlog.h"
 #include "tests/support/modbus_slave.h"
 #include "tests/support/peer_process.h"
+#include "tests/support/ser2net.h"
+#include "tests/support/shown_window.h"
 #include "ui/app_window.h"
 #include "ui/gateway_probe_dialog.h"
 #include "ui/main_window.h"
@@ -41,6 +39,19 @@ using testing_support::FullBacklog;
 namespace {
 
 constexpr int ConnectTimeoutMs = 300;
+
+// Find device at 9600 8N1 only, addresses 1 to `LastAddress`.
+void StartScan(ui::ScanDialog* Dialog, int LastAddress) {
+    for (std::size_t At = 0; At < exchange::ScanSpeeds.size(); ++At) {
+        Dialog->SpeedBoxes[At]->setChecked(exchange::ScanSpeeds[At] == 9600);
+    }
+    for (std::size_t At = 0; At < exchange::ScanParities.size(); ++At) {
+        Dialog->ParityBoxes[At]->setChecked(At == 0);
+    }
+    Dialog->FirstAddress->setValue(1);
+    Dialog->LastAddress->setValue(LastAddress);
+    QTest::mouseClick(Dialog->StartButton, Qt::LeftButton);
+}
 
 }  // namespace
 
@@ -68,12 +79,7 @@ private slots:
         Window = std::make_unique<ui::AppWindow>();
         Form()->MSComm1->Ports().Map(1, Gateway->Name());
         Form()->Exchange()->SetConnectTimeoutMs(ConnectTimeoutMs);
-        Messages.clear();
-        Form()->SetMessagePresenter(
-            [this](QWidget*, const QString&, const QString& Text) { Messages << Text; });
-        Form()->SetProgramEnd([] {});
-        Window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+        QVERIFY(testing_support::ShowForTest(*Window, Messages));
     }
 
     void cleanup() {
@@ -181,37 +187,16 @@ private slots:
     void theWindowPollsAnRfc2217Server() {
         serial::PseudoTerminal Cable;
         testing_support::ModbusSlave Slave(Cable.MasterFd(), 1, {85, 234, 235, 236, 236});
-        QTcpServer Free;
-        QVERIFY(Free.listen(QHostAddress::LocalHost));
-        const quint16 Port = Free.serverPort();
-        Free.close();
-        QProcess Server;
-        Server.start("timeout", {"60", "ser2net", "-n", "-u", "-C",
-                                 QStringLiteral("127.0.0.1,%1:telnet:0:%2:4800 NONE 1STOPBIT "
-                                                "8DATABITS remctl")
-                                     .arg(Port)
-                                     .arg(Cable.DevicePath())});
-        QVERIFY(QTest::qWaitFor(
-            [Port] {
-                QTcpSocket Knock;
-                Knock.connectToHost(QHostAddress::LocalHost, Port);
-                return Knock.waitForConnected(100);
-            },
-            5000));
-        Form()->MSComm1->Ports().Map(1, QStringLiteral("rfc2217://127.0.0.1:%1").arg(Port));
+        testing_support::Ser2net Server(Cable.DevicePath(), "rfc2217", 4800);
+        QVERIFY(Server.Up);
+        Form()->MSComm1->Ports().Map(1, "rfc2217://" + Server.HostPort());
         Form()->Option4->setChecked(true);  // 9600
         QSignalSpy Finished(Window->Exchange(), &exchange::Poller::Finished);
         QTest::mouseClick(Form()->Command3, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(Finished.count(), 1, 5000);
         QVERIFY(Finished.at(0).at(0).value<exchange::ExchangeOutcome>().IsGood());
         QCOMPARE(Form()->TextA->text(), QStringLiteral("23.4"));
-        const int Fd = ::open(qPrintable(Cable.DevicePath()), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-        termios Settings{};
-        ::tcgetattr(Fd, &Settings);
-        ::close(Fd);
-        QCOMPARE(::cfgetospeed(&Settings), speed_t(B9600));
-        Server.terminate();
-        Server.waitForFinished(5000);
+        QCOMPARE(testing_support::LineSpeed(Cable.DevicePath()), speed_t(B9600));
     }
 
     // Tools → Identify device…: the device's names in a box, through either kind of gateway;
@@ -278,15 +263,7 @@ private slots:
             qPrintable(Gateway.Said()));
         Form()->MSComm1->Ports().Map(1, Gateway.Name());
         ui::ScanDialog* Dialog = Window->FindDevice();
-        for (std::size_t At = 0; At < exchange::ScanSpeeds.size(); ++At) {
-            Dialog->SpeedBoxes[At]->setChecked(exchange::ScanSpeeds[At] == 9600);
-        }
-        for (std::size_t At = 0; At < exchange::ScanParities.size(); ++At) {
-            Dialog->ParityBoxes[At]->setChecked(At == 0);
-        }
-        Dialog->FirstAddress->setValue(1);
-        Dialog->LastAddress->setValue(2);
-        QTest::mouseClick(Dialog->StartButton, Qt::LeftButton);
+        StartScan(Dialog, 2);
         QTRY_VERIFY_WITH_TIMEOUT(Dialog->ResultList->topLevelItemCount() == 1 &&
                                      Dialog->ResultList->topLevelItem(0)->text(4).contains(
                                          QStringLiteral(" — Acme TTC-300 1.2")),
@@ -329,46 +306,21 @@ private slots:
     void findDeviceTakesTheGatewaysOneConnection() {
         serial::PseudoTerminal Cable;
         testing_support::ModbusSlave Slave(Cable.MasterFd(), 1, {85, 234, 235, 236, 236});
-        QTcpServer Free;
-        QVERIFY(Free.listen(QHostAddress::LocalHost));
-        const quint16 Port = Free.serverPort();
-        Free.close();
-        QProcess Server;
-        Server.start("timeout",
-                     {"60", "ser2net", "-n", "-u", "-C",
-                      QStringLiteral("127.0.0.1,%1:raw:0:%2:9600 NONE 1STOPBIT 8DATABITS")
-                          .arg(Port)
-                          .arg(Cable.DevicePath())});
-        QVERIFY(QTest::qWaitFor(
-            [Port] {
-                QTcpSocket Knock;
-                Knock.connectToHost(QHostAddress::LocalHost, Port);
-                return Knock.waitForConnected(100);
-            },
-            5000));
+        testing_support::Ser2net Server(Cable.DevicePath(), "raw");
+        QVERIFY(Server.Up);
         QTest::qWait(200);  // the knocks' connections are gone
-        Form()->MSComm1->Ports().Map(1, QStringLiteral("tcp://127.0.0.1:%1").arg(Port));
+        Form()->MSComm1->Ports().Map(1, "tcp://" + Server.HostPort());
         QSignalSpy Polled(Window->Exchange(), &exchange::Poller::Finished);
         QTest::mouseClick(Form()->Command3, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(Polled.count(), 1, 5000);
         QVERIFY(Polled.at(0).at(0).value<exchange::ExchangeOutcome>().IsGood());
         ui::ScanDialog* Dialog = Window->FindDevice();
-        for (std::size_t At = 0; At < exchange::ScanSpeeds.size(); ++At) {
-            Dialog->SpeedBoxes[At]->setChecked(exchange::ScanSpeeds[At] == 9600);
-        }
-        for (std::size_t At = 0; At < exchange::ScanParities.size(); ++At) {
-            Dialog->ParityBoxes[At]->setChecked(At == 0);
-        }
-        Dialog->FirstAddress->setValue(1);
-        Dialog->LastAddress->setValue(1);
-        QTest::mouseClick(Dialog->StartButton, Qt::LeftButton);
+        StartScan(Dialog, 1);
         QTRY_VERIFY_WITH_TIMEOUT(Dialog->StartButton->isEnabled(), 10000);
         QCOMPARE(Dialog->ResultList->topLevelItemCount(), 1);
         QVERIFY2(Dialog->ResultList->topLevelItem(0)->text(4).startsWith("OK"),
                  qPrintable(Dialog->ResultList->topLevelItem(0)->text(4)));
         Dialog->close();
-        Server.terminate();
-        Server.waitForFinished(5000);
     }
 
     // Find device on such a gateway: Start returns at once, the dialog says it connects, Cancel

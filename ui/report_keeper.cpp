@@ -53,16 +53,7 @@ void ReportKeeper::NoteScan(const QString& Port, const QList<exchange::ScanFindi
                      .arg(Port, report::LocalTime(QDateTime::currentMSecsSinceEpoch()))
                      .arg(Findings.size());
     for (const exchange::ScanFinding& Finding : Findings) {
-        QString Line = Finding.IsDevice()
-                           ? tr("address %1 at %2: %3")
-                                 .arg(Finding.Address)
-                                 .arg(exchange::SettingName(Finding.Try.Baud, Finding.Try.Parity),
-                                      exchange::FindingWords(Finding))
-                           : exchange::FindingWords(Finding);
-        if (const QString Note = exchange::FormNote(Finding); !Note.isEmpty()) {
-            Line += QStringLiteral(" (") + Note + QLatin1Char(')');
-        }
-        ScanLines << Line;
+        ScanLines << exchange::FindingLine(Finding);
     }
 }
 

@@ -27,6 +27,7 @@
 #include "tests/support/device_side.h"
 #include "tests/support/event_counter.h"
 #include "tests/support/modbus_slave.h"
+#include "tests/support/shown_window.h"
 #include "ui/app_window.h"
 #include "ui/link_status.h"
 #include "ui/main_window.h"
@@ -62,7 +63,8 @@ public:
                     Pending = 0;
                     const int Delay = this->DelayFor(++Requests);
                     if (Delay >= 0) {
-                        QTimer::singleShot(Delay, this, [this] { WriteToProgram(this->Fd, GoodReply); });
+                        QTimer::singleShot(Delay, this,
+                                           [this] { WriteToProgram(this->Fd, GoodReply); });
                     }
                 }
             }
@@ -101,12 +103,7 @@ private slots:
         Cable = std::make_unique<serial::PseudoTerminal>();
         Window = std::make_unique<ui::AppWindow>();
         Form()->MSComm1->Ports().Map(1, Cable->DevicePath());
-        Messages.clear();
-        Form()->SetMessagePresenter(
-            [this](QWidget*, const QString&, const QString& Text) { Messages << Text; });
-        Form()->SetProgramEnd([] {});
-        Window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+        QVERIFY(testing_support::ShowForTest(*Window, Messages));
     }
 
     void cleanup() {
@@ -428,8 +425,8 @@ private slots:
         QTest::mouseClick(Form()->Command2, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!Window->Exchange()->ExchangeOpen(), 3000);
         QCOMPARE(Counts().Requests, Counts().Good + Counts().Errors() + Counts().NoReply);
-        QCOMPARE(Status()->CountsText(), QStringLiteral("Sent %1 · OK 0 · Errors 0 · No reply %1")
-                                             .arg(Counts().Requests));
+        QCOMPARE(Status()->CountsText(),
+                 QStringLiteral("Sent %1 · OK 0 · Errors 0 · No reply %1").arg(Counts().Requests));
         // The boxes still show the good reply from before the reset, and the line says how old.
         QCOMPARE(Form()->TextA->text(), QString("23.4"));
         QVERIFY2(QRegularExpression(R"(^Readings are from \d\d:\d\d:\d\d \(\d+ s ago\)$)")
@@ -443,9 +440,9 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("warning");
         // Phase A reads 25.6 in both, where the good reply says 23.4.
-        QTest::newRow("bad CRC")
-            << WithBadCRC(ToBytes(modbus::WithCRC({1, 3, 10, 0, 85, 1, 0, 0, 235, 0, 236, 0, 236})))
-            << "Readings are from a reply with a CRC error";
+        QTest::newRow("bad CRC") << WithBadCRC(ToBytes(modbus::WithCRC(
+                                        {1, 3, 10, 0, 85, 1, 0, 0, 235, 0, 236, 0, 236})))
+                                 << "Readings are from a reply with a CRC error";
         QTest::newRow("another address")
             << ToBytes(modbus::WithCRC({7, 3, 10, 0, 85, 1, 0, 0, 235, 0, 236, 0, 236}))
             << "Readings are from a reply that was not good: Reply from address 7";
@@ -475,18 +472,22 @@ private slots:
     void aDeviceSlowerThanThePollIsNotTimedAsAQuickOne() {
         PlayedDevice Device(Cable->MasterFd(), [](int) { return 800; });
         std::vector<exchange::ExchangeOutcome> Outcomes;
-        connect(Window->Exchange(), &exchange::Poller::Finished, this,
-                [&Outcomes](const exchange::ExchangeOutcome& Outcome) { Outcomes.push_back(Outcome); });
+        connect(
+            Window->Exchange(), &exchange::Poller::Finished, this,
+            [&Outcomes](const exchange::ExchangeOutcome& Outcome) { Outcomes.push_back(Outcome); });
         QTest::mouseClick(Form()->Command2, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(Counts().Good >= 4, 10000);
         QTest::mouseClick(Form()->Command2, Qt::LeftButton);
         QCOMPARE(Outcomes.front().End, modbus::ExchangeEnd::CutShort);
-        QCOMPARE(exchange::VerdictWords(Outcomes.front()), QString("No reply before the next request"));
+        QCOMPARE(exchange::VerdictWords(Outcomes.front()),
+                 QString("No reply before the next request"));
         for (std::size_t Index = 1; Index < Outcomes.size(); ++Index) {
             const exchange::ExchangeOutcome& Outcome = Outcomes[Index];
             if (Outcome.IsGood()) {
-                QVERIFY2(Outcome.Uncertain && !Outcome.ResponseMs, qPrintable(QString::number(Index)));
-                QCOMPARE(exchange::VerdictWords(Outcome), QString("OK, may answer an earlier request"));
+                QVERIFY2(Outcome.Uncertain && !Outcome.ResponseMs,
+                         qPrintable(QString::number(Index)));
+                QCOMPARE(exchange::VerdictWords(Outcome),
+                         QString("OK, may answer an earlier request"));
             }
         }
         QCOMPARE(Counts().Timed, 0u);
@@ -500,8 +501,9 @@ private slots:
     void aQuickDeviceThatMissedOneIsTimedAgain() {
         PlayedDevice Device(Cable->MasterFd(), [](int Request) { return Request == 3 ? -1 : 5; });
         std::vector<exchange::ExchangeOutcome> Outcomes;
-        connect(Window->Exchange(), &exchange::Poller::Finished, this,
-                [&Outcomes](const exchange::ExchangeOutcome& Outcome) { Outcomes.push_back(Outcome); });
+        connect(
+            Window->Exchange(), &exchange::Poller::Finished, this,
+            [&Outcomes](const exchange::ExchangeOutcome& Outcome) { Outcomes.push_back(Outcome); });
         QTest::mouseClick(Form()->Command2, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(Outcomes.size() >= 5, 10000);
         QTest::mouseClick(Form()->Command2, Qt::LeftButton);
@@ -601,8 +603,8 @@ private slots:
             QTimer::singleShot(1200, &Box, &QEventLoop::quit);
             Box.exec();
             if (Shown.size() == 1) {
-                ReceivedUnderTheBox = QString::number(Form()->Label3->text().toInt() -
-                                                      EventsBefore.toInt());
+                ReceivedUnderTheBox =
+                    QString::number(Form()->Label3->text().toInt() - EventsBefore.toInt());
                 RequestsUnderTheBox = Counts().Requests - RequestsBefore;
             }
             --Depth;
@@ -623,8 +625,8 @@ private slots:
 
     // The line's 3.5 characters where they are longer than the driver's floor, the floor where not.
     void silenceThatEndsAReplyAtEachSpeed() {
-        QCOMPARE(exchange::ReplySilenceMs(300), 117);  // 116.7 ms
-        QCOMPARE(exchange::ReplySilenceMs(600), 59);   // 58.3 ms
+        QCOMPARE(exchange::ReplySilenceMs(300), 117);                               // 116.7 ms
+        QCOMPARE(exchange::ReplySilenceMs(600), 59);                                // 58.3 ms
         QCOMPARE(exchange::ReplySilenceMs(1200), serial::WireReplySilenceFloorMs);  // 29.2 ms
         QCOMPARE(exchange::ReplySilenceMs(9600), serial::WireReplySilenceFloorMs);
         QCOMPARE(exchange::ReplySilenceMs(0), serial::WireReplySilenceFloorMs);

@@ -26,14 +26,14 @@
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
 #include "tests/support/csv_reader.h"
+#include "tests/support/device_behind_a_link.h"
 #include "tests/support/device_side.h"
-#include "tests/support/modbus_slave.h"
 #include "ui/app_window.h"
 #include "ui/link_status.h"
 #include "ui/main_window.h"
 #include "ui/recording_control.h"
 
-using testing_support::ModbusSlave;
+using testing_support::DeviceBehindALink;
 using testing_support::ReadFromProgram;
 using testing_support::ToBytes;
 using testing_support::WriteToProgram;
@@ -43,30 +43,6 @@ namespace {
 const QByteArray Request = ToBytes(modbus::WithCRC({1, 3, 0, 0, 0, 5}));
 const QByteArray GoodReply =
     ToBytes(modbus::WithCRC({1, 3, 10, 0, 85, 0, 234, 0, 235, 0, 236, 0, 236}));
-
-// A device behind a link that stays where the technician pointed the program, whatever
-// pseudo-terminal it leads to now: as /dev/serial/by-id/... does for a USB adapter.
-class DeviceBehindALink {
-public:
-    explicit DeviceBehindALink(const QString& Link) : Link(Link) {}
-    void Plug() {
-        Cable = std::make_unique<serial::PseudoTerminal>();
-        Slave = std::make_unique<ModbusSlave>(Cable->MasterFd(), 1,
-                                              std::array<std::uint16_t, 5>{85, 234, 235, 236, 236});
-        QFile::remove(Link);
-        QFile::link(Cable->DevicePath(), Link);
-    }
-    void Pull() {
-        QFile::remove(Link);
-        Slave.reset();
-        Cable.reset();
-    }
-
-private:
-    QString Link;
-    std::unique_ptr<serial::PseudoTerminal> Cable;
-    std::unique_ptr<ModbusSlave> Slave;
-};
 
 }  // namespace
 
@@ -88,9 +64,8 @@ private slots:
         Boxes.clear();
         Outcomes.clear();
         TickOfOutcome.clear();
-        Form()->SetMessagePresenter([this](QWidget*, const QString&, const QString& Text) {
-            Boxes << Text;
-        });
+        Form()->SetMessagePresenter(
+            [this](QWidget*, const QString&, const QString& Text) { Boxes << Text; });
         Form()->SetProgramEnd([] {});
         connect(Window->Exchange(), &exchange::Poller::Finished, this,
                 [this](const exchange::ExchangeOutcome& Outcome) {
@@ -306,10 +281,9 @@ private slots:
         BadCRC[14] = char(BadCRC[14] ^ 1);
         QTest::newRow("a good reply") << GoodReply << "^OK, [0-9.]+ ms \\(echo removed\\)$"
                                       << "OK (echo removed)" << 1 << true;
-        QTest::newRow("echo only") << QByteArray()
-                                   << "^Echo only: the adapter returns what it sends; no reply$"
-                                   << "Echo only: the adapter returns what it sends; no reply"
-                                   << 0 << false;
+        QTest::newRow("echo only")
+            << QByteArray() << "^Echo only: the adapter returns what it sends; no reply$"
+            << "Echo only: the adapter returns what it sends; no reply" << 0 << false;
         QTest::newRow("an exception")
             << ToBytes(modbus::WithCRC({1, 0x83, 2}))
             << "^Exception 02: illegal data address \\(echo removed\\)$"
@@ -326,7 +300,8 @@ private slots:
         QFETCH(bool, Good);
         serial::PseudoTerminal Cable;
         Form()->MSComm1->Ports().Map(1, Cable.DevicePath());
-        const QString Path = Folder.filePath(QStringLiteral("echo-%1.csv").arg(QTest::currentDataTag()));
+        const QString Path =
+            Folder.filePath(QStringLiteral("echo-%1.csv").arg(QTest::currentDataTag()));
         QVERIFY(Window->Recorder()->StartRecording(Path).isEmpty());
         QTest::mouseClick(Form()->Command3, Qt::LeftButton);
         QCOMPARE(ReadFromProgram(Cable.MasterFd(), 8), Request);

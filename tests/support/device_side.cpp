@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -43,6 +44,14 @@ QByteArray ReadFromProgram(int Fd, qsizetype Count) {
         }
     }
     return Data;
+}
+
+speed_t LineSpeed(const QString& Device) {
+    const int Fd = ::open(Device.toLocal8Bit().constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    termios Settings{};
+    ::tcgetattr(Fd, &Settings);
+    ::close(Fd);
+    return ::cfgetospeed(&Settings);
 }
 
 }  // namespace testing_support

@@ -3,6 +3,9 @@
 // The device side of a pseudo-terminal, driven from a test's own thread.
 
 #include <QByteArray>
+#include <QString>
+
+#include <termios.h>
 
 #include <cstdint>
 #include <vector>
@@ -18,5 +21,8 @@ bool WriteToProgram(int Fd, const QByteArray& Data);
 // What the program has sent, until `Count` bytes have come or five seconds have passed. Keeps
 // the test's event loop running meanwhile, so that a program in the same process can send.
 QByteArray ReadFromProgram(int Fd, qsizetype Count);
+
+// The speed of the pseudo-terminal's line `Device` as the far side set it.
+speed_t LineSpeed(const QString& Device);
 
 }  // namespace testing_support

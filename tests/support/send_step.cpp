@@ -1,0 +1,20 @@
+#include "tests/support/send_step.h"
+
+#include "tests/support/status_request.h"
+
+namespace testing_support {
+
+bool SendStep(serial::SerialPort& Port, quint8 Address, const QString& Settings) {
+    if (Port.PortOpen()) {
+        Port.SetPortOpen(false);
+    }
+    Port.SetSettings(Settings);
+    if (!Port.SetPortOpen(true)) {
+        return false;
+    }
+    Port.SetRThreshold(15);
+    Port.Input();
+    return Port.Output(Request(Address));
+}
+
+}  // namespace testing_support
