@@ -1,10 +1,25 @@
 #include "tests/support/ser2net.h"
 
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 
 namespace testing_support {
+namespace {
+
+// Debian installs it in /usr/sbin, which a user's PATH (not root's) leaves out.
+QString Ser2netProgram() {
+    const QString OnPath = QStandardPaths::findExecutable(QStringLiteral("ser2net"));
+    if (!OnPath.isEmpty()) {
+        return OnPath;
+    }
+    const QString InSbin = QStandardPaths::findExecutable(
+        QStringLiteral("ser2net"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    return InSbin.isEmpty() ? QStringLiteral("ser2net") : InSbin;
+}
+
+}  // namespace
 
 Ser2net::Ser2net(const QString& Device, const QString& Mode, int Baud) {
     QTcpServer Free;  // a port that was free a moment ago
@@ -13,7 +28,7 @@ Ser2net::Ser2net(const QString& Device, const QString& Mode, int Baud) {
     Free.close();
     const QString Options = QStringLiteral("%1 NONE 1STOPBIT 8DATABITS").arg(Baud) +
                             (Mode == "rfc2217" ? QStringLiteral(" remctl") : QString());
-    Process.start("timeout", {"60", "ser2net", "-n", "-u", "-C",
+    Process.start("timeout", {"60", Ser2netProgram(), "-n", "-u", "-C",
                               QStringLiteral("127.0.0.1,%1:%2:0:%3:%4")
                                   .arg(Port)
                                   .arg(Mode == "raw" ? "raw" : "telnet", Device, Options)});
