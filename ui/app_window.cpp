@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -252,6 +253,19 @@ void AppWindow::showEvent(QShowEvent* Event) {
     if (QWindow* Handle = windowHandle()) {
         Handle->removeEventFilter(this);
         Handle->installEventFilter(this);
+    }
+    // The bars' heights were the style's hints before it polished them, and a style may draw
+    // them taller (Windows' status bar): the window takes what its form's room lacks, so that
+    // the form scrolls only where the screen is too small for it.
+    if (QLayout* Layout = layout()) {
+        Layout->activate();
+    }
+    if (const auto* Scroller = findChild<QScrollArea*>(QStringLiteral("FormScroller"))) {
+        const QSize Lacking =
+            (FormWidget->size() - Scroller->maximumViewportSize()).expandedTo(QSize(0, 0));
+        if (!Lacking.isNull()) {
+            resize(size() + Lacking);
+        }
     }
     ShownAt = geometry();
     AwaitingFrame = true;

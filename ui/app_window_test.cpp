@@ -88,6 +88,26 @@ private slots:
                  Wanted.width() > Available.width());
         QCOMPARE(Scroller->focusPolicy(), Qt::NoFocus);
     }
+
+    // A style may draw a bar taller than it hinted before it was polished (Windows' status
+    // bar): the window grows by it, and the form does not scroll where the screen has room.
+    void aBarTallerThanHintedTakesRoomNotTheForm() {
+        ui::AppWindow Window;
+        const int Taller = 40;
+        Window.statusBar()->setMinimumHeight(Window.statusBar()->sizeHint().height() + Taller);
+        const QRect Available = Window.screen()->availableGeometry();
+        if (Window.height() + Taller + 60 > Available.height() ||
+            Window.width() + 20 > Available.width()) {
+            QSKIP("the form does not fit this screen at this scale");
+        }
+        Window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Window));
+        auto* Scroller = Window.findChild<QScrollArea*>(QStringLiteral("FormScroller"));
+        QVERIFY(Scroller);
+        QCOMPARE(Scroller->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(Scroller->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(Scroller->viewport()->height() >= Window.Form()->height());
+    }
 };
 
 int main(int argc, char* argv[]) {
