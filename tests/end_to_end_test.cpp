@@ -616,8 +616,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(RowsIn(Csv) >= 2, 10000);
         if (signalNumber == 0) {
             // A recording is on, so the button asks first; the exchange in flight goes on under
-            // the question and is cut short by the Yes.
+            // the question and is cut short by the Yes, given as soon as the question shows
+            // (the window's second of its title), well inside the exchange's second.
             PressButton(Window, TabsToExit);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                Run("xdotool", {"search", "--onlyvisible", "--name", "^Ardelvane$"}, Environment)
+                        .split('\n', Qt::SkipEmptyParts)
+                        .size() >= 2,
+                5000);
             Run("xdotool", {"key", "Return"}, Environment);
             QVERIFY2(Program->waitForFinished(10000), "Yes did not end the program");
             QCOMPARE(Program->exitCode(), 0);
