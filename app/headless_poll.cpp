@@ -11,7 +11,6 @@
 #include "app/standard_output.h"
 #include "app/termination_signals.h"
 #include "link/poller.h"
-#include "modbus/crc_register.h"
 #include "recorder/outcome_row.h"
 #include "recorder/recording.h"
 #include "recorder/recording_texts.h"
@@ -170,9 +169,10 @@ private:
             EndWhenIdle();
             return;
         }
-        const QString Settings =
-            Chosen.Baud == 9600 ? QStringLiteral("9600,n,8,1") : QStringLiteral("4800,n,8,1");
-        if (!Link.Prepare(Chosen.UseCom, Settings)) {
+        const exchange::PollResult Polled =
+            Link.Poll(Chosen.UseCom, serial::LineSettings{.Baud = Chosen.Baud}, Chosen.Address);
+        // No connection is made in the background here: a gateway's is made within the step.
+        if (Polled == exchange::PollResult::NotOpened) {
             if (KeepsPolling()) {
                 // Left alone, the run goes on: the tick is an exchange of its own, and the next
                 // one opens the port again by its name.
@@ -190,7 +190,6 @@ private:
             return;
         }
         ++Sent;
-        Link.Send(Chosen.Address, modbus::BuildStatusRequest(Chosen.Address, CRC));
         if (Chosen.Exchanges.value_or(0) > 0 && Sent >= *Chosen.Exchanges) {
             Ticks.stop();
         }
@@ -247,7 +246,6 @@ private:
     const Choices& Chosen;
     exchange::Poller Link;
     report::RunFigures Figures;  // for --report
-    modbus::CRCRegister CRC;
     recorder::Recording File;
     // For a capture: a run without a window shows no traffic, so it keeps only the last few.
     traffic::TrafficLog Traffic{traffic::Limits{16, 1u << 16}};

@@ -9,6 +9,7 @@
 
 #include "app/exit_status.h"
 #include "app/termination_signals.h"
+#include "serial/line_settings.h"
 #include "serial/serial_port.h"
 
 namespace app {
@@ -77,7 +78,7 @@ int RunIdentify(const Choices& Chosen) {
     TerminationSignals Signals;
     QObject::connect(&Signals, &TerminationSignals::EndRequested, &Asker,
                      &exchange::Identifier::Cancel);
-    Asker.Start(Chosen.UseCom, QStringLiteral("%1,n,8,1").arg(Chosen.Baud), Chosen.Address);
+    Asker.Start(Chosen.UseCom, serial::LineSettings{.Baud = Chosen.Baud}, Chosen.Address);
     Loop.exec();
     const QString Device = Port.Ports().Device(Chosen.UseCom);
     if (Told.What == exchange::DeviceIdentity::Kind::PortFailed) {

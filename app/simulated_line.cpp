@@ -28,7 +28,8 @@ SimulatedLine::SimulatedLine(std::uint32_t Seed)
 // half counted as two).
 unsigned SimulatedLine::BitsPerCharacter() const {
     const serial::LineSettings Line = Wire.Settings();
-    return 1 + static_cast<unsigned>(Line.DataBits) + (Line.Parity == 'n' ? 0 : 1) +
+    return 1 + static_cast<unsigned>(Line.DataBits) +
+           (Line.Parity == serial::Parity::None ? 0 : 1) +
            (Line.Stop == serial::StopBits::One ? 1 : 2);
 }
 

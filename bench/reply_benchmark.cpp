@@ -158,7 +158,7 @@ void BM_Reopen(benchmark::State& State) {
         const auto Start = std::chrono::steady_clock::now();
         Port.SetPortOpen(false);
         Port.SetCommPort(1);
-        Port.SetSettings(QStringLiteral("9600,n,8,1"));
+        Port.SetSettings(serial::LineSettings{.Baud = 9600});
         if (!Port.SetPortOpen(true)) {
             State.SkipWithError(qUtf8Printable(Port.OpenFailureText()));
             return;

@@ -42,11 +42,8 @@ void BM_PollOneExchange(benchmark::State& State) {
     Poller.Port()->Ports().Map(1, Line);
     const QByteArray Reply(reinterpret_cast<const char*>(GoodReply.data()),
                            static_cast<qsizetype>(GoodReply.size()));
-    modbus::CRCRegister CRC;
-    const modbus::RequestFrame Request = modbus::BuildStatusRequest(1, CRC);
     for (auto _ : State) {
-        Poller.Prepare(1, QStringLiteral("4800,n,8,1"));
-        Poller.Send(1, Request);
+        Poller.Poll(1, serial::LineSettings{.Baud = 4800}, 1);
         Line.SendToProgram(Reply);
         while (Poller.ExchangeOpen()) {
             QCoreApplication::processEvents();

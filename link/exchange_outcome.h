@@ -2,6 +2,7 @@
 
 // One finished exchange as the tool reports it: on the status line, in a recording, on a chart.
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -30,6 +31,7 @@ struct ExchangeOutcome {
     std::uint8_t Address = 0;
     modbus::ExchangeEnd End = modbus::ExchangeEnd::NoReply;
     modbus::ReplyCheck Check;
+    QByteArray Bytes;                          // every byte of a judged reply, an echo's too
     std::optional<double> ResponseMs;          // for a judged reply
     std::optional<modbus::StatusReply> Reply;  // for a good one
     // The reply may answer an earlier request: that one was still unanswered when this one went

@@ -107,7 +107,7 @@ Identifier::~Identifier() {
     }
 }
 
-void Identifier::Start(int PortNumber, const QString& Settings, std::uint8_t Address) {
+void Identifier::Start(int PortNumber, const serial::LineSettings& Settings, std::uint8_t Address) {
     Found = DeviceIdentity{};
     Found.Address = Address;
     Requests = 0;

@@ -15,6 +15,7 @@
 #include <map>
 
 #include "modbus/device_identification.h"
+#include "serial/line_settings.h"
 
 namespace serial {
 class SerialPort;
@@ -53,10 +54,10 @@ public:
     explicit Identifier(serial::SerialPort& Port, QObject* Parent = nullptr);
     ~Identifier() override;
 
-    // Opens Com `PortNumber` with `Settings` ("9600,n,8,1") and asks `Address`. On a port that
+    // Opens Com `PortNumber` with `Settings` and asks `Address`. On a port that
     // connects in the background the request goes once the connection is up. Finished comes
     // from the event loop in every case, the port released.
-    void Start(int PortNumber, const QString& Settings, std::uint8_t Address);
+    void Start(int PortNumber, const serial::LineSettings& Settings, std::uint8_t Address);
     bool Running() const { return Now != State::Idle; }
     // Ends it now, the port released: Finished comes with what was given so far.
     void Cancel();

@@ -50,7 +50,8 @@ Poller::Poller(QObject* Parent) : QObject(Parent), SerialPort(new serial::Serial
     connect(&Timer, &QTimer::timeout, this,
             [this] { EndOpenExchange(modbus::ExchangeEnd::NoReply); });
     connect(SerialPort, &serial::SerialPort::BytesArrived, this, &Poller::BytesArrived);
-    connect(SerialPort, &serial::SerialPort::OnComm, this, &Poller::PortEvent);
+    connect(SerialPort, &serial::SerialPort::DataReceived, this, &Poller::DataReceived);
+    connect(SerialPort, &serial::SerialPort::PortLost, this, &Poller::PortLost);
     connect(SerialPort, &serial::SerialPort::AboutToClose, this, &Poller::AboutToClose);
     connect(SerialPort, &serial::SerialPort::LineNote, this,
             [this](const QString& Text) { LineNotes << Text; });
@@ -61,7 +62,24 @@ Poller::~Poller() {
     disconnect(SerialPort, nullptr, this, nullptr);
 }
 
-bool Poller::Prepare(int PortNumber, const QString& Settings) {
+PollResult Poller::Poll(int PortNumber, const serial::LineSettings& Settings,
+                        const modbus::AddressCheck& To) {
+    if (!Prepare(PortNumber, Settings)) {
+        return SerialPort->OpenFailure() == serial::OpenError::Connecting ? PollResult::Connecting
+                                                                          : PollResult::NotOpened;
+    }
+    if (To.Result != modbus::AddressCheck::Verdict::Valid) {
+        return PollResult::AddressNotValid;
+    }
+    return Send(To.Address) ? PollResult::Written : PollResult::Refused;
+}
+
+PollResult Poller::Poll(int PortNumber, const serial::LineSettings& Settings, std::uint8_t To) {
+    return Poll(PortNumber, Settings,
+                modbus::AddressCheck{modbus::AddressCheck::Verdict::Valid, To});
+}
+
+bool Poller::Prepare(int PortNumber, const serial::LineSettings& Settings) {
     if (SerialPort->PortOpen()) {
         ClosingForNextSend = true;  // an exchange still waiting ends: the next one begins
         SerialPort->SetPortOpen(false);
@@ -95,7 +113,7 @@ void Poller::ReportNotOpened(std::uint8_t To) {
     EndOpenExchange(modbus::ExchangeEnd::CutShort);
     Address = To;
     PortPath = SerialPort->Device();
-    Baud = SerialPort->SettingsInForce().Baud;
+    Baud = SerialPort->Settings().Baud;
     Now = State::AwaitingReply;
     Finish(modbus::ExchangeEnd::NotOpened, {}, std::nullopt);
 }
@@ -117,12 +135,13 @@ void Poller::PortUp() {
     }
 }
 
-bool Poller::Send(std::uint8_t To, const modbus::RequestFrame& Frame) {
+bool Poller::Send(std::uint8_t To) {
     // On a port left open since the last request the earlier exchange ends here.
     EndOpenExchange(modbus::ExchangeEnd::CutShort);
     Address = To;
     PortPath = SerialPort->Device();
-    Baud = SerialPort->SettingsInForce().Baud;
+    Baud = SerialPort->Settings().Baud;
+    const modbus::RequestFrame Frame = modbus::BuildStatusRequest(To, CRC);
     Pieces.clear();
     Received.clear();
     const QByteArray Bytes(reinterpret_cast<const char*>(Frame.data()),
@@ -175,8 +194,8 @@ void Poller::ReportArrivals(const QByteArray& Waiting) {
     const qint64 AtNs = Clock.nsecsElapsed();
     if (Now != State::Idle) {
         const qint64 SinceNs = Now == State::AwaitingReply ? WrittenAtNs : LastArrivalNs;
-        Pieces.append(ReplyPiece{static_cast<int>(Reported),
-                                 static_cast<double>(AtNs - SinceNs) / 1e6});
+        Pieces.append(
+            ReplyPiece{static_cast<int>(Reported), static_cast<double>(AtNs - SinceNs) / 1e6});
         if (Now == State::AwaitingReply) {
             FirstArrivalNs = AtNs;
         }
@@ -196,38 +215,38 @@ void Poller::BytesArrived() {
     }
 }
 
-void Poller::PortEvent() {
-    if (SerialPort->CommEvent() == serial::comEvPortLost) {
-        // A device lost between exchanges is told by the next opening; only an exchange it cut
-        // short is one that failed.
-        Down.Reason = SerialPort->LossText();
-        PortDown(/*Lost=*/true);
-        if (ExchangeOpen()) {
-            Finish(modbus::ExchangeEnd::PortLost, {}, std::nullopt);
-        }
-        return;
+// A device lost between exchanges is told by the next opening; only an exchange it cut short is
+// one that failed.
+void Poller::PortLost(const QString& Why) {
+    Down.Reason = Why;
+    PortDown(/*Lost=*/true);
+    if (ExchangeOpen()) {
+        Finish(modbus::ExchangeEnd::PortLost, {}, std::nullopt);
     }
-    if (SerialPort->CommEvent() != serial::comEvReceive) {
-        return;
-    }
+}
+
+void Poller::DataReceived() {
     const QByteArray Input = SerialPort->Input();
     ReportArrivals(Input);
     Reported = 0;
     // Bytes that came with no request pending are nobody's echo, whatever the last one was.
     const bool Echoed = ExchangeOpen() && StartsWithEcho();
     const qsizetype ReadBefore = Received.size() - Input.size();
-    EchoBytes = Echoed ? std::clamp<qsizetype>(Request.size() - ReadBefore, 0, Input.size()) : 0;
-    emit ReceiveEvent(Input);
-    const bool FillsBoxes = modbus::DecodeStatusReply(AsBytes(Input.mid(EchoBytes))).has_value();
-    EchoBytes = 0;
+    const qsizetype Echo =
+        Echoed ? std::clamp<qsizetype>(Request.size() - ReadBefore, 0, Input.size()) : 0;
+    const ReceivedRead Read = ReadOf(Input, Echo);
+    emit ReceiveEvent(Read);
     // Behind an echo the reply may still be coming: the read the form took held the echo and
     // the reply's first bytes only. The exchange then ends at the line's silence.
     const bool WholeBehindEcho =
         Received.size() - Request.size() >= static_cast<qsizetype>(modbus::StatusReplyLength);
     if (ExchangeOpen() && !Received.isEmpty() && (!Echoed || WholeBehindEcho)) {
+        // A later read behind an echo holds the reply's end only: its decoding is not the reply's.
+        const bool FromReplyStart = ReadBefore + Echo == (Echoed ? Request.size() : 0);
         Finish(modbus::ExchangeEnd::Judged, Received,
-               MillisecondsSinceWritten(Clock.nsecsElapsed()), FillsBoxes);
-    } else if (FillsBoxes) {
+               MillisecondsSinceWritten(Clock.nsecsElapsed()), Read.Reply.has_value(),
+               FromReplyStart ? Read.Reply : std::nullopt);
+    } else if (Read.Reply) {
         Shown = ShownReadings{QDateTime::currentMSecsSinceEpoch(), std::nullopt};
         emit StatisticsChanged();
     }
@@ -258,8 +277,7 @@ bool Poller::ReplyIsWhole() const {
 }
 
 bool Poller::StartsWithEcho() const {
-    return !Request.isEmpty() && Received.size() >= Request.size() &&
-           Received.startsWith(Request);
+    return !Request.isEmpty() && Received.size() >= Request.size() && Received.startsWith(Request);
 }
 
 void Poller::Release() {
@@ -339,7 +357,8 @@ bool Poller::MayAnswerEarlier(qint64 ArrivalNs) const {
 }
 
 void Poller::Finish(modbus::ExchangeEnd End, const QByteArray& Bytes,
-                    std::optional<double> ResponseMs, bool FillsBoxes) {
+                    std::optional<double> ResponseMs, bool FillsBoxes,
+                    const std::optional<modbus::StatusReply>& ReadReply) {
     Timer.stop();
     const bool Written =
         End != modbus::ExchangeEnd::NotWritten && End != modbus::ExchangeEnd::NotOpened;
@@ -355,16 +374,23 @@ void Poller::Finish(modbus::ExchangeEnd End, const QByteArray& Bytes,
     if (End == modbus::ExchangeEnd::NotOpened) {
         Outcome.PortProblem = Down.Reason;
     }
+    std::optional<modbus::StatusReply> Decoded = ReadReply;
     if (End == modbus::ExchangeEnd::Judged) {
+        Outcome.Bytes = Bytes;
         Outcome.Echo = StartsWithEcho();
         const QByteArray Reply = Outcome.Echo ? Bytes.mid(Request.size()) : Bytes;
         Outcome.Check = modbus::CheckStatusReply(AsBytes(Reply), Address);
+        // The boxes are yet to show a reply the receive event read only the echo and the
+        // beginning of.
+        if (!Decoded && (Outcome.Check.IsGood() || (Outcome.Echo && !FillsBoxes))) {
+            Decoded = ReadOf(Reply).Reply;
+        }
         Outcome.Uncertain = MayAnswerEarlier(FirstArrivalNs);
         if (!Outcome.Uncertain) {
             Outcome.ResponseMs = ResponseMs;
         }
         if (Outcome.Check.IsGood()) {
-            Outcome.Reply = modbus::DecodeStatusReply(AsBytes(Reply));
+            Outcome.Reply = Decoded;
         }
         Outcome.Pieces = Pieces;
     }
@@ -374,21 +400,17 @@ void Poller::Finish(modbus::ExchangeEnd End, const QByteArray& Bytes,
     if (Written && !FromBefore) {
         const bool LeftUnanswered = End == modbus::ExchangeEnd::CutShort ||
                                     End == modbus::ExchangeEnd::Released || Outcome.Uncertain;
-        UnansweredWrittenAtNs =
-            LeftUnanswered ? std::optional<qint64>(WrittenAtNs) : std::nullopt;
+        UnansweredWrittenAtNs = LeftUnanswered ? std::optional<qint64>(WrittenAtNs) : std::nullopt;
     }
     if (Outcome.IsGood() && Outcome.ResponseMs && !FromBefore) {
         LongestCertainMs = std::max(LongestCertainMs.value_or(0), *Outcome.ResponseMs);
     }
     Counts.Count(End, Outcome.Check, FromBefore ? std::nullopt : Outcome.ResponseMs, FinishedAtMs);
     Last = Outcome;
-    if (End == modbus::ExchangeEnd::Judged && Outcome.Echo && !FillsBoxes) {
+    if (End == modbus::ExchangeEnd::Judged && Outcome.Echo && !FillsBoxes && Decoded) {
         // The receive event read the echo and the reply's beginning; the rest came after it.
-        const QByteArray Reply = Bytes.mid(Request.size());
-        if (modbus::DecodeStatusReply(AsBytes(Reply))) {
-            emit ReplyBehindEcho(Reply);
-            FillsBoxes = true;
-        }
+        emit ReplyBehindEcho(*Decoded);
+        FillsBoxes = true;
     }
     if (FillsBoxes) {
         Shown = ShownReadings{FinishedAtMs, Outcome};

@@ -1,11 +1,11 @@
 #pragma once
 
 // The one owner of each exchange with the device, below the window and without widgets: it does
-// the port work of a send (close, settings, open, threshold, discard, write; every read is of raw
-// bytes, so there is no input mode to set), raises the receive event at the threshold as the
-// serial control does and hands over what that event read, and judges every exchange by the
-// line's own rules. The window shows what it reports; a run without a display drives it the same
-// way.
+// the whole send step's port work (close, settings, open, threshold, discard, build the request,
+// write; every read is of raw bytes, so there is no input mode to set), raises the receive event
+// at the threshold as the serial control does and hands over what that event read, decoded, and
+// judges every exchange by the line's own rules. The window shows what it reports; a run without a
+// display drives it the same way.
 //
 // An exchange starts when a request has been written and ends when the receive event reads the
 // reply, when the line falls silent after bytes came, after the response timeout with nothing
@@ -20,9 +20,13 @@
 
 #include "link/exchange_outcome.h"
 #include "link/line_event.h"
+#include "link/received_read.h"
+#include "modbus/crc_register.h"
 #include "modbus/link_statistics.h"
+#include "modbus/slave_address.h"
 #include "modbus/status_messages.h"
 #include "serial/line.h"
+#include "serial/line_settings.h"
 
 namespace serial {
 class SerialPort;
@@ -68,6 +72,15 @@ struct Outages {
     qint64 OngoingMs(qint64 NowMs) const { return SinceMs ? NowMs - *SinceMs : 0; }
 };
 
+// What one send step came to.
+enum class PollResult {
+    NotOpened,        // the port could not be opened: the port's OpenFailureText() says why
+    Connecting,       // a gateway's connection is being made; ConnectEnded() tells when to poll
+    AddressNotValid,  // the port is open with the new settings, and nothing was written
+    Refused,          // the line refused the request: counted as sent and as an error
+    Written,          // the exchange is under way
+};
+
 class Poller : public QObject {
     Q_OBJECT
 
@@ -79,19 +92,17 @@ public:
     // opens and closes it, so that no exchange is ended behind its back.
     const serial::SerialPort* Port() const { return SerialPort; }
 
-    // The send step's port work before the address is checked: close the port if it is open,
-    // choose port and settings, open, set the receive threshold, throw away what waits.
-    // False when the port cannot be opened; the port's OpenFailureText() says why. On a
-    // port that connects in the background, false also while the connection is being made
-    // (Connecting()): the send step is taken up again when the port's ConnectEnded() comes.
-    bool Prepare(int PortNumber, const QString& Settings);
+    // The send step: close the port if it is open, choose port and settings, open, set the
+    // receive threshold, throw away what waits; then, for a valid address only, build the status
+    // request and write it, and the exchange starts. On a port that connects in the background
+    // the step is taken up again, by polling once more, when the port's ConnectEnded() comes.
+    PollResult Poll(int PortNumber, const serial::LineSettings& Settings,
+                    const modbus::AddressCheck& Address);
+    PollResult Poll(int PortNumber, const serial::LineSettings& Settings, std::uint8_t Address);
     bool Connecting() const;
     // A failed opening that polling carries on past is an exchange of its own, with the reason:
     // the recording gets its row and the counts go on.
     void ReportNotOpened(std::uint8_t Address);
-    // Writes the request the core built for `Address`; the exchange starts. False when the port
-    // refused it (the exchange is then over at once, as not written).
-    bool Send(std::uint8_t Address, const modbus::RequestFrame& Frame);
     // Gives the port up (Find device takes it, the program ends): an exchange in flight ends as
     // cut short, unless its reply is already whole, and the port closes.
     void Release();
@@ -109,6 +120,9 @@ public:
     // Gives up the gateway's connection being made for a send step.
     void CancelConnecting();
 
+    // The register the last request was built in: it holds that request's CRC.
+    const modbus::CRCRegister& RequestCRC() const { return CRC; }
+
     const modbus::LinkStatistics& Statistics() const { return Counts; }
     // Starts the counts again. The verdict goes with them; the readings keep their age, and an
     // exchange in flight counts its request among the new counts.
@@ -123,16 +137,14 @@ public:
     const std::optional<ExchangeOutcome>& LastOutcome() const { return Last; }
     const std::optional<ShownReadings>& Readings() const { return Shown; }
     const exchange::Outages& PortOutages() const { return Down; }
-    // While the receive event is raised: how many of the read's first bytes are the request the
-    // adapter handed back. The boxes show the reply behind them; the log, all that was read.
-    qsizetype EchoInRead() const { return EchoBytes; }
 
 signals:
-    // The receive event: the bytes one read took from the port once the threshold was reached.
-    void ReceiveEvent(const QByteArray& Input);
+    // The receive event: what one read took from the port once the threshold was reached. The
+    // boxes show its reply (behind the request an adapter handed back); the log, all it read.
+    void ReceiveEvent(const exchange::ReceivedRead& Read);
     // The reply behind an echo came whole after the receive event had read the echo and only
-    // the reply's first bytes: these are the reply's bytes, for the boxes.
-    void ReplyBehindEcho(const QByteArray& Reply);
+    // the reply's first bytes: this is that reply, for the boxes.
+    void ReplyBehindEcho(const modbus::StatusReply& Reply);
     // Every request written and every batch of bytes that arrived, with their times.
     void LineActivity(const exchange::LineEvent& Event);
     void Finished(const exchange::ExchangeOutcome& Outcome);
@@ -141,12 +153,18 @@ signals:
 private:
     enum class State { Idle, AwaitingReply, Receiving };
 
+    bool Prepare(int PortNumber, const serial::LineSettings& Settings);
+    bool Send(std::uint8_t Address);
     void BytesArrived();
-    void PortEvent();
+    void DataReceived();
+    void PortLost(const QString& Why);
     void AboutToClose();
     void EndOpenExchange(modbus::ExchangeEnd Silent);
+    // `FillsBoxes`: the receive event's read filled the boxes. `ReadReply` is that read's decoding,
+    // when the read began where the reply begins: the reply is then not decoded again.
     void Finish(modbus::ExchangeEnd End, const QByteArray& Bytes, std::optional<double> ResponseMs,
-                bool FillsBoxes = false);
+                bool FillsBoxes = false,
+                const std::optional<modbus::StatusReply>& ReadReply = std::nullopt);
     void ReportArrivals(const QByteArray& Waiting);
     bool MayAnswerEarlier(qint64 ArrivalNs) const;
     bool StartsWithEcho() const;
@@ -162,7 +180,8 @@ private:
     QElapsedTimer Clock;
     State Now = State::Idle;
     bool ClosingForNextSend = false;
-    qsizetype EchoBytes = 0;
+    // Every request is built in it; it holds the last request's CRC.
+    modbus::CRCRegister CRC;
     bool InFlightFromBefore = false;  // the exchange open at StartAfresh()
     std::uint8_t Address = 0;
     QString PortPath;

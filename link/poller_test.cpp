@@ -27,11 +27,6 @@ public:
     QString WriteError() const override { return QStringLiteral("Input/output error"); }
 };
 
-modbus::RequestFrame StatusRequest(std::uint8_t Address) {
-    modbus::CRCRegister CRC;
-    return modbus::BuildStatusRequest(Address, CRC);
-}
-
 QByteArray ToBytes(const std::vector<std::uint8_t>& Bytes) {
     return QByteArray(reinterpret_cast<const char*>(Bytes.data()), qsizetype(Bytes.size()));
 }
@@ -50,8 +45,8 @@ private slots:
         RefusingLine Line(QStringLiteral("refusing"));
         Poller Link;
         Link.Port()->Ports().Map(1, Line);
-        QVERIFY(Link.Prepare(1, QStringLiteral("4800,n,8,1")));
-        QVERIFY(!Link.Send(1, StatusRequest(1)));
+        QCOMPARE(Link.Poll(1, serial::LineSettings{.Baud = 4800}, 1),
+                 exchange::PollResult::Refused);
 
         const modbus::LinkStatistics& Counts = Link.Statistics();
         QCOMPARE(Counts.Requests, 1u);
@@ -98,8 +93,8 @@ private slots:
             }
         });
 
-        QVERIFY(Link.Prepare(1, QStringLiteral("4800,n,8,1")));
-        QVERIFY(Link.Send(1, StatusRequest(1)));
+        QCOMPARE(Link.Poll(1, serial::LineSettings{.Baud = 4800}, 1),
+                 exchange::PollResult::Written);
         if (came.isEmpty()) {
             Link.Release();
         } else {

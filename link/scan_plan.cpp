@@ -117,27 +117,19 @@ serial::LineSettings LineSettingsOf(const ScanTry& Try) {
     Settings.DataBits = 8;
     switch (Try.Parity) {
         case ScanParity::None:
-            Settings.Parity = 'n';
+            Settings.Parity = serial::Parity::None;
             Settings.Stop = serial::StopBits::Two;
             break;
         case ScanParity::Even:
-            Settings.Parity = 'e';
+            Settings.Parity = serial::Parity::Even;
             Settings.Stop = serial::StopBits::One;
             break;
         case ScanParity::Odd:
-            Settings.Parity = 'o';
+            Settings.Parity = serial::Parity::Odd;
             Settings.Stop = serial::StopBits::One;
             break;
     }
     return Settings;
-}
-
-QString SettingsText(const ScanTry& Try) {
-    const serial::LineSettings Settings = LineSettingsOf(Try);
-    return QStringLiteral("%1,%2,8,%3")
-        .arg(Settings.Baud)
-        .arg(QLatin1Char(Settings.Parity))
-        .arg(Settings.Stop == serial::StopBits::Two ? 2 : 1);
 }
 
 QString SettingName(int Baud, ScanParity Parity) {

@@ -77,8 +77,6 @@ std::chrono::nanoseconds PlannedDuration(const std::vector<ScanTry>& Tries, bool
 
 // The line settings of a try: 8 data bits; 2 stop bits without parity, 1 with it.
 serial::LineSettings LineSettingsOf(const ScanTry& Try);
-// As the control takes them: "9600,n,8,2".
-QString SettingsText(const ScanTry& Try);
 // As a technician names them: "9600 8N1", "19200 8E1". A try without parity sends two stop bits,
 // which a device set to 8N1 reads as 8N1 (the second is idle line to it), so it is named so.
 QString SettingName(int Baud, ScanParity Parity);

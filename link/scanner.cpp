@@ -120,7 +120,7 @@ Scanner::Scanner(serial::SerialPort& ScannedPort, QObject* Parent)
     Timer.setTimerType(Qt::PreciseTimer);
     connect(&Timer, &QTimer::timeout, this, &Scanner::TimerExpired);
     connect(&Port, &serial::SerialPort::BytesArrived, this, &Scanner::BytesArrived);
-    connect(&Port, &serial::SerialPort::OnComm, this, &Scanner::PortEvent);
+    connect(&Port, &serial::SerialPort::PortLost, this, &Scanner::PortLost);
     // From the event loop: the port tells it from within its socket's report.
     connect(&Port, &serial::SerialPort::ConnectEnded, this, &Scanner::ConnectEnded,
             Qt::QueuedConnection);
@@ -148,7 +148,7 @@ bool Scanner::Start(const ScanOptions& Options) {
 
     Port.SetPortOpen(false);
     Port.SetRThreshold(0);
-    SettingsInForce = Tries.empty() ? SettingsText(ScanTry{}) : SettingsText(Tries.front());
+    SettingsInForce = LineSettingsOf(Tries.empty() ? ScanTry{} : Tries.front());
     Port.SetSettings(SettingsInForce);
     CancelAsked = false;
     StoppedAtFirst = false;
@@ -208,7 +208,7 @@ void Scanner::NextTry() {
         return;
     }
     const ScanTry Try = Tries[Index];
-    const QString Settings = SettingsText(Try);
+    const serial::LineSettings Settings = LineSettingsOf(Try);
     if (Settings != SettingsInForce) {
         Port.SetSettings(Settings);
         SettingsInForce = Settings;
@@ -287,8 +287,8 @@ void Scanner::TimerExpired() {
     }
 }
 
-void Scanner::PortEvent() {
-    if (Active && Port.CommEvent() == serial::comEvPortLost) {
+void Scanner::PortLost() {
+    if (Active) {
         Finish(tr("Port lost"));
     }
 }

@@ -107,7 +107,7 @@ private:
     void ConnectEnded();
     void NextTry();
     void BytesArrived();
-    void PortEvent();
+    void PortLost();
     void TimerExpired();
     void Judge();
     void Report(ScanFinding Finding);
@@ -130,7 +130,7 @@ private:
     bool Active = false;
     bool CancelAsked = false;
     bool StoppedAtFirst = false;
-    QString SettingsInForce;
+    serial::LineSettings SettingsInForce;
     QByteArray Received;
     qint64 WrittenAtNs = 0;
     qint64 LastArrivalNs = 0;

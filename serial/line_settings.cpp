@@ -15,6 +15,9 @@ constexpr std::array StandardBauds = {50,      75,      110,     134,     150,  
                                       256000,  460800,  500000,  576000,  921600,  1000000, 1152000,
                                       1500000, 2000000, 2500000, 3000000, 3500000, 4000000};
 
+// In the order of Parity's values.
+constexpr std::string_view ParityLetters = "neoms";
+
 std::string_view Trim(std::string_view Text) {
     while (!Text.empty() && std::isspace(static_cast<unsigned char>(Text.front()))) {
         Text.remove_prefix(1);
@@ -50,6 +53,10 @@ ParsedLineSettings Refuse(std::string_view Text, std::string_view Why) {
 
 }  // namespace
 
+char ParityLetter(Parity Bit) {
+    return ParityLetters[static_cast<std::size_t>(Bit)];
+}
+
 ParsedLineSettings ParseLineSettings(std::string_view Text) {
     const std::vector<std::string_view> Fields = SplitFields(Text);
     if (Fields.size() != 4) {
@@ -67,13 +74,14 @@ ParsedLineSettings ParseLineSettings(std::string_view Text) {
     }
     Settings.Baud = *Baud;
 
-    if (Fields[1].size() != 1 ||
-        std::string_view("neoms").find(static_cast<char>(std::tolower(
-            static_cast<unsigned char>(Fields[1].front())))) == std::string_view::npos) {
+    const std::size_t Letter =
+        Fields[1].size() != 1 ? std::string_view::npos
+                              : ParityLetters.find(static_cast<char>(
+                                    std::tolower(static_cast<unsigned char>(Fields[1].front()))));
+    if (Letter == std::string_view::npos) {
         return Refuse(Text, "parity must be one of n, e, o, m, s");
     }
-    Settings.Parity =
-        static_cast<char>(std::tolower(static_cast<unsigned char>(Fields[1].front())));
+    Settings.Parity = static_cast<Parity>(Letter);
 
     const std::optional<int> DataBits = ParseWhole(Fields[2]);
     if (!DataBits || *DataBits < 5 || *DataBits > 8) {

@@ -8,10 +8,15 @@ namespace serial {
 
 enum class StopBits { One, OneAndHalf, Two };
 
+enum class Parity { None, Even, Odd, Mark, Space };
+
+// The letter a settings text gives the parity by: n e o m s.
+char ParityLetter(Parity Bit);
+
 // The line settings of a "baud,parity,data,stop" text such as "9600,n,8,1".
 struct LineSettings {
     int Baud = 9600;
-    char Parity = 'n';  // one of n e o m s
+    serial::Parity Parity = serial::Parity::None;
     int DataBits = 8;
     StopBits Stop = StopBits::One;
 

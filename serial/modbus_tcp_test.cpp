@@ -243,7 +243,7 @@ private slots:
         });
         Port->Ports().Map(1, Gateway.Name());
         QSignalSpy Notes(Port.get(), &SerialPort::LineNote);
-        QSignalSpy Events(Port.get(), &SerialPort::OnComm);
+        QSignalSpy Events(Port.get(), &SerialPort::DataReceived);
         QVERIFY2(SendStep(*Port, 1), qPrintable(Port->OpenFailureText()));
         if (note.isEmpty() && read.isEmpty()) {
             // Nothing to wait for but the time a reply would take: what comes after is late.

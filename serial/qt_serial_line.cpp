@@ -6,19 +6,20 @@
 namespace serial {
 namespace {
 
-QSerialPort::Parity ToQt(char Parity) {
-    switch (Parity) {
-        case 'e':
+QSerialPort::Parity ToQt(Parity Bit) {
+    switch (Bit) {
+        case Parity::Even:
             return QSerialPort::EvenParity;
-        case 'o':
+        case Parity::Odd:
             return QSerialPort::OddParity;
-        case 'm':
+        case Parity::Mark:
             return QSerialPort::MarkParity;
-        case 's':
+        case Parity::Space:
             return QSerialPort::SpaceParity;
-        default:
-            return QSerialPort::NoParity;
+        case Parity::None:
+            break;
     }
+    return QSerialPort::NoParity;
 }
 
 QSerialPort::StopBits ToQt(StopBits Stop) {

@@ -173,19 +173,11 @@ bool SerialPort::SetCommPort(int Number) {
     return true;
 }
 
-bool SerialPort::SetSettings(const QString& Text) {
-    ParsedLineSettings Parsed = ParseLineSettings(Text.toStdString());
-    if (!Parsed.Settings) {
-        SettingsProblem = QString::fromStdString(Parsed.Error);
-        return false;
-    }
-    SettingsProblem.clear();
-    SettingsText = Text;
-    InForce = *Parsed.Settings;
+void SerialPort::SetSettings(const LineSettings& Settings) {
+    InForce = Settings;
     if (PortOpen()) {
         Current->Apply(InForce);
     }
-    return true;
 }
 
 QByteArray SerialPort::Input() {
@@ -210,8 +202,7 @@ bool SerialPort::Output(const QByteArray& Bytes) {
 void SerialPort::OnReadyRead() {
     emit BytesArrived();
     if (ReceiveThreshold > 0 && PortOpen() && Current->BytesAvailable() >= ReceiveThreshold) {
-        LastEvent = comEvReceive;
-        emit OnComm();
+        emit DataReceived();
     }
 }
 
@@ -225,8 +216,7 @@ void SerialPort::OnLost(const QString& Reason) {
     LostText = tr("COM%1 (%2): %3").arg(PortNumber).arg(Device(), Why);
     // Left open, a vanished device makes Qt report the same error again in a busy loop.
     Release();
-    LastEvent = comEvPortLost;
-    emit OnComm();
+    emit PortLost(LostText);
 }
 
 }  // namespace serial

@@ -19,12 +19,6 @@
 
 namespace serial {
 
-// Values of CommEvent.
-inline constexpr int comEvReceive = 2;
-// The device went away under an open port (USB adapter pulled, far end closed): the port has
-// been closed and the next opening will tell why.
-inline constexpr int comEvPortLost = 1000;
-
 class QtSerialLine;
 class TcpLine;
 
@@ -47,16 +41,13 @@ public:
     // Takes effect at the next opening; refused (false) while the port is open or for n < 1.
     bool SetCommPort(int Number);
 
-    QString Settings() const { return SettingsText; }
-    const LineSettings& SettingsInForce() const { return InForce; }
-    // "9600,n,8,1" and the like. A malformed text is refused (false, reason in SettingsError())
-    // and the previous settings stay in force, for this opening and the next. On an open port
-    // good settings apply at once.
-    bool SetSettings(const QString& Text);
-    QString SettingsError() const { return SettingsProblem; }
+    const LineSettings& Settings() const { return InForce; }
+    // For this opening and the next; on an open port they apply at once. A text such as
+    // "9600,n,8,1" is the command line's to read (ParseLineSettings), never the port's.
+    void SetSettings(const LineSettings& Settings);
 
     int RThreshold() const { return ReceiveThreshold; }
-    // OnComm is raised with comEvReceive whenever at least this many bytes wait; 0 turns it off.
+    // DataReceived() is raised whenever at least this many bytes wait; 0 turns it off.
     void SetRThreshold(int Count) { ReceiveThreshold = Count; }
 
     // Every byte waiting, in order, removed from the buffer, exactly as received: there is no
@@ -70,8 +61,6 @@ public:
     // go out, and OutputError() then says why.
     bool Output(const QByteArray& Bytes);
     QString OutputError() const { return OutputProblem; }
-
-    int CommEvent() const { return LastEvent; }
 
     // Which device each number opens is the program's configuration, kept here because opening
     // reads it: whoever may only read the port (the form, the Port menu) may still set it, since
@@ -107,7 +96,7 @@ public:
     // "COM1 (/dev/ttyUSB0): Permission denied: add yourself to the dialout group (sudo adduser
     // $USER dialout) and log in again". Empty after a good opening.
     QString OpenFailureText() const { return FailureText; }
-    // After comEvPortLost: which port, its device and why it went, in the same form ("COM1
+    // After PortLost(): which port, its device and why it went, in the same form ("COM1
     // (tcp://10.0.0.5:4001): the gateway closed the connection").
     QString LossText() const { return LostText; }
 
@@ -123,7 +112,11 @@ signals:
     void ConnectEnded();
     // The line left bytes out (a Modbus TCP gateway's reply to an earlier request): Line::Note.
     void LineNote(const QString& Text);
-    void OnComm();
+    // The receive event: at least RThreshold() bytes wait.
+    void DataReceived();
+    // The device went away under an open port (USB adapter pulled, far end closed): the port has
+    // been closed, and `Why` is LossText().
+    void PortLost(const QString& Why);
     // Raised whenever bytes arrive, below the receive threshold too, and just before an open port
     // is closed on purpose (what is waiting can still be peeked); for observers of the line.
     void BytesArrived();
@@ -142,12 +135,9 @@ private:
     QMetaObject::Connection LostConnection;
     mutable PortMap Map;
     int PortNumber = 1;
-    QString SettingsText = QStringLiteral("9600,n,8,1");
-    LineSettings InForce;  // what SettingsText says; its defaults are that text's values
-    QString SettingsProblem;
+    LineSettings InForce;  // 9600 baud, no parity, 8 data bits, 1 stop bit until set
     QString OutputProblem;
     int ReceiveThreshold = 0;
-    int LastEvent = 0;
     OpenError Failure = OpenError::None;
     QString FailureText;
     QString LostText;

@@ -68,7 +68,9 @@ private:
 
     void OpenAt(const QString& Settings) {
         Port->SetPortOpen(false);
-        QVERIFY(Port->SetSettings(Settings));
+        const ParsedLineSettings Parsed = ParseLineSettings(Settings.toStdString());
+        QVERIFY2(Parsed.Settings, Parsed.Error.c_str());
+        Port->SetSettings(*Parsed.Settings);
         QVERIFY2(Port->SetPortOpen(true), qPrintable(Port->OpenFailureText()));
     }
 
@@ -168,23 +170,25 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<int>("baud");
-        QTest::newRow("4800 8N1") << "4800,n,8,1" << true << 4800;
-        QTest::newRow("9600 8N1") << "9600,n,8,1" << true << 9600;
-        QTest::newRow("upper case, blanks") << " 19200 , E , 7 , 2 " << true << 19200;
-        QTest::newRow("odd, 1.5 stop") << "300,o,5,1.5" << true << 300;
-        QTest::newRow("mark") << "115200,m,8,1" << true << 115200;
-        QTest::newRow("space") << "14400,s,6,1" << true << 14400;
-        QTest::newRow("empty") << "" << false << 0;
-        QTest::newRow("three fields") << "4800,n,8" << false << 0;
-        QTest::newRow("five fields") << "4800,n,8,1,1" << false << 0;
-        QTest::newRow("odd baud") << "4801,n,8,1" << false << 0;
-        QTest::newRow("zero baud") << "0,n,8,1" << false << 0;
-        QTest::newRow("word baud") << "fast,n,8,1" << false << 0;
-        QTest::newRow("parity x") << "4800,x,8,1" << false << 0;
-        QTest::newRow("parity word") << "4800,none,8,1" << false << 0;
-        QTest::newRow("nine data bits") << "4800,n,9,1" << false << 0;
-        QTest::newRow("four data bits") << "4800,n,4,1" << false << 0;
-        QTest::newRow("three stop bits") << "4800,n,8,3" << false << 0;
+        QTest::addColumn<Parity>("parity");
+        QTest::newRow("4800 8N1") << "4800,n,8,1" << true << 4800 << Parity::None;
+        QTest::newRow("9600 8N1") << "9600,n,8,1" << true << 9600 << Parity::None;
+        QTest::newRow("upper case, blanks")
+            << " 19200 , E , 7 , 2 " << true << 19200 << Parity::Even;
+        QTest::newRow("odd, 1.5 stop") << "300,o,5,1.5" << true << 300 << Parity::Odd;
+        QTest::newRow("mark") << "115200,m,8,1" << true << 115200 << Parity::Mark;
+        QTest::newRow("space") << "14400,s,6,1" << true << 14400 << Parity::Space;
+        QTest::newRow("empty") << "" << false << 0 << Parity::None;
+        QTest::newRow("three fields") << "4800,n,8" << false << 0 << Parity::None;
+        QTest::newRow("five fields") << "4800,n,8,1,1" << false << 0 << Parity::None;
+        QTest::newRow("odd baud") << "4801,n,8,1" << false << 0 << Parity::None;
+        QTest::newRow("zero baud") << "0,n,8,1" << false << 0 << Parity::None;
+        QTest::newRow("word baud") << "fast,n,8,1" << false << 0 << Parity::None;
+        QTest::newRow("parity x") << "4800,x,8,1" << false << 0 << Parity::None;
+        QTest::newRow("parity word") << "4800,none,8,1" << false << 0 << Parity::None;
+        QTest::newRow("nine data bits") << "4800,n,9,1" << false << 0 << Parity::None;
+        QTest::newRow("four data bits") << "4800,n,4,1" << false << 0 << Parity::None;
+        QTest::newRow("three stop bits") << "4800,n,8,3" << false << 0 << Parity::None;
     }
 
     void settingsTexts() {
@@ -194,23 +198,11 @@ private slots:
         const ParsedLineSettings Parsed = ParseLineSettings(text.toStdString());
         QCOMPARE(Parsed.Settings.has_value(), accepted);
         if (accepted) {
+            QFETCH(Parity, parity);
             QCOMPARE(Parsed.Settings->Baud, baud);
+            QCOMPARE(Parsed.Settings->Parity, parity);
         } else {
             QVERIFY(!Parsed.Error.empty());
-            // A refused text leaves what was set before in force, and says why.
-            QVERIFY(Port->SetSettings("4800,n,8,1"));
-            QVERIFY(!Port->SetSettings(text));
-            QCOMPARE(Port->Settings(), QString("4800,n,8,1"));
-            QVERIFY(!Port->SettingsError().isEmpty());
-            QVERIFY2(Port->SetPortOpen(true), qPrintable(Port->OpenFailureText()));
-            termios Line{};
-            QCOMPARE(tcgetattr(Cable->MasterFd(), &Line), 0);
-            QCOMPARE(int(cfgetospeed(&Line)), int(B4800));
-            // Refused on the open port too, the line keeps its speed.
-            QVERIFY(!Port->SetSettings(text));
-            QVERIFY(Port->PortOpen());
-            QCOMPARE(tcgetattr(Cable->MasterFd(), &Line), 0);
-            QCOMPARE(int(cfgetospeed(&Line)), int(B4800));
         }
     }
 
@@ -256,7 +248,7 @@ private slots:
         QCOMPARE(ReadFromProgram(All.size()), All);
 
         QByteArray Received;
-        connect(Port.get(), &SerialPort::OnComm, this, [&] { Received += Port->Input(); });
+        connect(Port.get(), &SerialPort::DataReceived, this, [&] { Received += Port->Input(); });
         QVERIFY(WriteToProgram(All));
         QTRY_COMPARE_WITH_TIMEOUT(Received.size(), All.size(), 5000);
         QCOMPARE(Received, All);
@@ -267,7 +259,7 @@ private slots:
     void replyInTwoPiecesRaisesOneEvent() {
         ChooseLine();
         OpenAt("4800,n,8,1");
-        QSignalSpy Events(Port.get(), &SerialPort::OnComm);
+        QSignalSpy Events(Port.get(), &SerialPort::DataReceived);
         QSignalSpy Arrivals(Port.get(), &SerialPort::BytesArrived);
         const QByteArray Reply = Bytes({1, 3, 10, 0, 85, 0, 234, 0, 235, 0, 236, 0, 236, 72, 68});
 
@@ -281,7 +273,6 @@ private slots:
 
         QVERIFY(WriteToProgram(Reply.mid(8)));
         QTRY_COMPARE(Events.count(), 1);
-        QCOMPARE(Port->CommEvent(), comEvReceive);
         QCOMPARE(Port->Input(), Reply);
         QCOMPARE(Port->InBufferCount(), 0);
     }
@@ -291,10 +282,10 @@ private slots:
     void twoRepliesWaitingAreOneRead() {
         ChooseLine();
         OpenAt("4800,n,8,1");
-        QSignalSpy Events(Port.get(), &SerialPort::OnComm);
+        QSignalSpy Events(Port.get(), &SerialPort::DataReceived);
         QByteArray Reads;
         int ReadCount = 0;
-        connect(Port.get(), &SerialPort::OnComm, this, [&] {
+        connect(Port.get(), &SerialPort::DataReceived, this, [&] {
             Reads += Port->Input();
             ++ReadCount;
         });
@@ -319,7 +310,7 @@ private slots:
         ChooseLine();
         OpenAt("4800,n,8,1");
         QByteArray Received;
-        connect(Port.get(), &SerialPort::OnComm, this, [&] { Received += Port->Input(); });
+        connect(Port.get(), &SerialPort::DataReceived, this, [&] { Received += Port->Input(); });
         for (int Round = 0; Round < 20; ++Round) {
             Port->SetPortOpen(false);
             QVERIFY(!Port->PortOpen());
@@ -368,7 +359,7 @@ private slots:
         OpenAt("4800,n,8,1");
         SerialPort Second;
         Second.Ports().Map(1, Other);
-        QVERIFY(Second.SetSettings("9600,n,8,1"));
+        Second.SetSettings(LineSettings{.Baud = 9600});
         QVERIFY(!Second.SetPortOpen(true));
         QCOMPARE(Second.OpenFailure(), OpenError::Busy);
         // The technician is shown the name they gave, not what it points to.
@@ -512,8 +503,9 @@ private slots:
     void writesThatDidNotGoOutAreReported() {
         QFETCH(QString, when);
         OpenAt("9600,n,8,1");
-        QList<int> Events;
-        connect(Port.get(), &SerialPort::OnComm, this, [&] { Events << Port->CommEvent(); });
+        QStringList Events;
+        connect(Port.get(), &SerialPort::DataReceived, this, [&] { Events << "received"; });
+        connect(Port.get(), &SerialPort::PortLost, this, [&] { Events << "lost"; });
         if (when == "closed") {
             Port->SetPortOpen(false);
         } else {
@@ -524,7 +516,7 @@ private slots:
         QVERIFY(!Port->OutputError().isEmpty());
         QVERIFY(!Port->PortOpen());
         if (when == "gone") {
-            QCOMPARE(Events, QList<int>{comEvPortLost});
+            QCOMPARE(Events, QStringList{"lost"});
         }
     }
 
@@ -533,7 +525,7 @@ private slots:
         QCOMPARE(Port->Device(), QString("the test's in-process line"));
         OpenAt("4800,n,8,1");
         QCOMPARE(Wire->Settings().Baud, 4800);
-        QVERIFY(Port->SetSettings("9600,n,8,1"));
+        Port->SetSettings(LineSettings{.Baud = 9600});
         QCOMPARE(Wire->Settings().Baud, 9600);
 
         // One end for the program: a second port is told it is taken.
@@ -856,12 +848,13 @@ private slots:
 
     void vanishingDeviceClosesThePortOnce() {
         OpenAt("4800,n,8,1");
-        QList<int> Events;
-        connect(Port.get(), &SerialPort::OnComm, this, [&] { Events << Port->CommEvent(); });
+        QStringList Events;
+        connect(Port.get(), &SerialPort::DataReceived, this, [&] { Events << "received"; });
+        connect(Port.get(), &SerialPort::PortLost, this, [&] { Events << "lost"; });
 
         Cable->CloseMaster();
         QTRY_VERIFY_WITH_TIMEOUT(!Port->PortOpen(), 5000);
-        QCOMPARE(Events, QList<int>{comEvPortLost});
+        QCOMPARE(Events, QStringList{"lost"});
 
         // Left to itself for a while, a port that spun on its error would pile up events and
         // burn a whole processor: idle, the process uses a few milliseconds of it.
@@ -870,7 +863,7 @@ private slots:
         QTest::qWait(500);
         const double CpuUsed = CpuSeconds() - CpuBefore;
         QVERIFY2(CpuUsed < 0.2, qPrintable(QString("%1 s of processor time").arg(CpuUsed)));
-        QCOMPARE(Events, QList<int>{comEvPortLost});
+        QCOMPARE(Events, QStringList{"lost"});
         QCOMPARE(Arrivals.count(), 0);
         QVERIFY(!Port->Output(Bytes({1, 2, 3})));
 

@@ -321,7 +321,7 @@ private slots:
                  qPrintable("pymodbus's server did not start (python3-pymodbus is needed): " +
                             Gateway.Said()));
         MapTo(Gateway.Name());
-        QSignalSpy Events(Port.get(), &SerialPort::OnComm);
+        QSignalSpy Events(Port.get(), &SerialPort::DataReceived);
 
         QVERIFY2(SendStep(*Port, quint8(address)), qPrintable(Port->OpenFailureText()));
         // Nothing is the answer only once the response timeout has passed.
@@ -333,7 +333,6 @@ private slots:
         if (Check.IsGood()) {
             // The form's receive event, raised at 15 bytes as on a serial line.
             QCOMPARE(Events.count(), 1);
-            QCOMPARE(Port->CommEvent(), comEvReceive);
             const std::optional<modbus::StatusReply> Decoded =
                 modbus::DecodeStatusReply(View(Received));
             QVERIFY(Decoded.has_value());
@@ -358,7 +357,7 @@ private slots:
                      qPrintable(Port->OpenFailureText()));
             QCOMPARE(AwaitReply(*Port, 1), GoodReply);
         }
-        QCOMPARE(Port->SettingsInForce().Baud, 9600);
+        QCOMPARE(Port->Settings().Baud, 9600);
         QTRY_COMPARE_WITH_TIMEOUT(Gateway.Count("connected"), 1, WaitMs);
         QCOMPARE(Gateway.Count("disconnected"), 0);
 
@@ -429,7 +428,7 @@ private slots:
             }
         });
         MapTo(Gateway.Name());
-        QSignalSpy Events(Port.get(), &SerialPort::OnComm);
+        QSignalSpy Events(Port.get(), &SerialPort::DataReceived);
         QList<qsizetype> Sizes;
         QList<std::optional<std::size_t>> Told;
         connect(Port.get(), &SerialPort::BytesArrived, this, [&] {
@@ -461,7 +460,7 @@ private slots:
             Client.flush();
         });
         MapTo(Gateway.Name());
-        QSignalSpy Events(Port.get(), &SerialPort::OnComm);
+        QSignalSpy Events(Port.get(), &SerialPort::DataReceived);
         QVERIFY2(SendStep(*Port, 1), qPrintable(Port->OpenFailureText()));
         QTRY_COMPARE_WITH_TIMEOUT(Port->InBufferCount(), 30, WaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(Events.count(), 1, WaitMs);
@@ -489,21 +488,22 @@ private slots:
             }
         });
         MapTo(Gateway.Name());
-        QList<int> Events;
-        connect(Port.get(), &SerialPort::OnComm, this, [&] { Events << Port->CommEvent(); });
+        QStringList Events;
+        connect(Port.get(), &SerialPort::DataReceived, this, [&] { Events << "received"; });
+        connect(Port.get(), &SerialPort::PortLost, this, [&] { Events << "lost"; });
 
         QVERIFY2(SendStep(*Port, 1), qPrintable(Port->OpenFailureText()));
         QTRY_VERIFY_WITH_TIMEOUT(!Port->PortOpen(), WaitMs);
-        QCOMPARE(Events, QList<int>{comEvPortLost});
+        QCOMPARE(Events, QStringList{"lost"});
         // The error and the end of the connection are one loss, told once.
         QTest::qWait(50);
-        QCOMPARE(Events, QList<int>{comEvPortLost});
+        QCOMPARE(Events, QStringList{"lost"});
         QVERIFY(!Port->Output(Request(1)));
 
         QVERIFY2(SendStep(*Port, 1), qPrintable(Port->OpenFailureText()));
         QCOMPARE(AwaitReply(*Port, 1), GoodReply);
         QCOMPARE(Gateway.Connections, 2);
-        QCOMPARE(Events, (QList<int>{comEvPortLost, comEvReceive}));
+        QCOMPARE(Events, (QStringList{"lost", "received"}));
     }
 
     // Gone while the port was closed between two send steps, the connection is simply made again
@@ -518,8 +518,9 @@ private slots:
         QFETCH(bool, eventLoopTurns);
         PlayedGateway Gateway;
         MapTo(Gateway.Name());
-        QList<int> Events;
-        connect(Port.get(), &SerialPort::OnComm, this, [&] { Events << Port->CommEvent(); });
+        QStringList Events;
+        connect(Port.get(), &SerialPort::DataReceived, this, [&] { Events << "received"; });
+        connect(Port.get(), &SerialPort::PortLost, this, [&] { Events << "lost"; });
         QVERIFY2(SendStep(*Port, 1), qPrintable(Port->OpenFailureText()));
         QCOMPARE(AwaitReply(*Port, 1), GoodReply);
         Port->SetPortOpen(false);
@@ -533,7 +534,7 @@ private slots:
         QVERIFY2(SendStep(*Port, 1), qPrintable(Port->OpenFailureText()));
         QCOMPARE(AwaitReply(*Port, 1), GoodReply);
         QCOMPARE(Gateway.Connections, 2);
-        QCOMPARE(Events, (QList<int>{comEvReceive, comEvReceive}));
+        QCOMPARE(Events, (QStringList{"received", "received"}));
     }
 
     // A gateway that takes the request and never answers: nothing arrives, the port stays open

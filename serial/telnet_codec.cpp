@@ -34,19 +34,19 @@ ReportedLine CodesFor(const LineSettings& Settings) {
     Codes.Baud = static_cast<std::uint32_t>(Settings.Baud);
     Codes.DataSize = static_cast<std::uint8_t>(Settings.DataBits);
     switch (Settings.Parity) {
-        case 'o':
+        case Parity::Odd:
             Codes.Parity = 2;
             break;
-        case 'e':
+        case Parity::Even:
             Codes.Parity = 3;
             break;
-        case 'm':
+        case Parity::Mark:
             Codes.Parity = 4;
             break;
-        case 's':
+        case Parity::Space:
             Codes.Parity = 5;
             break;
-        default:
+        case Parity::None:
             Codes.Parity = 1;
             break;
     }

@@ -196,7 +196,7 @@ private slots:
         testing_support::ModbusSlave Slave(Cable.MasterFd(), 1, Registers);
         serial::SerialPort Port;
         Port.Ports().Map(1, Cable.DevicePath());
-        QVERIFY(Port.SetSettings(QStringLiteral("9600,n,8,1")));
+        Port.SetSettings(serial::LineSettings{.Baud = 9600});
         QVERIFY2(Port.SetPortOpen(true), qPrintable(Port.OpenFailureText()));
 
         TrafficLog Log;

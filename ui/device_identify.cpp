@@ -8,6 +8,7 @@
 #include "link/identifier.h"
 #include "link/poller.h"
 #include "modbus/slave_address.h"
+#include "serial/line_settings.h"
 #include "serial/serial_port.h"
 #include "ui/main_window.h"
 #include "ui/message_door.h"
@@ -77,10 +78,8 @@ void DeviceIdentify::Start() {
     // for silence): a gateway serves one client, and its connection is kept for the polls after.
     Asker = std::make_unique<exchange::Identifier>(Form->Exchange()->Lend());
     connect(Asker.get(), &exchange::Identifier::Finished, this, &DeviceIdentify::Finished);
-    Asker->Start(
-        AskedPort,
-        Form->Option3->isChecked() ? QStringLiteral("4800,n,8,1") : QStringLiteral("9600,n,8,1"),
-        Address.Address);
+    Asker->Start(AskedPort, serial::LineSettings{.Baud = Form->Option3->isChecked() ? 4800 : 9600},
+                 Address.Address);
 }
 
 void DeviceIdentify::Finished(const exchange::DeviceIdentity& Told) {

@@ -288,13 +288,7 @@ void MainWindow::CreateControls() {
     }
     connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1Timer);
     connect(Link, &exchange::Poller::ReceiveEvent, this, &MainWindow::MSComm1OnComm);
-    connect(Link, &exchange::Poller::ReplyBehindEcho, this, [this](const QByteArray& Reply) {
-        if (const std::optional<modbus::StatusReply> Decoded =
-                modbus::DecodeStatusReply({reinterpret_cast<const std::uint8_t*>(Reply.constData()),
-                                           static_cast<std::size_t>(Reply.size())})) {
-            ShowReply(*Decoded);
-        }
-    });
+    connect(Link, &exchange::Poller::ReplyBehindEcho, this, &MainWindow::ShowReply);
 }
 
 void MainWindow::SetTabOrder() {
@@ -323,23 +317,22 @@ void MainWindow::SendStatusRequest() {
 }
 
 void MainWindow::OpenAndSend() {
-    if (!Link->Prepare(Option1->isChecked() ? 1 : 2, Option3->isChecked()
-                                                         ? QStringLiteral("4800,n,8,1")
-                                                         : QStringLiteral("9600,n,8,1"))) {
-        if (Link->Connecting()) {
-            AwaitingConnection = true;
-            ConnectingInTick = InTick;
-            return;
-        }
+    const serial::LineSettings Settings{.Baud = Option3->isChecked() ? 4800 : 9600};
+    const modbus::AddressCheck Address = this->Address();
+    const exchange::PollResult Polled = Link->Poll(Option1->isChecked() ? 1 : 2, Settings, Address);
+    if (Polled == exchange::PollResult::Connecting) {
+        AwaitingConnection = true;
+        ConnectingInTick = InTick;
+        return;
+    }
+    if (Polled == exchange::PollResult::NotOpened) {
         ReportToStandardError(MSComm1->OpenFailureText());
         if (KeepPolling && InTick) {
             if (serial::IsNetworkDevice(MSComm1->Device())) {
                 GatewayRetry.Failed(RetryClock.elapsed());
             }
-            const modbus::AddressCheck Address = this->Address();
-            Link->ReportNotOpened(Address.Result == modbus::AddressCheck::Verdict::Valid
-                                      ? Address.Address
-                                      : 0);
+            Link->ReportNotOpened(
+                Address.Result == modbus::AddressCheck::Verdict::Valid ? Address.Address : 0);
             return;
         }
         // Otherwise a pulled adapter would greet the technician with this box every 500 ms. With
@@ -354,13 +347,11 @@ void MainWindow::OpenAndSend() {
 
     GatewayRetry.Reset();
 
-    const modbus::AddressCheck Address = this->Address();
-    if (Address.Result != modbus::AddressCheck::Verdict::Valid) {
+    if (Polled == exchange::PollResult::AddressNotValid) {
         ShowMessage(QStringLiteral("the Address is not a number in(1~255)"));
         return;
     }
-    const modbus::RequestFrame Frame = modbus::BuildStatusRequest(Address.Address, CRC);
-    if (!Link->Send(Address.Address, Frame)) {
+    if (Polled == exchange::PollResult::Refused) {
         ReportToStandardError(QStringLiteral("COM%1: the request could not be written to %2: %3")
                                   .arg(MSComm1->CommPort())
                                   .arg(MSComm1->Device(), MSComm1->OutputError()));
@@ -457,23 +448,22 @@ void MainWindow::Text2Change() {
 
 // The poller raises the receive event only for received data, with what the event read; other
 // events of the port are the exchange's business.
-void MainWindow::MSComm1OnComm(const QByteArray& Input) {
-    ShowReceivedBytes(Input, Link->EchoInRead());
+void MainWindow::MSComm1OnComm(const exchange::ReceivedRead& Read) {
+    ShowRead(Read);
 }
 
 void MainWindow::ShowReceivedBytes(const QByteArray& Input, qsizetype Echo) {
+    ShowRead(exchange::ReadOf(Input, Echo));
+}
+
+void MainWindow::ShowRead(const exchange::ReceivedRead& Read) {
     CountUp(Label3);
-    const std::span<const std::uint8_t> Bytes(
-        reinterpret_cast<const std::uint8_t*>(Input.constData()),
-        static_cast<std::size_t>(Input.size()));
-    Text1->AppendBytes(Bytes);
-    const std::size_t Skipped =
-        std::min(Bytes.size(), static_cast<std::size_t>(std::max<qsizetype>(0, Echo)));
-    if (const std::optional<modbus::StatusReply> Reply =
-            modbus::DecodeStatusReply(Bytes.subspan(Skipped))) {
-        ShowReply(*Reply);
+    Text1->AppendBytes({reinterpret_cast<const std::uint8_t*>(Read.Bytes.constData()),
+                        static_cast<std::size_t>(Read.Bytes.size())});
+    if (Read.Reply) {
+        ShowReply(*Read.Reply);
     }
-    emit InputRead(Input);
+    emit InputRead(Read.Bytes);
 }
 
 void MainWindow::ShowReply(const modbus::StatusReply& Reply) {

@@ -11,7 +11,6 @@
 #include <optional>
 
 #include "link/reconnect_delay.h"
-#include "modbus/crc_register.h"
 #include "modbus/slave_address.h"
 #include "modbus/status_messages.h"
 #include "ui/message_door.h"
@@ -26,7 +25,8 @@ class QTimer;
 
 namespace exchange {
 class Poller;
-}
+struct ReceivedRead;
+}  // namespace exchange
 
 namespace logview {
 class LogView;
@@ -125,9 +125,6 @@ public:
     // Read and listened to; the exchange alone opens and closes it.
     const serial::SerialPort* MSComm1;
 
-    // The running CRC register that every request is checked with.
-    modbus::CRCRegister CRC;
-
 signals:
     // The request has gone out to `Address`; what one receive event read has been shown.
     void RequestWritten(quint8 Address);
@@ -148,10 +145,11 @@ private:
     void Command1Click();
     void Text2Change();
     void Timer1Timer();
-    void MSComm1OnComm(const QByteArray& Input);
+    void MSComm1OnComm(const exchange::ReceivedRead& Read);
 
     void OpenAndSend();
     void ConnectionEnded();
+    void ShowRead(const exchange::ReceivedRead& Read);
     void ShowReply(const modbus::StatusReply& Reply);
     void ShowFlag(QLineEdit* Box, bool Active, const QString& ActiveText, const QString& RestText);
     void PaintBox(QLineEdit* Box);

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "link/poller.h"
 #include "logview/log_view.h"
 #include "modbus/reply_check.h"
 #include "modbus/status_messages.h"
@@ -351,8 +352,8 @@ private slots:
         }
         QVERIFY(Window->MSComm1->PortOpen());
         QVERIFY(Messages.isEmpty());
-        QCOMPARE(Window->CRC.CRCHi, 201);
-        QCOMPARE(Window->CRC.CRCLo, 133);
+        QCOMPARE(Window->Exchange()->RequestCRC().CRCHi, 201);
+        QCOMPARE(Window->Exchange()->RequestCRC().CRCLo, 133);
     }
 
     void com2At9600ToAddress255() {

@@ -372,7 +372,7 @@ void ScanDialog::NameNextDevice() {
     const exchange::ScanFinding& Finding = Results[Naming1];
     Naming = std::make_unique<exchange::Identifier>(*ScanPort);
     connect(Naming.get(), &exchange::Identifier::Finished, this, &ScanDialog::Named);
-    Naming->Start(ScannedPort, exchange::SettingsText(Finding.Try), Finding.Address);
+    Naming->Start(ScannedPort, exchange::LineSettingsOf(Finding.Try), Finding.Address);
 }
 
 void ScanDialog::Named(const exchange::DeviceIdentity& Told) {

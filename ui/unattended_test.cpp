@@ -54,7 +54,6 @@ class UnattendedTest : public QObject {
     std::vector<exchange::ExchangeOutcome> Outcomes;
     std::vector<int> TickOfOutcome;  // the tick counter when each outcome came
     QTemporaryDir Folder;
-    modbus::CRCRegister CRC;
 
     ui::MainWindow* Form() { return Window->Form(); }
 
@@ -251,8 +250,8 @@ private slots:
             Cable = std::make_unique<serial::PseudoTerminal>();
             Link.Port()->Ports().Map(1, Cable->DevicePath());
         }
-        QVERIFY2(Link.Prepare(1, "9600,n,8,1"), qPrintable(Link.Port()->OpenFailureText()));
-        QVERIFY(Link.Send(1, modbus::BuildStatusRequest(1, CRC)));
+        QCOMPARE(Link.Poll(1, serial::LineSettings{.Baud = 9600}, 1),
+                 exchange::PollResult::Written);
         if (gateway) {
             QTRY_VERIFY_WITH_TIMEOUT(Client && Client->bytesAvailable() >= 8, 5000);
             Client->disconnectFromHost();

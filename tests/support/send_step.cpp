@@ -8,7 +8,11 @@ bool SendStep(serial::SerialPort& Port, quint8 Address, const QString& Settings)
     if (Port.PortOpen()) {
         Port.SetPortOpen(false);
     }
-    Port.SetSettings(Settings);
+    const serial::ParsedLineSettings Parsed = serial::ParseLineSettings(Settings.toStdString());
+    if (!Parsed.Settings) {
+        return false;
+    }
+    Port.SetSettings(*Parsed.Settings);
     if (!Port.SetPortOpen(true)) {
         return false;
     }

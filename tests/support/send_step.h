@@ -9,7 +9,8 @@
 namespace testing_support {
 
 // Close if open, the settings, open, the threshold, the discarding read, binary mode, the status
-// request to `Address`. False where the port does not open or the request is not written.
+// request to `Address`. False where the settings text is malformed, the port does not open or the
+// request is not written.
 bool SendStep(serial::SerialPort& Port, quint8 Address,
               const QString& Settings = QStringLiteral("4800,n,8,1"));
 
