@@ -1,111 +1,15 @@
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QScopeGuard>
-#include <QSignalSpy>
-#include <QSysInfo>
-#include <QTemporaryDir>
-#include <QTest>
+// Openings the port refuses, and the words it gives: what is no serial port, a device under two
+// names, long paths, permissions, locks and holders, ports without hardware.
 
-#include <fcntl.h>
-#include <grp.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <memory>
-#include <string_view>
-
-#include "serial/in_process_line.h"
-#include "serial/line_settings.h"
-#include "serial/pseudo_terminal.h"
-#include "serial/refusal.h"
-#include "serial/serial_port.h"
-#include "tests/support/device_side.h"
-#include "tests/support/program_run.h"
+#include "serial/serial_port_fixture.h"
 
 using namespace serial;
+using namespace serial_port_testing;
 
-namespace {
-
-QByteArray Bytes(std::initializer_list<int> Values) {
-    QByteArray Result;
-    for (int Value : Values) {
-        Result.append(static_cast<char>(Value));
-    }
-    return Result;
-}
-
-QByteArray EveryByteValue() {
-    QByteArray All(256, '\0');
-    for (int Value = 0; Value < 256; ++Value) {
-        All[Value] = static_cast<char>(Value);
-    }
-    return All;
-}
-
-double CpuSeconds() {
-    rusage Usage{};
-    getrusage(RUSAGE_SELF, &Usage);
-    return Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec +
-           (Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
-}
-
-}  // namespace
-
-class SerialPortTest : public QObject {
+class SerialRefusalTest : public PortFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<PseudoTerminal> Cable;
-    std::unique_ptr<InProcessLine> Wire;
-    QByteArray SentOnWire;
-    bool OnWire = false;
-    std::unique_ptr<SerialPort> Port;
-
-    void OpenAt(const QString& Settings) {
-        Port->SetPortOpen(false);
-        const ParsedLineSettings Parsed = ParseLineSettings(Settings.toStdString());
-        QVERIFY2(Parsed.Settings, Parsed.Error.c_str());
-        Port->SetSettings(*Parsed.Settings);
-        QVERIFY2(Port->SetPortOpen(true), qPrintable(Port->OpenFailureText()));
-    }
-
-    // The cases that hold for any line beneath the port run on a pseudo-terminal and on an
-    // in-process line alike.
-    static void OnEitherLine() {
-        QTest::addColumn<bool>("inProcess");
-        QTest::newRow("pseudo-terminal") << false;
-        QTest::newRow("in-process line") << true;
-    }
-
-    void ChooseLine() {
-        QFETCH(bool, inProcess);
-        OnWire = inProcess;
-        if (OnWire) {
-            Port->Ports().Map(1, *Wire);
-        }
-    }
-
-    // The device's end of whichever line the port is on.
-    bool WriteToProgram(const QByteArray& Bytes) {
-        return OnWire ? Wire->SendToProgram(Bytes)
-                      : testing_support::WriteToProgram(Cable->MasterFd(), Bytes);
-    }
-
-    QByteArray ReadFromProgram(qsizetype Count) {
-        if (!OnWire) {
-            return testing_support::ReadFromProgram(Cable->MasterFd(), Count);
-        }
-        // What came short is shown by the caller's comparison.
-        [[maybe_unused]] const bool Came =
-            QTest::qWaitFor([&] { return SentOnWire.size() >= Count; }, 5000);
-        return std::exchange(SentOnWire, QByteArray());
-    }
-
     // A path of exactly Length characters below Top: directories of 50 characters, then a last
     // name padded to fill.
     static QString PathOfLength(const QString& Top, int Length) {
@@ -147,186 +51,6 @@ private:
     }
 
 private slots:
-    void init() {
-        Cable = std::make_unique<PseudoTerminal>();
-        Wire = std::make_unique<InProcessLine>("the test's in-process line");
-        SentOnWire.clear();
-        OnWire = false;
-        connect(Wire.get(), &InProcessLine::ProgramSent, this,
-                [this](const QByteArray& Bytes) { SentOnWire += Bytes; });
-        Port = std::make_unique<SerialPort>();
-        Port->Ports().Map(1, Cable->DevicePath());
-        QVERIFY(Port->SetCommPort(1));
-        Port->SetRThreshold(15);
-    }
-
-    void cleanup() {
-        Port.reset();
-        Wire.reset();
-        Cable.reset();
-    }
-
-    void settingsTexts_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("accepted");
-        QTest::addColumn<int>("baud");
-        QTest::addColumn<Parity>("parity");
-        QTest::newRow("4800 8N1") << "4800,n,8,1" << true << 4800 << Parity::None;
-        QTest::newRow("9600 8N1") << "9600,n,8,1" << true << 9600 << Parity::None;
-        QTest::newRow("upper case, blanks")
-            << " 19200 , E , 7 , 2 " << true << 19200 << Parity::Even;
-        QTest::newRow("odd, 1.5 stop") << "300,o,5,1.5" << true << 300 << Parity::Odd;
-        QTest::newRow("mark") << "115200,m,8,1" << true << 115200 << Parity::Mark;
-        QTest::newRow("space") << "14400,s,6,1" << true << 14400 << Parity::Space;
-        QTest::newRow("empty") << "" << false << 0 << Parity::None;
-        QTest::newRow("three fields") << "4800,n,8" << false << 0 << Parity::None;
-        QTest::newRow("five fields") << "4800,n,8,1,1" << false << 0 << Parity::None;
-        QTest::newRow("odd baud") << "4801,n,8,1" << false << 0 << Parity::None;
-        QTest::newRow("zero baud") << "0,n,8,1" << false << 0 << Parity::None;
-        QTest::newRow("word baud") << "fast,n,8,1" << false << 0 << Parity::None;
-        QTest::newRow("parity x") << "4800,x,8,1" << false << 0 << Parity::None;
-        QTest::newRow("parity word") << "4800,none,8,1" << false << 0 << Parity::None;
-        QTest::newRow("nine data bits") << "4800,n,9,1" << false << 0 << Parity::None;
-        QTest::newRow("four data bits") << "4800,n,4,1" << false << 0 << Parity::None;
-        QTest::newRow("three stop bits") << "4800,n,8,3" << false << 0 << Parity::None;
-    }
-
-    void settingsTexts() {
-        QFETCH(QString, text);
-        QFETCH(bool, accepted);
-        QFETCH(int, baud);
-        const ParsedLineSettings Parsed = ParseLineSettings(text.toStdString());
-        QCOMPARE(Parsed.Settings.has_value(), accepted);
-        if (accepted) {
-            QFETCH(Parity, parity);
-            QCOMPARE(Parsed.Settings->Baud, baud);
-            QCOMPARE(Parsed.Settings->Parity, parity);
-        } else {
-            QVERIFY(!Parsed.Error.empty());
-        }
-    }
-
-    void lineSettingsReachTheLine_data() {
-        QTest::addColumn<QString>("settings");
-        QTest::addColumn<int>("speed");
-        QTest::addColumn<bool>("twoStop");
-        // A Linux pseudo-terminal always reports 8 data bits and no parity, whatever was asked,
-        // so those two are proven by the parser's table alone.
-        QTest::newRow("4800,n,8,1") << "4800,n,8,1" << int(B4800) << false;
-        QTest::newRow("9600,n,8,1") << "9600,n,8,1" << int(B9600) << false;
-        QTest::newRow("19200,n,8,2") << "19200,n,8,2" << int(B19200) << true;
-    }
-
-    void lineSettingsReachTheLine() {
-        QFETCH(QString, settings);
-        QFETCH(int, speed);
-        QFETCH(bool, twoStop);
-        OpenAt(settings);
-
-        // On Linux the device side of a pseudo-terminal reports the program side's settings.
-        termios Line{};
-        QCOMPARE(tcgetattr(Cable->MasterFd(), &Line), 0);
-        QCOMPARE(int(cfgetospeed(&Line)), speed);
-        QCOMPARE(int(cfgetispeed(&Line)), speed);
-        QCOMPARE(int(Line.c_cflag & CSIZE), int(CS8));
-        QCOMPARE(int(Line.c_cflag & PARENB), 0);
-        QCOMPARE(bool(Line.c_cflag & CSTOPB), twoStop);
-        QCOMPARE(int(Line.c_cflag & CRTSCTS), 0);
-        QCOMPARE(int(Line.c_iflag & (IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP)), 0);
-        QCOMPARE(int(Line.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)), 0);
-        QCOMPARE(int(Line.c_oflag & OPOST), 0);
-    }
-
-    void everyByteValuePassesBothWays_data() { OnEitherLine(); }
-
-    void everyByteValuePassesBothWays() {
-        ChooseLine();
-        OpenAt("9600,n,8,1");
-        const QByteArray All = EveryByteValue();
-
-        QVERIFY(Port->Output(All));
-        QCOMPARE(ReadFromProgram(All.size()), All);
-
-        QByteArray Received;
-        connect(Port.get(), &SerialPort::DataReceived, this, [&] { Received += Port->Input(); });
-        QVERIFY(WriteToProgram(All));
-        QTRY_COMPARE_WITH_TIMEOUT(Received.size(), All.size(), 5000);
-        QCOMPARE(Received, All);
-    }
-
-    void replyInTwoPiecesRaisesOneEvent_data() { OnEitherLine(); }
-
-    void replyInTwoPiecesRaisesOneEvent() {
-        ChooseLine();
-        OpenAt("4800,n,8,1");
-        QSignalSpy Events(Port.get(), &SerialPort::DataReceived);
-        QSignalSpy Arrivals(Port.get(), &SerialPort::BytesArrived);
-        const QByteArray Reply = Bytes({1, 3, 10, 0, 85, 0, 234, 0, 235, 0, 236, 0, 236, 72, 68});
-
-        QVERIFY(WriteToProgram(Reply.left(8)));
-        QTRY_COMPARE(Port->InBufferCount(), 8);
-        QCOMPARE(Events.count(), 0);
-        // Observers of the line hear of bytes below the threshold, and may look without taking.
-        QTRY_VERIFY(Arrivals.count() >= 1);
-        QCOMPARE(Port->Peek(), Reply.left(8));
-        QCOMPARE(Port->InBufferCount(), 8);
-
-        QVERIFY(WriteToProgram(Reply.mid(8)));
-        QTRY_COMPARE(Events.count(), 1);
-        QCOMPARE(Port->Input(), Reply);
-        QCOMPARE(Port->InBufferCount(), 0);
-    }
-
-    void twoRepliesWaitingAreOneRead_data() { OnEitherLine(); }
-
-    void twoRepliesWaitingAreOneRead() {
-        ChooseLine();
-        OpenAt("4800,n,8,1");
-        QSignalSpy Events(Port.get(), &SerialPort::DataReceived);
-        QByteArray Reads;
-        int ReadCount = 0;
-        connect(Port.get(), &SerialPort::DataReceived, this, [&] {
-            Reads += Port->Input();
-            ++ReadCount;
-        });
-        // Both replies are in the buffer before the event loop looks at the port.
-        const QByteArray Two = EveryByteValue().left(30);
-        QVERIFY(WriteToProgram(Two));
-        QTRY_COMPARE(Events.count(), 1);
-        QCOMPARE(ReadCount, 1);
-        QCOMPARE(Reads, Two);
-    }
-
-    void readingWithNothingWaitingGivesNothing() {
-        QCOMPARE(Port->Input(), QByteArray());  // closed
-        OpenAt("4800,n,8,1");
-        QCOMPARE(Port->Input(), QByteArray());
-        QCOMPARE(Port->InBufferCount(), 0);
-    }
-
-    void aReopenStartsCleanAndLosesNothingAfter_data() { OnEitherLine(); }
-
-    void aReopenStartsCleanAndLosesNothingAfter() {
-        ChooseLine();
-        OpenAt("4800,n,8,1");
-        QByteArray Received;
-        connect(Port.get(), &SerialPort::DataReceived, this, [&] { Received += Port->Input(); });
-        for (int Round = 0; Round < 20; ++Round) {
-            Port->SetPortOpen(false);
-            QVERIFY(!Port->PortOpen());
-            // The tail of an earlier reply, arriving while the port is closed, is dropped (the
-            // in-process line refuses it at once).
-            QCOMPARE(WriteToProgram(Bytes({0xEE, 0xEE, 0xEE})), !OnWire);
-            QVERIFY(Port->SetPortOpen(true));
-            QVERIFY(Port->Input().isEmpty());
-            const QByteArray Reply = EveryByteValue().mid(Round, 15);
-            QVERIFY(WriteToProgram(Reply));
-            QTRY_COMPARE(Received.size(), 15);
-            QCOMPARE(Received, Reply);
-            Received.clear();
-        }
-    }
-
     void oneDeviceUnderTwoNamesIsOnePort_data() {
         QTest::addColumn<QString>("form");
         QTest::newRow("the same path") << "same";
@@ -494,62 +218,6 @@ private slots:
         }
     }
 
-    void writesThatDidNotGoOutAreReported_data() {
-        QTest::addColumn<QString>("when");
-        QTest::newRow("the port closed") << "closed";
-        QTest::newRow("the device gone before the write") << "gone";
-    }
-
-    void writesThatDidNotGoOutAreReported() {
-        QFETCH(QString, when);
-        OpenAt("9600,n,8,1");
-        QStringList Events;
-        connect(Port.get(), &SerialPort::DataReceived, this, [&] { Events << "received"; });
-        connect(Port.get(), &SerialPort::PortLost, this, [&] { Events << "lost"; });
-        if (when == "closed") {
-            Port->SetPortOpen(false);
-        } else {
-            // The write meets the hung-up line before the event loop has seen the hang-up.
-            Cable->CloseMaster();
-        }
-        QVERIFY(!Port->Output(Bytes({1, 3, 0, 0, 0, 5, 133, 201})));
-        QVERIFY(!Port->OutputError().isEmpty());
-        QVERIFY(!Port->PortOpen());
-        if (when == "gone") {
-            QCOMPARE(Events, QStringList{"lost"});
-        }
-    }
-
-    void inProcessLineIsAPortLikeAnother() {
-        Port->Ports().Map(1, *Wire);
-        QCOMPARE(Port->Device(), QString("the test's in-process line"));
-        OpenAt("4800,n,8,1");
-        QCOMPARE(Wire->Settings().Baud, 4800);
-        Port->SetSettings(LineSettings{.Baud = 9600});
-        QCOMPARE(Wire->Settings().Baud, 9600);
-
-        // One end for the program: a second port is told it is taken.
-        SerialPort Second;
-        Second.Ports().Map(1, *Wire);
-        QVERIFY(!Second.SetPortOpen(true));
-        QCOMPARE(Second.OpenFailure(), OpenError::Busy);
-
-        // A path mapped later takes the port back to a device.
-        Port->SetPortOpen(false);
-        QVERIFY(!Wire->IsOpen());
-        Port->Ports().Map(1, Cable->DevicePath());
-        QVERIFY2(Port->SetPortOpen(true), qPrintable(Port->OpenFailureText()));
-        QVERIFY(!Wire->IsOpen());
-        QVERIFY(Second.SetPortOpen(true));
-
-        // A line that is gone leaves its port to the default device.
-        Port->SetPortOpen(false);
-        Port->Ports().Map(1, *Wire);
-        Second.SetPortOpen(false);
-        Wire.reset();
-        QCOMPARE(Port->Device(), PortMap::DefaultDevice(1));
-    }
-
     void openFailuresSayWhy() {
         Port->Ports().Map(2, "/dev/does-not-exist-ardelvane");
         QVERIFY(Port->SetCommPort(2));
@@ -639,8 +307,8 @@ private slots:
         const QString Said =
             RunAsNobody(QStringLiteral("permissionDeniedSaysWhatHelps:") + QTest::currentDataTag(),
                         {{"ARDELVANE_DENIED_PORT", Cable->DevicePath()}});
-        QVERIFY2(Said.contains("PASS   : SerialPortTest::permissionDeniedSaysWhatHelps(" +
-                               QString(QTest::currentDataTag()) + ")"),
+        QVERIFY2(Said.contains(QStringLiteral("PASS   : %1::permissionDeniedSaysWhatHelps(%2)")
+                                   .arg(metaObject()->className(), QTest::currentDataTag())),
                  qPrintable("the check as nobody failed:\n" + Said));
     }
 
@@ -845,31 +513,6 @@ private slots:
         QCOMPARE(Fresh.Device(), QString("/dev/ttyS0"));
         QVERIFY(!Fresh.SetCommPort(0));
     }
-
-    void vanishingDeviceClosesThePortOnce() {
-        OpenAt("4800,n,8,1");
-        QStringList Events;
-        connect(Port.get(), &SerialPort::DataReceived, this, [&] { Events << "received"; });
-        connect(Port.get(), &SerialPort::PortLost, this, [&] { Events << "lost"; });
-
-        Cable->CloseMaster();
-        QTRY_VERIFY_WITH_TIMEOUT(!Port->PortOpen(), 5000);
-        QCOMPARE(Events, QStringList{"lost"});
-
-        // Left to itself for a while, a port that spun on its error would pile up events and
-        // burn a whole processor: idle, the process uses a few milliseconds of it.
-        QSignalSpy Arrivals(Port.get(), &SerialPort::BytesArrived);
-        const double CpuBefore = CpuSeconds();
-        QTest::qWait(500);
-        const double CpuUsed = CpuSeconds() - CpuBefore;
-        QVERIFY2(CpuUsed < 0.2, qPrintable(QString("%1 s of processor time").arg(CpuUsed)));
-        QCOMPARE(Events, QStringList{"lost"});
-        QCOMPARE(Arrivals.count(), 0);
-        QVERIFY(!Port->Output(Bytes({1, 2, 3})));
-
-        QVERIFY(!Port->SetPortOpen(true));
-        QCOMPARE(Port->OpenFailure(), OpenError::NoSuchDevice);
-    }
 };
 
 // The child of theTerminalTheToolRunsInIsRefused: opens the port from a controlling terminal and
@@ -914,8 +557,8 @@ int main(int argc, char* argv[]) {
         return HoldPort(argc, argv);
     }
     QCoreApplication App(argc, argv);
-    SerialPortTest Test;
+    SerialRefusalTest Test;
     return QTest::qExec(&Test, argc, argv);
 }
 
-#include "serial_port_test.moc"
+#include "serial_refusal_test.moc"
