@@ -3,13 +3,6 @@
 // What the tests of the serial port share: a real pseudo-terminal behind COM1 for every test, an
 // in-process line beside it for the cases that hold on any line, and the device's end of both.
 
-#include <fcntl.h>
-#include <grp.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <termios.h>
-#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -18,9 +11,19 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <string_view>
+
 #include "serial/in_process_line.h"
 #include "serial/line_settings.h"
 #include "serial/pseudo_terminal.h"
