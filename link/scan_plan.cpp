@@ -160,14 +160,13 @@ std::optional<QList<int>> ParseBaudList(const QString& Text, QString* Error) {
     QList<int> Bauds;
     for (const QString& Part : Text.split(QLatin1Char(','))) {
         const QString Speed = Part.trimmed();
-        const serial::ParsedLineSettings Parsed =
-            serial::ParseLineSettings(QStringLiteral("%1,n,8,1").arg(Speed).toStdString());
-        if (!Parsed.Settings) {
+        const std::optional<int> Baud = serial::StandardBaud(Speed.toStdString());
+        if (!Baud) {
             *Error = Texts::tr("\"%1\" is not a standard baud rate").arg(Speed);
             return std::nullopt;
         }
-        if (!Bauds.contains(Parsed.Settings->Baud)) {
-            Bauds.append(Parsed.Settings->Baud);
+        if (!Bauds.contains(*Baud)) {
+            Bauds.append(*Baud);
         }
     }
     return Bauds;

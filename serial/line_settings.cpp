@@ -53,6 +53,15 @@ ParsedLineSettings Refuse(std::string_view Text, std::string_view Why) {
 
 }  // namespace
 
+std::optional<int> StandardBaud(std::string_view Text) {
+    const std::optional<int> Baud = ParseWhole(Text);
+    if (!Baud ||
+        std::find(StandardBauds.begin(), StandardBauds.end(), *Baud) == StandardBauds.end()) {
+        return std::nullopt;
+    }
+    return Baud;
+}
+
 char ParityLetter(Parity Bit) {
     return ParityLetters[static_cast<std::size_t>(Bit)];
 }
@@ -64,9 +73,8 @@ ParsedLineSettings ParseLineSettings(std::string_view Text) {
     }
     LineSettings Settings;
 
-    const std::optional<int> Baud = ParseWhole(Fields[0]);
-    if (!Baud ||
-        std::find(StandardBauds.begin(), StandardBauds.end(), *Baud) == StandardBauds.end()) {
+    const std::optional<int> Baud = StandardBaud(Fields[0]);
+    if (!Baud) {
         // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "\"" + std::string.
         std::string Why = "\"";
         Why.append(Fields[0]).append("\" is not a standard baud rate");

@@ -34,4 +34,7 @@ struct ParsedLineSettings {
 // port at a speed the operator did not ask for.
 ParsedLineSettings ParseLineSettings(std::string_view Text);
 
+// The speed a text such as "9600" names, when it is one of the standard rates above.
+std::optional<int> StandardBaud(std::string_view Text);
+
 }  // namespace serial

@@ -43,7 +43,7 @@ public:
 
     const LineSettings& Settings() const { return InForce; }
     // For this opening and the next; on an open port they apply at once. A text such as
-    // "9600,n,8,1" is the command line's to read (ParseLineSettings), never the port's.
+    // "9600,n,8,1" is read where a person typed it (ParseLineSettings), never by the port.
     void SetSettings(const LineSettings& Settings);
 
     int RThreshold() const { return ReceiveThreshold; }
