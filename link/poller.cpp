@@ -105,10 +105,6 @@ bool Poller::Prepare(int PortNumber, const serial::LineSettings& Settings) {
     return true;
 }
 
-bool Poller::Connecting() const {
-    return SerialPort->Connecting();
-}
-
 void Poller::ReportNotOpened(std::uint8_t To) {
     EndOpenExchange(modbus::ExchangeEnd::CutShort);
     Address = To;

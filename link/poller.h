@@ -99,7 +99,6 @@ public:
     PollResult Poll(int PortNumber, const serial::LineSettings& Settings,
                     const modbus::AddressCheck& Address);
     PollResult Poll(int PortNumber, const serial::LineSettings& Settings, std::uint8_t Address);
-    bool Connecting() const;
     // A failed opening that polling carries on past is an exchange of its own, with the reason:
     // the recording gets its row and the counts go on.
     void ReportNotOpened(std::uint8_t Address);
