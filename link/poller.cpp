@@ -190,8 +190,8 @@ void Poller::ReportArrivals(const QByteArray& Waiting) {
     const qint64 AtNs = Clock.nsecsElapsed();
     if (Now != State::Idle) {
         const qint64 SinceNs = Now == State::AwaitingReply ? WrittenAtNs : LastArrivalNs;
-        Pieces.append(
-            ReplyPiece{static_cast<int>(Reported), static_cast<double>(AtNs - SinceNs) / 1e6});
+        Pieces.append(ReplyPiece{static_cast<int>(Reported),
+                                 static_cast<double>(AtNs - SinceNs) / 1e6});
         if (Now == State::AwaitingReply) {
             FirstArrivalNs = AtNs;
         }
@@ -273,7 +273,8 @@ bool Poller::ReplyIsWhole() const {
 }
 
 bool Poller::StartsWithEcho() const {
-    return !Request.isEmpty() && Received.size() >= Request.size() && Received.startsWith(Request);
+    return !Request.isEmpty() && Received.size() >= Request.size() &&
+           Received.startsWith(Request);
 }
 
 void Poller::Release() {
@@ -396,7 +397,8 @@ void Poller::Finish(modbus::ExchangeEnd End, const QByteArray& Bytes,
     if (Written && !FromBefore) {
         const bool LeftUnanswered = End == modbus::ExchangeEnd::CutShort ||
                                     End == modbus::ExchangeEnd::Released || Outcome.Uncertain;
-        UnansweredWrittenAtNs = LeftUnanswered ? std::optional<qint64>(WrittenAtNs) : std::nullopt;
+        UnansweredWrittenAtNs =
+            LeftUnanswered ? std::optional<qint64>(WrittenAtNs) : std::nullopt;
     }
     if (Outcome.IsGood() && Outcome.ResponseMs && !FromBefore) {
         LongestCertainMs = std::max(LongestCertainMs.value_or(0), *Outcome.ResponseMs);
