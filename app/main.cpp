@@ -7,7 +7,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "app/app_log.h"
 #include "app/command_line.h"
 #include "app/demo_device.h"
 #include "app/display_check.h"
@@ -18,6 +17,7 @@
 #include "app/report_run.h"
 #include "app/scan_run.h"
 #include "app/termination_signals.h"
+#include "logging/categories.h"
 #include "serial/serial_port.h"
 #include "traffic/traffic_log.h"
 #include "ui/app_window.h"
@@ -158,7 +158,7 @@ int main(int argc, char* argv[]) {
         try {
             Simulated = std::make_unique<DemoDevice>();
         } catch (const std::exception& Error) {
-            qCWarning(AppLog, "no simulated device: %s", Error.what());
+            qCWarning(logging::AppLog, "no simulated device: %s", Error.what());
             return NoWindow;
         }
     }
@@ -169,7 +169,7 @@ int main(int argc, char* argv[]) {
     ui::MainWindow& Window = *Shell.Form();
     if (Simulated) {
         Simulated->PutOn(Window.MSComm1->Ports(), 1);
-        qCInfo(AppLog, "demo: Com1 is a simulated device on %s",
+        qCInfo(logging::AppLog, "demo: Com1 is a simulated device on %s",
                qUtf8Printable(Simulated->DevicePath()));
     } else if (!Chosen.Com1.isEmpty()) {
         Window.MSComm1->Ports().Map(1, Chosen.Com1);
@@ -209,7 +209,7 @@ int main(int argc, char* argv[]) {
     }
     int Status = App.exec();
     if (Simulated) {
-        qCInfo(AppLog, "demo: the simulated device answered %zu requests",
+        qCInfo(logging::AppLog, "demo: the simulated device answered %zu requests",
                Simulated->RepliesSent());
     }
     if (Chosen.Report) {

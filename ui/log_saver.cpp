@@ -5,10 +5,11 @@
 #include <QSaveFile>
 
 #include "files/file_access.h"
+#include "logging/categories.h"
 #include "logview/log_view.h"
 #include "recorder/recording_texts.h"
-#include "ui/keeping_log.h"
 #include "ui/main_window.h"
+#include "ui/message_door.h"
 
 namespace ui {
 
@@ -45,7 +46,7 @@ bool LogSaver::SaveLog(const QString& Path) {
     }
     const QString Reason = Saved.errorString();
     Saved.cancelWriting();
-    qCWarning(KeeperLog, "the log could not be saved to %s: %s", qUtf8Printable(Path),
+    qCWarning(logging::KeepingLog, "the log could not be saved to %s: %s", qUtf8Printable(Path),
               qUtf8Printable(Reason));
     Form->Door()->Show(MessageCaption,
                        tr("The log could not be saved to %1 (%2).").arg(Path, Reason));

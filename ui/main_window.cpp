@@ -13,12 +13,12 @@
 #include <QTimer>
 
 #include "link/poller.h"
+#include "logging/categories.h"
 #include "logview/log_view.h"
 #include "modbus/slave_address.h"
 #include "serial/network_device.h"
 #include "serial/serial_port.h"
 #include "ui/control_layout.h"
-#include "ui/diagnostics.h"
 #include "ui/fonts.h"
 #include "ui/frame_coalescer.h"
 #include "ui/named_label_accessible.h"
@@ -126,7 +126,7 @@ char LocaleDecimalSeparator() {
 }
 
 void ReportToStandardError(const QString& Text) {
-    qCWarning(Diagnostics).noquote() << Text;
+    qCWarning(logging::Diagnostics).noquote() << Text;
 }
 
 }  // namespace

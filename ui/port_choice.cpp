@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "files/file_access.h"
-#include "ui/diagnostics.h"
+#include "logging/categories.h"
 
 namespace ui {
 namespace {
@@ -33,7 +33,7 @@ bool SettingsAreFiles() {
         for (const QString& File : SettingsFiles()) {
             const recorder::NodeKind Kind = recorder::KindOfPath(File);
             if (Kind != recorder::NodeKind::Missing && Kind != recorder::NodeKind::RegularFile) {
-                qCWarning(Diagnostics,
+                qCWarning(logging::Diagnostics,
                           "the settings file %s is %s, not a regular file: it is not read, the "
                           "ports start as by default and no choice is kept",
                           qUtf8Printable(QDir::toNativeSeparators(File)),
