@@ -88,17 +88,18 @@ int ReportNoDisplay(int argc, char* argv[], const app::DisplayFault& Fault) {
 
 // While QApplication connects to the display, a failure Qt calls fatal (a display that went away
 // after the check, a platform plugin that cannot load) ends the program with Qt's reason and a
-// plain status, not a core dump.
+// plain status, not a core dump. The reason goes out through Qt's own handler as a critical
+// message, where every other line of the run goes (standard error, the debugger on Windows),
+// with no abort behind it; a category's qCCritical here would reach standard error bare, without
+// the "ardelvane: " of the message pattern, since Qt passes a message logged inside the handler
+// straight to standard error.
 QtMessageHandler QtsHandler = nullptr;
 
 void EndPlainlyOnFatal(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
-    if (Type != QtFatalMsg) {
-        QtsHandler(Type, Context, Message);
-        return;
+    QtsHandler(Type == QtFatalMsg ? QtCriticalMsg : Type, Context, Message);
+    if (Type == QtFatalMsg) {
+        std::_Exit(NoWindow);
     }
-    std::fprintf(stderr, "ardelvane: %s\n", qUtf8Printable(Message));
-    std::fflush(stderr);
-    std::_Exit(NoWindow);
 }
 
 }  // namespace
