@@ -10,6 +10,8 @@
 #include "app/simulated_line.h"
 #include "logging/categories.h"
 
+namespace app {
+
 DemoDevice::DemoDevice() {
     const std::uint32_t Seed = std::random_device{}();
 #ifdef ARDELVANE_DEMO_ON_PSEUDO_TERMINAL
@@ -29,3 +31,5 @@ DemoDevice::DemoDevice() {
 }
 
 DemoDevice::~DemoDevice() = default;
+
+}  // namespace app

@@ -154,10 +154,10 @@ int main(int argc, char* argv[]) {
     Reached.reset();  // QApplication holds the display now
     Introduce(App);
 
-    std::unique_ptr<DemoDevice> Simulated;
+    std::unique_ptr<app::DemoDevice> Simulated;
     if (Chosen.Demo) {
         try {
-            Simulated = std::make_unique<DemoDevice>();
+            Simulated = std::make_unique<app::DemoDevice>();
         } catch (const std::exception& Error) {
             qCWarning(logging::AppLog, "no simulated device: %s", Error.what());
             return NoWindow;

@@ -96,14 +96,14 @@ bool ChartKeeper::ExportChartImage(const QString& Path) {
     Encoded.open(QIODevice::WriteOnly);
     QSaveFile Saved(Path);
     QString Reason;
-    if (const std::optional<QString> Refused = recorder::RefusalToWrite(Path)) {
+    if (const std::optional<QString> Refused = files::RefusalToWrite(Path)) {
         Reason = *Refused;
     } else if (chart::TrendView* Drawn = TrendChart(); Drawn == nullptr) {
         return false;  // the chart's plugin did not load; the operator was told why
     } else if (!WithTitle(Drawn->Image(), ImageTitle(), Window->font()).save(&Encoded, "PNG")) {
         Reason = tr("the image could not be encoded");
     } else if (Saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-               recorder::WriteAll(Saved, Png) && Saved.commit()) {
+               files::WriteAll(Saved, Png) && Saved.commit()) {
         return true;
     } else {
         Reason = Saved.errorString();

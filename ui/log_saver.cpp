@@ -31,7 +31,7 @@ void LogSaver::AddToFileMenu(QMenu* Menu) {
 
 bool LogSaver::SaveLog(const QString& Path) {
     // A save file replaces what the path names: a device or a FIFO would be swapped for a file.
-    if (const std::optional<QString> Refused = recorder::RefusalToWrite(Path)) {
+    if (const std::optional<QString> Refused = files::RefusalToWrite(Path)) {
         Form->Door()->Show(MessageCaption,
                            tr("The log could not be saved to %1 (%2).").arg(Path, *Refused));
         return false;
@@ -40,8 +40,8 @@ bool LogSaver::SaveLog(const QString& Path) {
     // file as it was.
     QSaveFile Saved(Path);
     const QByteArray Text = Form->Text1->toPlainText().toUtf8();
-    if (Saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-        recorder::WriteAll(Saved, Text) && Saved.commit()) {
+    if (Saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && files::WriteAll(Saved, Text) &&
+        Saved.commit()) {
         return true;
     }
     const QString Reason = Saved.errorString();
