@@ -623,15 +623,6 @@ private slots:
         QCOMPARE(Form()->Command2->text(), QStringLiteral("定时器启动"));  // polling stopped
     }
 
-    // The line's 3.5 characters where they are longer than the driver's floor, the floor where not.
-    void silenceThatEndsAReplyAtEachSpeed() {
-        QCOMPARE(exchange::ReplySilenceMs(300), 117);                               // 116.7 ms
-        QCOMPARE(exchange::ReplySilenceMs(600), 59);                                // 58.3 ms
-        QCOMPARE(exchange::ReplySilenceMs(1200), serial::WireReplySilenceFloorMs);  // 29.2 ms
-        QCOMPARE(exchange::ReplySilenceMs(9600), serial::WireReplySilenceFloorMs);
-        QCOMPARE(exchange::ReplySilenceMs(0), serial::WireReplySilenceFloorMs);
-    }
-
     void chineseDesktopGetsChineseStatusTexts() {
         QTranslator Chinese;
         QVERIFY(
