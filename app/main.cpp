@@ -169,14 +169,14 @@ int main(int argc, char* argv[]) {
     ui::AppWindow Shell;
     ui::MainWindow& Window = *Shell.Form();
     if (Simulated) {
-        Simulated->PutOn(Window.MSComm1->Ports(), 1);
+        Simulated->PutOn(Window.Ports(), 1);
         qCInfo(logging::AppLog, "demo: Com1 is a simulated device on %s",
                qUtf8Printable(Simulated->DevicePath()));
     } else if (!Chosen.Com1.isEmpty()) {
-        Window.MSComm1->Ports().Map(1, Chosen.Com1);
+        Window.Ports().Map(1, Chosen.Com1);
     }
     if (!Chosen.Com2.isEmpty()) {
-        Window.MSComm1->Ports().Map(2, Chosen.Com2);
+        Window.Ports().Map(2, Chosen.Com2);
     }
     // What the command line mapped holds for this run; the rest is as chosen last time.
     Shell.Ports()->Restore(Simulated || !Chosen.Com1.isEmpty(), !Chosen.Com2.isEmpty());
@@ -185,7 +185,7 @@ int main(int argc, char* argv[]) {
     if (Chosen.Capture) {
         // Written as the form's first port speaks: Modbus TCP for a Modbus TCP gateway.
         const QString Refused =
-            Shell.Traffic()->StartCapture(*Chosen.Capture, Window.MSComm1->Ports().Device(1));
+            Shell.Traffic()->StartCapture(*Chosen.Capture, Window.Ports().Device(1));
         if (!Refused.isEmpty()) {
             PrintTo(stderr, QStringLiteral("ardelvane: %1\n").arg(Refused));
             return NoWindow;
@@ -206,7 +206,7 @@ int main(int argc, char* argv[]) {
 
     Shell.show();
     if (Simulated) {
-        Window.Command2->click();
+        Window.StartPolling();
     }
     int Status = App.exec();
     if (Simulated) {

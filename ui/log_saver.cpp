@@ -39,7 +39,7 @@ bool LogSaver::SaveLog(const QString& Path) {
     // The new file takes the old one's place only once it is whole: a failure leaves the old
     // file as it was.
     QSaveFile Saved(Path);
-    const QByteArray Text = Form->Text1->toPlainText().toUtf8();
+    const QByteArray Text = Form->LogText().toUtf8();
     if (Saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && files::WriteAll(Saved, Text) &&
         Saved.commit()) {
         return true;

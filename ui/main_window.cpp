@@ -112,9 +112,9 @@ void ShowText(QLineEdit* Box, const QString& Text) {
     }
 }
 
-// A counter caption read as a number, plus one.
-void CountUp(QLabel* Counter) {
-    Counter->setText(QString::number(Counter->text().toLongLong() + 1));
+// A counter goes up by one, and its label shows the new count in plain digits.
+void CountUp(QLabel* Counter, qint64& Count) {
+    Counter->setText(QString::number(++Count));
     LabelTextChanged(Counter);
 }
 
@@ -287,6 +287,7 @@ void MainWindow::CreateControls() {
         });
     }
     connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, &MainWindow::Ticked);
     connect(Link, &exchange::Poller::ReceiveEvent, this, &MainWindow::MSComm1OnComm);
     connect(Link, &exchange::Poller::ReplyBehindEcho, this, [this](const QByteArray& Reply) {
         if (const std::optional<modbus::StatusReply> Decoded =
@@ -308,6 +309,38 @@ void MainWindow::SetTabOrder() {
 
 modbus::AddressCheck MainWindow::Address() const {
     return modbus::CheckAddressText(Text2->text().toStdString(), LocaleDecimalSeparator());
+}
+
+void MainWindow::SetAddress(int Address) {
+    Text2->setText(QString::number(Address));
+}
+
+int MainWindow::PortNumber() const {
+    return Option1->isChecked() ? 1 : 2;
+}
+
+void MainWindow::SetPortNumber(int Port) {
+    (Port == 1 ? Option1 : Option2)->setChecked(true);
+}
+
+int MainWindow::Baud() const {
+    return Option3->isChecked() ? 4800 : 9600;
+}
+
+bool MainWindow::SetBaud(int Baud) {
+    if (Baud != 4800 && Baud != 9600) {
+        return false;
+    }
+    (Baud == 4800 ? Option3 : Option4)->setChecked(true);
+    return true;
+}
+
+serial::PortMap& MainWindow::Ports() const {
+    return MSComm1->Ports();
+}
+
+QString MainWindow::LogText() const {
+    return Text1->toPlainText();
 }
 
 void MainWindow::SendStatusRequest() {
@@ -393,16 +426,25 @@ void MainWindow::Command3Click() {
 }
 
 void MainWindow::Command2Click() {
-    if (Command2->text() == TimerStartCaption) {
-        Command2->setText(TimerStopCaption);
-        Timer1->start();
-        emit PollingChanged(true);
+    if (!PollingOn) {
+        StartPolling();
     } else {
         StopPolling();
     }
 }
 
+void MainWindow::StartPolling() {
+    if (PollingOn) {
+        return;
+    }
+    PollingOn = true;
+    Command2->setText(TimerStopCaption);
+    Timer1->start();
+    emit PollingChanged(true);
+}
+
 void MainWindow::StopPolling() {
+    PollingOn = false;
     Command2->setText(TimerStartCaption);
     Timer1->stop();
     emit PollingChanged(false);
@@ -427,7 +469,7 @@ void MainWindow::Timer1Timer() {
     InTick = true;
     SendStatusRequest();
     InTick = false;
-    CountUp(Label2);
+    CountUp(Label2, Ticks);
 }
 
 void MainWindow::StartAfresh() {
@@ -462,7 +504,7 @@ void MainWindow::MSComm1OnComm(const QByteArray& Input) {
 }
 
 void MainWindow::ShowReceivedBytes(const QByteArray& Input, qsizetype Echo) {
-    CountUp(Label3);
+    CountUp(Label3, Replies);
     const std::span<const std::uint8_t> Bytes(
         reinterpret_cast<const std::uint8_t*>(Input.constData()),
         static_cast<std::size_t>(Input.size()));
@@ -534,9 +576,22 @@ void MainWindow::ReleasePort() {
     Link->Release();
 }
 
+void MainWindow::Quit() {
+    Command1Click();
+}
+
 void MainWindow::Command1Click() {
-    if (QuitCheck && !QuitCheck()) {
-        return;
+    if (QuitCheck) {
+        // No tick under the question: a request would go out under a modal box, and a box of
+        // the form's could open over it. Polling goes on when the answer is no.
+        const bool Ticking = Timer1->isActive();
+        Timer1->stop();
+        if (!QuitCheck()) {
+            if (Ticking) {
+                Timer1->start();
+            }
+            return;
+        }
     }
     ReleasePort();
     hide();
