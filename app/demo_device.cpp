@@ -4,11 +4,13 @@
 #include <QtGlobal>
 
 #include <cstdint>
-#include <cstdio>
 #include <exception>
 #include <random>
 
 #include "app/simulated_line.h"
+#include "logging/categories.h"
+
+namespace app {
 
 DemoDevice::DemoDevice() {
     const std::uint32_t Seed = std::random_device{}();
@@ -18,10 +20,10 @@ DemoDevice::DemoDevice() {
             Far = MakePseudoTerminalFarEnd(Seed);
             return;
         } catch (const std::exception& Error) {
-            std::fprintf(stderr,
-                         "ardelvane: demo: no pseudo-terminal (%s); the simulated device answers "
-                         "on an in-process line instead\n",
-                         Error.what());
+            qCWarning(logging::AppLog,
+                      "demo: no pseudo-terminal (%s); the simulated device answers on an "
+                      "in-process line instead",
+                      Error.what());
         }
     }
 #endif
@@ -29,3 +31,5 @@ DemoDevice::DemoDevice() {
 }
 
 DemoDevice::~DemoDevice() = default;
+
+}  // namespace app

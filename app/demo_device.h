@@ -8,6 +8,8 @@
 
 #include "serial/port_map.h"
 
+namespace app {
+
 // Where the demo's simulated device sits and how a port reaches it.
 class DemoFarEnd {
 public:
@@ -41,3 +43,5 @@ public:
 private:
     std::unique_ptr<DemoFarEnd> Far;
 };
+
+}  // namespace app

@@ -8,6 +8,7 @@
 #include "serial/pseudo_terminal.h"
 #include "sim/device_runner.h"
 
+namespace app {
 namespace {
 
 class PseudoTerminalFarEnd : public DemoFarEnd {
@@ -29,3 +30,5 @@ private:
 std::unique_ptr<DemoFarEnd> MakePseudoTerminalFarEnd(std::uint32_t Seed) {
     return std::make_unique<PseudoTerminalFarEnd>(Seed);
 }
+
+}  // namespace app

@@ -7,7 +7,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "app/app_log.h"
 #include "app/command_line.h"
 #include "app/demo_device.h"
 #include "app/display_check.h"
@@ -18,6 +17,7 @@
 #include "app/report_run.h"
 #include "app/scan_run.h"
 #include "app/termination_signals.h"
+#include "logging/categories.h"
 #include "serial/serial_port.h"
 #include "traffic/traffic_log.h"
 #include "ui/app_window.h"
@@ -88,17 +88,18 @@ int ReportNoDisplay(int argc, char* argv[], const app::DisplayFault& Fault) {
 
 // While QApplication connects to the display, a failure Qt calls fatal (a display that went away
 // after the check, a platform plugin that cannot load) ends the program with Qt's reason and a
-// plain status, not a core dump.
+// plain status, not a core dump. The reason goes out through Qt's own handler as a critical
+// message, where every other line of the run goes (standard error, the debugger on Windows),
+// with no abort behind it; a category's qCCritical here would reach standard error bare, without
+// the "ardelvane: " of the message pattern, since Qt passes a message logged inside the handler
+// straight to standard error.
 QtMessageHandler QtsHandler = nullptr;
 
 void EndPlainlyOnFatal(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
-    if (Type != QtFatalMsg) {
-        QtsHandler(Type, Context, Message);
-        return;
+    QtsHandler(Type == QtFatalMsg ? QtCriticalMsg : Type, Context, Message);
+    if (Type == QtFatalMsg) {
+        std::_Exit(NoWindow);
     }
-    std::fprintf(stderr, "ardelvane: %s\n", qUtf8Printable(Message));
-    std::fflush(stderr);
-    std::_Exit(NoWindow);
 }
 
 }  // namespace
@@ -153,12 +154,12 @@ int main(int argc, char* argv[]) {
     Reached.reset();  // QApplication holds the display now
     Introduce(App);
 
-    std::unique_ptr<DemoDevice> Simulated;
+    std::unique_ptr<app::DemoDevice> Simulated;
     if (Chosen.Demo) {
         try {
-            Simulated = std::make_unique<DemoDevice>();
+            Simulated = std::make_unique<app::DemoDevice>();
         } catch (const std::exception& Error) {
-            qCWarning(AppLog, "no simulated device: %s", Error.what());
+            qCWarning(logging::AppLog, "no simulated device: %s", Error.what());
             return NoWindow;
         }
     }
@@ -168,14 +169,14 @@ int main(int argc, char* argv[]) {
     ui::AppWindow Shell;
     ui::MainWindow& Window = *Shell.Form();
     if (Simulated) {
-        Simulated->PutOn(Window.MSComm1->Ports(), 1);
-        qCInfo(AppLog, "demo: Com1 is a simulated device on %s",
+        Simulated->PutOn(Window.Ports(), 1);
+        qCInfo(logging::AppLog, "demo: Com1 is a simulated device on %s",
                qUtf8Printable(Simulated->DevicePath()));
     } else if (!Chosen.Com1.isEmpty()) {
-        Window.MSComm1->Ports().Map(1, Chosen.Com1);
+        Window.Ports().Map(1, Chosen.Com1);
     }
     if (!Chosen.Com2.isEmpty()) {
-        Window.MSComm1->Ports().Map(2, Chosen.Com2);
+        Window.Ports().Map(2, Chosen.Com2);
     }
     // What the command line mapped holds for this run; the rest is as chosen last time.
     Shell.Ports()->Restore(Simulated || !Chosen.Com1.isEmpty(), !Chosen.Com2.isEmpty());
@@ -184,7 +185,7 @@ int main(int argc, char* argv[]) {
     if (Chosen.Capture) {
         // Written as the form's first port speaks: Modbus TCP for a Modbus TCP gateway.
         const QString Refused =
-            Shell.Traffic()->StartCapture(*Chosen.Capture, Window.MSComm1->Ports().Device(1));
+            Shell.Traffic()->StartCapture(*Chosen.Capture, Window.Ports().Device(1));
         if (!Refused.isEmpty()) {
             PrintTo(stderr, QStringLiteral("ardelvane: %1\n").arg(Refused));
             return NoWindow;
@@ -205,11 +206,11 @@ int main(int argc, char* argv[]) {
 
     Shell.show();
     if (Simulated) {
-        Window.Command2->click();
+        Window.StartPolling();
     }
     int Status = App.exec();
     if (Simulated) {
-        qCInfo(AppLog, "demo: the simulated device answered %zu requests",
+        qCInfo(logging::AppLog, "demo: the simulated device answered %zu requests",
                Simulated->RepliesSent());
     }
     if (Chosen.Report) {

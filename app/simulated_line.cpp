@@ -4,6 +4,7 @@
 
 #include "modbus/line_timing.h"
 
+namespace app {
 namespace {
 
 // Timers count whole milliseconds; a late reply is harmless, an early one is not.
@@ -58,3 +59,5 @@ void SimulatedLine::Deliver() {
     }
     Reply.clear();
 }
+
+}  // namespace app

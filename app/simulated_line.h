@@ -10,6 +10,8 @@
 #include "serial/in_process_line.h"
 #include "sim/paced_slave.h"
 
+namespace app {
+
 // The simulated device on an in-process line, paced as on a wire: a request ends where the line
 // falls silent for 3.5 characters, and a reply reaches the program once its bytes would have
 // crossed the line at the speed the program set.
@@ -37,3 +39,5 @@ private:
     QByteArray Reply;
     std::size_t Replies = 0;
 };
+
+}  // namespace app

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/app_log.h"
+#include "logging/categories.h"
 
 namespace app {
 
@@ -34,7 +34,8 @@ extern "C" void NoteSignal(int Number) {
 
 TerminationSignals::TerminationSignals(QObject* Parent) : QObject(Parent) {
     if (::pipe2(PipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
-        qCWarning(AppLog, "cannot watch for termination signals: %s", std::strerror(errno));
+        qCWarning(logging::AppLog, "cannot watch for termination signals: %s",
+                  std::strerror(errno));
         return;
     }
     Notifier = new QSocketNotifier(PipeEnds[0], QSocketNotifier::Read, this);

@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
     const long Lines = argc > 1 ? std::stol(argv[1]) : 1'000'000;
 
     ui::MainWindow Window;
+    // Found by its name: the form keeps its controls to itself.
+    logview::LogView* Log = Window.findChild<logview::LogView*>(QStringLiteral("Text1"));
     Window.show();
     QCoreApplication::processEvents();
     const QByteArray Reply = bench::TypicalReply();
@@ -30,7 +32,7 @@ int main(int argc, char** argv) {
     QElapsedTimer Clock;
     Clock.start();
     for (long Line = 0; Line < Lines; ++Line) {
-        Window.Text1->StartLine();
+        Log->StartLine();
         Window.ShowReceivedBytes(Reply);
         if (Line % 1000 == 0) {
             QCoreApplication::processEvents();
@@ -39,7 +41,7 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     const long long After = bench::ResidentBytes();
 
-    std::printf("log lines:            %ld\n", static_cast<long>(Window.Text1->blockCount()) - 1);
+    std::printf("log lines:            %ld\n", static_cast<long>(Log->blockCount()) - 1);
     std::printf("resident before:      %.1f MiB\n", Before / 1048576.0);
     std::printf("resident after:       %.1f MiB\n", After / 1048576.0);
     std::printf("bytes per log line:   %.0f\n", static_cast<double>(After - Before) / Lines);
@@ -50,7 +52,7 @@ int main(int argc, char** argv) {
     for (int Exchange = 0; Exchange < 1000; ++Exchange) {
         QElapsedTimer One;
         One.start();
-        Window.Text1->StartLine();
+        Log->StartLine();
         Window.ShowReceivedBytes(Reply);
         QCoreApplication::processEvents();
         Took.push_back(static_cast<double>(One.nsecsElapsed()) / 1000.0);
@@ -62,7 +64,7 @@ int main(int argc, char** argv) {
     const std::string Narrow = modbus::FormatReplyLog(
         {reinterpret_cast<const std::uint8_t*>(Reply.constData()), std::size_t(Reply.size())});
     const std::u16string Expected(Narrow.begin(), Narrow.end());
-    const logview::LogLines& Store = Window.Text1->Lines();
+    const logview::LogLines& Store = Log->Lines();
     std::size_t Wrong = Store.LineText(0).empty() ? 0 : 1;
     for (std::size_t Line = 1; Line < Store.LineCount(); ++Line) {
         Wrong += Store.LineText(Line) != Expected;

@@ -28,13 +28,18 @@
 
 namespace {
 
+// The form's receive log, found by its name: the form keeps its controls to itself.
+logview::LogView* ReceiveLog(const ui::MainWindow& Window) {
+    return Window.findChild<logview::LogView*>(QStringLiteral("Text1"));
+}
+
 void FillLog(ui::MainWindow& Window, int Lines) {
     const QByteArray Reply = bench::TypicalReply();
     for (int Index = 0; Index < Lines; ++Index) {
-        Window.Text1->StartLine();
-        Window.Text1->AppendBytes(Reply);
+        ReceiveLog(Window)->StartLine();
+        ReceiveLog(Window)->AppendBytes(Reply);
     }
-    QScrollBar* Bar = Window.Text1->verticalScrollBar();
+    QScrollBar* Bar = ReceiveLog(Window)->verticalScrollBar();
     Bar->setValue(Bar->maximum());
     QCoreApplication::processEvents();
 }
@@ -56,11 +61,11 @@ void BM_ReplyWithLogOf(benchmark::State& State) {
     FillLog(Window, static_cast<int>(State.range(0)));
     const QByteArray Reply = bench::TypicalReply();
     for (auto _ : State) {
-        Window.Text1->StartLine();
+        ReceiveLog(Window)->StartLine();
         Window.ShowReceivedBytes(Reply);
         QCoreApplication::processEvents();
     }
-    State.counters["log_lines"] = static_cast<double>(Window.Text1->blockCount());
+    State.counters["log_lines"] = static_cast<double>(ReceiveLog(Window)->blockCount());
 }
 BENCHMARK(BM_ReplyWithLogOf)->Apply(AtLogLengths);
 
@@ -95,11 +100,11 @@ void BM_LogAppendWithLogOf(benchmark::State& State) {
     FillLog(Window, static_cast<int>(State.range(0)));
     const QByteArray Reply = bench::TypicalReply();
     for (auto _ : State) {
-        Window.Text1->StartLine();
-        Window.Text1->AppendBytes(Reply);
+        ReceiveLog(Window)->StartLine();
+        ReceiveLog(Window)->AppendBytes(Reply);
         QCoreApplication::processEvents();
     }
-    State.counters["log_lines"] = static_cast<double>(Window.Text1->blockCount());
+    State.counters["log_lines"] = static_cast<double>(ReceiveLog(Window)->blockCount());
 }
 BENCHMARK(BM_LogAppendWithLogOf)->Apply(AtLogLengths);
 
@@ -115,17 +120,17 @@ void BM_RoundTrip(benchmark::State& State) {
     sim::DeviceRunner Device(Cable.MasterFd(), sim::SimulatedDevice(1), Timing);
     ui::MainWindow Window;
     Window.SetMessagePresenter([](QWidget*, const QString&, const QString&) {});
-    Window.MSComm1->Ports().Map(1, Cable.DevicePath());
-    (Baud == 4800 ? Window.Option3 : Window.Option4)->setChecked(true);
+    Window.Ports().Map(1, Cable.DevicePath());
+    Window.SetBaud(Baud);
     Window.show();
     QCoreApplication::processEvents();
 
     Milliseconds Times;
     for (auto _ : State) {
         const auto Start = std::chrono::steady_clock::now();
-        const QString Before = Window.Label3->text();
+        const qint64 Before = Window.RepliesReceived();
         Window.SendStatusRequest();
-        while (Window.Label3->text() == Before) {
+        while (Window.RepliesReceived() == Before) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         QCoreApplication::processEvents();  // the repaint belongs to the round trip
@@ -243,7 +248,7 @@ void WarmUp() {
     Window.show();
     const QByteArray Reply = bench::TypicalReply();
     for (int Exchange = 0; Exchange < 5000; ++Exchange) {
-        Window.Text1->StartLine();
+        ReceiveLog(Window)->StartLine();
         Window.ShowReceivedBytes(Reply);
         QCoreApplication::processEvents();
     }

@@ -15,7 +15,6 @@
 // profile under callgrind then starts at once at a hundred thousand rows.
 
 #include <QApplication>
-#include <QPushButton>
 #include <QTimer>
 
 #include <cstdio>
@@ -72,7 +71,7 @@ int main(int argc, char* argv[]) {
     for (long long Number = 0; Number < Preload; ++Number) {
         bench::FeedExchange(*Shell.Traffic(), Number);
     }
-    Window.MSComm1->Ports().Map(1, Device);
+    Window.Ports().Map(1, Device);
     Shell.Ports()->Restore(true, false);
     Shell.show();
     if (Traffic) {
@@ -81,7 +80,7 @@ int main(int argc, char* argv[]) {
     if (Chart) {
         Shell.Charts()->ShowTrendChart();
     }
-    Window.Command2->click();
+    Window.StartPolling();
     const traffic::TrafficStore& Store = Shell.Traffic()->Store();
     QTimer Watch;
     const auto Filled = [&] {
@@ -110,12 +109,14 @@ int main(int argc, char* argv[]) {
         Reporter.start();
     }
     if (Fill > 0) {
-        Window.Timer1->setInterval(FastMs);
+        // The form's polling timer, found by its name: the form keeps its controls to itself.
+        QTimer* Ticks = Window.findChild<QTimer*>(QStringLiteral("Timer1"));
+        Ticks->setInterval(FastMs);
         Watch.setInterval(100);
-        QObject::connect(&Watch, &QTimer::timeout, [&] {
+        QObject::connect(&Watch, &QTimer::timeout, [&, Ticks] {
             if (static_cast<long long>(Store.DroppedCount() + Store.Count()) >= Fill) {
                 Watch.stop();
-                Window.Timer1->setInterval(500);
+                Ticks->setInterval(500);
                 Filled();
             }
         });

@@ -7,7 +7,7 @@
 #include <unistd.h>
 #endif
 
-namespace recorder {
+namespace files {
 
 QString KindWords(NodeKind Kind) {
     switch (Kind) {
@@ -55,4 +55,4 @@ QString SystemReason(int Error) {
     return QString::fromLocal8Bit(std::strerror(Error));
 }
 
-}  // namespace recorder
+}  // namespace files

@@ -12,7 +12,7 @@
 
 #include <optional>
 
-namespace recorder {
+namespace files {
 
 // What a path names, its links followed.
 enum class NodeKind {
@@ -69,4 +69,4 @@ bool SyncToDevice(QFile& File);
 // The system's words for an errno value.
 QString SystemReason(int Error);
 
-}  // namespace recorder
+}  // namespace files

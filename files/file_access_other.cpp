@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-namespace recorder {
+namespace files {
 
 // Qt tells a directory and a file apart, and little more: anything else is refused as other.
 NodeKind KindOfPath(const QString& Path) {
@@ -48,4 +48,4 @@ QString OwnProgramName() {
     return QCoreApplication::applicationName();
 }
 
-}  // namespace recorder
+}  // namespace files

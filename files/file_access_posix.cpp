@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace recorder {
+namespace files {
 namespace {
 
 NodeKind KindOfMode(mode_t Mode) {
@@ -139,4 +139,4 @@ QString OwnProgramName() {
     return Name.isEmpty() ? QCoreApplication::applicationName() : Name;
 }
 
-}  // namespace recorder
+}  // namespace files

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-namespace recorder {
+namespace files {
 namespace {
 
 // The recording's context, where these texts were first translated.
@@ -41,4 +41,4 @@ std::optional<QString> RefusalToWrite(const QString& Path) {
     return Wording::tr("it is %1, not a regular file").arg(KindText(Kind));
 }
 
-}  // namespace recorder
+}  // namespace files

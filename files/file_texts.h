@@ -9,7 +9,7 @@
 
 #include "files/file_access.h"
 
-namespace recorder {
+namespace files {
 
 // "a pipe (FIFO)", in the operator's language.
 QString KindText(NodeKind Kind);
@@ -18,4 +18,4 @@ QString KindText(NodeKind Kind);
 // nothing when it is a regular file or nothing yet. Looks without opening.
 std::optional<QString> RefusalToWrite(const QString& Path);
 
-}  // namespace recorder
+}  // namespace files

@@ -14,11 +14,13 @@ Q_DECLARE_LOGGING_CATEGORY(Diagnostics)
 // Every status line as it is shown, at debug level (off unless asked for): "ardelvane.status".
 Q_DECLARE_LOGGING_CATEGORY(StatusLine)
 // What the program keeps of a run (recording, chart, saved files): "ardelvane.keeping".
-Q_DECLARE_LOGGING_CATEGORY(KeeperLog)
+Q_DECLARE_LOGGING_CATEGORY(KeepingLog)
 // The program entry: the demo's lines and what goes wrong at start and end ("ardelvane.app";
 // "ardelvane.app.info=false" silences its informational lines).
 Q_DECLARE_LOGGING_CATEGORY(AppLog)
 // The traffic window's saving and the capture of --capture: "ardelvane.traffic".
 Q_DECLARE_LOGGING_CATEGORY(Traffic)
+// What a network device's gateway said when it would not carry an exchange: "ardelvane.gateway".
+Q_DECLARE_LOGGING_CATEGORY(GatewayLog)
 
 }  // namespace logging

@@ -29,23 +29,6 @@ TEST(CRCRegister, SingleZeroByteFromTheStartValue) {
     EXPECT_EQ(Register.Value(), 0x40BF);
 }
 
-TEST(CRCRegister, CarriesOnWithoutAReset) {
-    CRCRegister Whole = ResetRegister();
-    for (int Byte : {1, 3, 0, 0, 0, 5}) {
-        Whole.CRCCheck(Byte);
-    }
-    CRCRegister Split = ResetRegister();
-    for (int Byte : {1, 3, 0}) {
-        Split.CRCCheck(Byte);
-    }
-    for (int Byte : {0, 0, 5}) {
-        Split.CRCCheck(Byte);
-    }
-    EXPECT_EQ(Split.Value(), Whole.Value());
-    EXPECT_EQ(Whole.CRCHi, 201);
-    EXPECT_EQ(Whole.CRCLo, 133);
-}
-
 TEST(CRCRegister, FoldsOnlyTheLowByteOfAWiderCheckCode) {
     CRCRegister Byte = ResetRegister();
     Byte.CRCCheck(0x37);

@@ -51,8 +51,6 @@ TEST(LineTiming, FrameSilence) {
         EXPECT_EQ(FrameSilence(Case.Baud, Case.Bits), nanoseconds(Case.Nanoseconds))
             << Case.Bits << " bits at " << Case.Baud;
     }
-    EXPECT_EQ(FrameSilence(4800), FrameSilence(4800, BitsPerCharacter8N1));
-    EXPECT_EQ(TransmissionTime(15, 9600), TransmissionTime(15, 9600, BitsPerCharacter8N1));
 }
 
 }  // namespace

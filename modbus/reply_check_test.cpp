@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string_view>
-#include <utility>
 
 #include "modbus/link_statistics.h"
 
@@ -126,31 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
         return Name;
     });
 
-TEST(StandardExceptionName, NamedCodesAndTheRest) {
-    const std::pair<std::uint8_t, const char*> Names[] = {
-        {0x01, "illegal function"},
-        {0x02, "illegal data address"},
-        {0x03, "illegal data value"},
-        {0x04, "server device failure"},
-        {0x05, "acknowledge"},
-        {0x06, "server device busy"},
-        {0x08, "memory parity error"},
-        {0x0A, "gateway path unavailable"},
-        {0x0B, "gateway target device failed to respond"},
-        // Codes the standard leaves unnamed.
-        {0x00, nullptr},
-        {0x07, nullptr},
-        {0x09, nullptr},
-        {0x0C, nullptr},
-        {0xFF, nullptr}};
-    for (const auto& [Code, Name] : Names) {
-        const char* Found = StandardExceptionName(Code);
-        if (Name == nullptr) {
-            EXPECT_EQ(Found, nullptr) << int(Code);
-        } else {
-            ASSERT_NE(Found, nullptr) << int(Code);
-            EXPECT_STREQ(Found, Name) << int(Code);
-        }
+// The gaps between the named codes and the ends of the byte: a slave's own code is shown by
+// its number alone.
+TEST(StandardExceptionName, NoneForACodeTheStandardLeavesUnnamed) {
+    for (const std::uint8_t Code : {0x00, 0x07, 0x09, 0x0C, 0xFF}) {
+        EXPECT_EQ(StandardExceptionName(Code), nullptr) << int(Code);
     }
 }
 

@@ -21,7 +21,7 @@ namespace recorder {
 namespace {
 
 Failure MakeFailure(Failure::Kind What, const QString& Reason, const QString& File) {
-    Failure Made{What, Reason, File, NodeKind::Missing, std::nullopt};
+    Failure Made{What, Reason, File, files::NodeKind::Missing, std::nullopt};
     return Made;
 }
 
@@ -80,7 +80,7 @@ Failure HeldHere(const QString& Path) {
     return Held;
 }
 
-Failure HeldElsewhere(const QString& Path, const LockHolder& Holder) {
+Failure HeldElsewhere(const QString& Path, const files::LockHolder& Holder) {
     QString Reason = QStringLiteral("it is locked by another program");
     if (Holder.Pid > 0) {
         Reason =
@@ -95,13 +95,13 @@ Failure HeldElsewhere(const QString& Path, const LockHolder& Holder) {
 
 // Looked at without opening it: a device, a FIFO, a socket or a directory is refused.
 std::optional<Failure> NoRegularFile(const QString& Path) {
-    const NodeKind Kind = KindOfPath(Path);
-    if (Kind == NodeKind::Missing || Kind == NodeKind::RegularFile) {
+    const files::NodeKind Kind = files::KindOfPath(Path);
+    if (Kind == files::NodeKind::Missing || Kind == files::NodeKind::RegularFile) {
         return std::nullopt;
     }
-    Failure Refused =
-        MakeFailure(Failure::Kind::NotARegularFile,
-                    QStringLiteral("it is %1, not a regular file").arg(KindWords(Kind)), Path);
+    Failure Refused = MakeFailure(
+        Failure::Kind::NotARegularFile,
+        QStringLiteral("it is %1, not a regular file").arg(files::KindWords(Kind)), Path);
     Refused.Node = Kind;
     return Refused;
 }
@@ -250,27 +250,27 @@ std::optional<Failure> Recording::OpenFile(const QString& Path) {
     if (std::optional<Failure> Refused = NoRegularFile(Path)) {
         return Refused;
     }
-    if (HolderInThisProcess(IdentityOf(Path))) {
+    if (HolderInThisProcess(files::IdentityOf(Path))) {
         return HeldHere(Path);
     }
-    NodeKind Opened = NodeKind::Missing;
-    if (const std::optional<QString> Why = OpenForAppend(File, Path, &Opened)) {
-        if (Opened != NodeKind::Missing && Opened != NodeKind::RegularFile) {
+    files::NodeKind Opened = files::NodeKind::Missing;
+    if (const std::optional<QString> Why = files::OpenForAppend(File, Path, &Opened)) {
+        if (Opened != files::NodeKind::Missing && Opened != files::NodeKind::RegularFile) {
             Failure Refused = MakeFailure(Failure::Kind::NotARegularFile, *Why, Path);
             Refused.Node = Opened;
             return Refused;
         }
         return MakeFailure(Failure::Kind::CannotOpen, *Why, Path);
     }
-    const QString Opening = IdentityOf(File);
+    const QString Opening = files::IdentityOf(File);
     if (const QFile* Holder = HolderInThisProcess(Opening)) {
         // Made under another name between the look and the opening: closing this descriptor
         // took the holder's lock with it, so it is taken again.
         File.close();
-        TryLock(*Holder);
+        files::TryLock(*Holder);
         return HeldHere(Path);
     }
-    if (const std::optional<LockHolder> Holder = TryLock(File)) {
+    if (const std::optional<files::LockHolder> Holder = files::TryLock(File)) {
         File.close();
         return HeldElsewhere(Path, *Holder);
     }
@@ -299,7 +299,7 @@ std::optional<Failure> Recording::Append(const Row& Values) {
     }
     if (!StillThere()) {
         Close();
-        return MakeFailure(Failure::Kind::FileGone, SystemReason(ENOENT), Current);
+        return MakeFailure(Failure::Kind::FileGone, files::SystemReason(ENOENT), Current);
     }
     const QByteArray Line = FormatLine(RowFields(Values));
     // Measured before every write rather than counted: another program may have appended rows
@@ -370,10 +370,10 @@ std::optional<QString> Recording::DueFile(qint64 SizeNow, qint64 RowSize) {
 
 std::optional<Failure> Recording::WriteWhole(const QByteArray& Bytes, qint64 SizeBefore) {
     QString Reason;
-    if (!WriteAll(File, Bytes)) {
+    if (!files::WriteAll(File, Bytes)) {
         Reason = File.errorString();
-    } else if (!SyncToDevice(File)) {
-        Reason = SystemReason(errno);
+    } else if (!files::SyncToDevice(File)) {
+        Reason = files::SystemReason(errno);
     } else {
         WrittenUpTo = File.size();
         return std::nullopt;
@@ -386,7 +386,7 @@ std::optional<Failure> Recording::WriteWhole(const QByteArray& Bytes, qint64 Siz
 // Writing on to a file that was deleted (or whose folder was removed) succeeds on POSIX and
 // reaches nobody: the path must still lead to the file that was opened.
 bool Recording::StillThere() const {
-    return IdentityOf(Current) == Identity;
+    return files::IdentityOf(Current) == Identity;
 }
 
 QList<Notice> Recording::TakeNotices() {

@@ -49,9 +49,9 @@ struct Failure {
     Kind What;
     QString Reason;  // the system's words, in English, for standard error
     QString File;    // the file concerned: under a rotation, not always the path given
-    NodeKind Node = NodeKind::Missing;  // for NotARegularFile
+    files::NodeKind Node = files::NodeKind::Missing;  // for NotARegularFile
     // For HeldByAnother: the holder, unless it is this process (another window of it).
-    std::optional<LockHolder> Holder;
+    std::optional<files::LockHolder> Holder;
 };
 
 // Something the recording did on its own that the operator should hear of once.

@@ -452,7 +452,7 @@ TEST_F(RecordingTest, AFileRecordedByAnotherProcessIsRefusedNamingIt) {
     EXPECT_EQ(Refused->What, Failure::Kind::HeldByAnother);
     ASSERT_TRUE(Refused->Holder.has_value());
     EXPECT_EQ(Refused->Holder->Pid, Holder.Id());
-    const QString Program = recorder::OwnProgramName();
+    const QString Program = files::OwnProgramName();
     EXPECT_FALSE(Program.isEmpty());
     EXPECT_EQ(Refused->Holder->Program, Program);
     EXPECT_EQ(recorder::DescribeRefusal(*Refused),
@@ -524,10 +524,10 @@ TEST_F(RecordingTest, OnlyARegularFileIsRecordedTo) {
 
     struct Case {
         QString Path;
-        recorder::NodeKind Kind;
+        files::NodeKind Kind;
         const char* Words;
     };
-    using recorder::NodeKind;
+    using files::NodeKind;
     const Case Cases[] = {
         {Fifo, NodeKind::Fifo, "a pipe (FIFO)"},
         {FifoLink, NodeKind::Fifo, "a pipe (FIFO)"},
@@ -549,7 +549,7 @@ TEST_F(RecordingTest, OnlyARegularFileIsRecordedTo) {
         EXPECT_EQ(recorder::DescribeRefusal(*Refused),
                   QStringLiteral("Recording cannot start: %1 is %2, not a regular file. A "
                                  "recording is written to a regular file only; choose another.")
-                      .arg(Each.Path, recorder::KindText(Each.Kind)));
+                      .arg(Each.Path, files::KindText(Each.Kind)));
         EXPECT_FALSE(File.IsOpen());
         // Under a rotation by day the path only names the files; as a mistake it is refused all
         // the same, and no file is made beside it.
@@ -559,9 +559,8 @@ TEST_F(RecordingTest, OnlyARegularFileIsRecordedTo) {
         ASSERT_TRUE(AlsoRefused.has_value()) << Each.Path.toStdString();
         EXPECT_EQ(AlsoRefused->What, Failure::Kind::NotARegularFile);
         EXPECT_FALSE(ByDay.IsOpen());
-        EXPECT_EQ(
-            recorder::RefusalToWrite(Each.Path),
-            QStringLiteral("it is %1, not a regular file").arg(recorder::KindText(Each.Kind)));
+        EXPECT_EQ(files::RefusalToWrite(Each.Path),
+                  QStringLiteral("it is %1, not a regular file").arg(files::KindText(Each.Kind)));
     }
     // Nothing reached the line, and the FIFO's end was never opened (a reader would see it).
     EXPECT_EQ(Line.UnreadByProgram(), 0);
@@ -575,9 +574,9 @@ TEST_F(RecordingTest, OnlyARegularFileIsRecordedTo) {
     ::close(Reader);
     ::close(Listening);
     // A regular file and a path not made yet are for writing.
-    EXPECT_EQ(recorder::RefusalToWrite(PathOf(QStringLiteral("new.csv"))), std::nullopt);
+    EXPECT_EQ(files::RefusalToWrite(PathOf(QStringLiteral("new.csv"))), std::nullopt);
     WriteAll(PathOf(QStringLiteral("old.csv")), "x");
-    EXPECT_EQ(recorder::RefusalToWrite(PathOf(QStringLiteral("old.csv"))), std::nullopt);
+    EXPECT_EQ(files::RefusalToWrite(PathOf(QStringLiteral("old.csv"))), std::nullopt);
 }
 
 // Someone else empties the file (": > file") or cuts it short while it is recorded: the next row

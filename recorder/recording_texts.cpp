@@ -17,7 +17,7 @@ QString DescribeRefusal(const Failure& Refused) {
             return Wording::tr(
                        "Recording cannot start: %1 is %2, not a regular file. A recording "
                        "is written to a regular file only; choose another.")
-                .arg(Refused.File, KindText(Refused.Node));
+                .arg(Refused.File, files::KindText(Refused.Node));
         case Failure::Kind::HeldByAnother:
             if (!Refused.Holder) {
                 return Wording::tr(
@@ -29,7 +29,7 @@ QString DescribeRefusal(const Failure& Refused) {
                 return Wording::tr("Recording cannot start: %1 is locked by another program.")
                     .arg(Refused.File);
             }
-            if (Refused.Holder->Program == OwnProgramName()) {
+            if (Refused.Holder->Program == files::OwnProgramName()) {
                 return Wording::tr(
                            "Recording cannot start: %1 is being recorded by another %2, PID %3.")
                     .arg(Refused.File, Refused.Holder->Program)

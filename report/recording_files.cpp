@@ -80,20 +80,20 @@ std::optional<QString> ReadRecordings(const QStringList& Paths, RunFigures& Figu
     QList<Source> Sources;
     QStringList Seen;
     for (const QString& Path : Paths) {
-        const recorder::NodeKind Kind = recorder::KindOfPath(Path);
-        if (Kind == recorder::NodeKind::Missing) {
+        const files::NodeKind Kind = files::KindOfPath(Path);
+        if (Kind == files::NodeKind::Missing) {
             return Texts::tr("%1 cannot be read: there is no such file").arg(Path);
         }
-        if (Kind != recorder::NodeKind::RegularFile) {
+        if (Kind != files::NodeKind::RegularFile) {
             return Texts::tr("%1 is %2, not a regular file: a recording is a regular file")
-                .arg(Path, recorder::KindText(Kind));
+                .arg(Path, files::KindText(Kind));
         }
         QFile File(Path);
         if (!File.open(QIODevice::ReadOnly)) {
             return Texts::tr("%1 cannot be read: %2").arg(Path, File.errorString());
         }
         // The same file named twice (by a glob and by hand, or through a link) is read once.
-        const QString Identity = recorder::IdentityOf(Path);
+        const QString Identity = files::IdentityOf(Path);
         if (!Identity.isEmpty() && Seen.contains(Identity)) {
             continue;
         }

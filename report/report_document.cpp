@@ -94,7 +94,7 @@ QLocale PaperLocale() {
 
 std::optional<QString> WriteReport(const QString& Path, const RunFigures& Figures,
                                    const ReportDetails& Details) {
-    if (const std::optional<QString> Refused = recorder::RefusalToWrite(Path)) {
+    if (const std::optional<QString> Refused = files::RefusalToWrite(Path)) {
         return Texts::tr("The report cannot be written to %1: %2.").arg(Path, *Refused);
     }
     QSaveFile Saved(Path);

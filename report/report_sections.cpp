@@ -400,7 +400,7 @@ QString FilesSection(const RunFigures& Figures, const QStringList& More) {
         QFile File(Path);
         QString Size;
         QString Digest;
-        if (recorder::KindOfPath(Path) != recorder::NodeKind::RegularFile ||
+        if (files::KindOfPath(Path) != files::NodeKind::RegularFile ||
             !File.open(QIODevice::ReadOnly)) {
             Size = Texts::tr("cannot be read");
         } else {

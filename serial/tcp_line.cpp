@@ -21,10 +21,10 @@
 #include <thread>
 #include <utility>
 
+#include "logging/categories.h"
+
 namespace serial {
 namespace {
-
-Q_LOGGING_CATEGORY(GatewayLog, "ardelvane.gateway")
 
 // A wait as a technician reads it: "2 s", "300 ms".
 QString Duration(int Milliseconds) {
@@ -594,7 +594,7 @@ void TcpLine::Tell(const QString& Said) {
         return;
     }
     Told << Said;
-    qCWarning(GatewayLog).noquote() << QStringLiteral("%1: %2").arg(DeviceName, Said);
+    qCWarning(logging::GatewayLog).noquote() << QStringLiteral("%1: %2").arg(DeviceName, Said);
     emit Note(Said);
 }
 
@@ -657,7 +657,7 @@ void TcpLine::CheckReported() {
 void TcpLine::TakeFramed() {
     const ModbusTcpFraming::Taken Taken = Mbap->Take(Socket->ReadAll());
     for (const QString& Said : Taken.Notes) {
-        qCWarning(GatewayLog).noquote() << QStringLiteral("%1: %2").arg(DeviceName, Said);
+        qCWarning(logging::GatewayLog).noquote() << QStringLiteral("%1: %2").arg(DeviceName, Said);
         emit Note(Said);
     }
     if (!Taken.Rtu.isEmpty()) {

@@ -3,8 +3,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <thread>
+#include <vector>
 
+#include "sim/device_thread.h"
 #include "sim/paced_slave.h"
 #include "sim/simulated_device.h"
 
@@ -18,8 +19,8 @@ enum class ReplyTiming {
     AtOnce,
 };
 
-// Plays `Device` on a file descriptor (the device side of a pseudo-terminal) in a thread of its
-// own, so that a window on the other side never waits for it. POSIX only.
+// Plays `Device` on a file descriptor (the device side of a pseudo-terminal) on a device thread.
+// POSIX only.
 class DeviceRunner {
 public:
     DeviceRunner(int Fd, SimulatedDevice Device, ReplyTiming Timing = ReplyTiming::AsOnTheLine);
@@ -33,17 +34,15 @@ public:
     std::uint32_t LastFrameBaud() const { return FrameBaud; }
 
 private:
-    void Run();
-    bool WritePaced(const std::vector<std::uint8_t>& Reply, std::uint32_t Baud);
+    void Answer(const std::vector<std::uint8_t>& Frame, const LineSetting& Setting,
+                DeviceThread::Clock::time_point EndedAt);
 
-    int Fd;
-    int WakePipe[2] = {-1, -1};
     PacedSlave Slave;
     ReplyTiming Timing;
     std::atomic<std::size_t> Frames{0};
     std::atomic<std::size_t> Replies{0};
     std::atomic<std::uint32_t> FrameBaud{0};
-    std::thread Thread;
+    DeviceThread Thread;  // last: it stops before the slave it answers with goes
 };
 
 }  // namespace sim

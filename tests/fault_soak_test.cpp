@@ -28,8 +28,11 @@
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
 #include "sim/device_runner.h"
+#include "tests/support/form_controls.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
+
+using testing_support::Controls;
 
 namespace {
 
@@ -141,20 +144,20 @@ private:
     std::unique_ptr<ui::MainWindow> Window;
     QStringList Messages;
 
-    void StartPolling() { QTest::mouseClick(Window->Command2, Qt::LeftButton); }
+    void StartPolling() { QTest::mouseClick(Controls(Window.get()).Command2, Qt::LeftButton); }
     void StopPolling() {
-        if (Window->Timer1->isActive()) {
-            QTest::mouseClick(Window->Command2, Qt::LeftButton);
+        if (Controls(Window.get()).Timer1->isActive()) {
+            QTest::mouseClick(Controls(Window.get()).Command2, Qt::LeftButton);
         }
     }
-    int Ticks() const { return Window->Label2->text().toInt(); }
-    int Events() const { return Window->Label3->text().toInt(); }
+    int Ticks() const { return Controls(Window.get()).Label2->text().toInt(); }
+    int Events() const { return Controls(Window.get()).Label3->text().toInt(); }
 
 private slots:
     void init() {
         Cable = std::make_unique<serial::PseudoTerminal>();
         Window = std::make_unique<ui::MainWindow>();
-        Window->MSComm1->Ports().Map(1, Cable->DevicePath());
+        Window->Ports().Map(1, Cable->DevicePath());
         Messages.clear();
         Window->SetMessagePresenter(
             [this](QWidget*, const QString&, const QString& Text) { Messages << Text; });
@@ -178,7 +181,7 @@ private slots:
         QTRY_COMPARE(Device.BytesReceived(), std::size_t(8 * Ticks()));
         QCOMPARE(Events(), 0);
         QVERIFY(Messages.isEmpty());
-        QCOMPARE(Window->Text1->toPlainText(), QString(Ticks(), '\n'));
+        QCOMPARE(Controls(Window.get()).Text1->toPlainText(), QString(Ticks(), '\n'));
         qInfo("SOAK silent device: %d ticks, %d requests written, longest stall %lld ms", Ticks(),
               int(Device.BytesReceived() / 8), Stalls.LongestMs());
     }
@@ -209,12 +212,12 @@ private slots:
         StopPolling();
         Device.Stop();
 
-        const QByteArray Logged = LoggedBytes(Window->Text1);
+        const QByteArray Logged = LoggedBytes(Controls(Window.get()).Text1);
         QVERIFY(Events() > 0);
         QVERIFY(!Logged.isEmpty());
         // What was read is shown unchanged and in order; what came while the send step reopened
         // the port is gone, as on a real line.
-        QVERIFY(EveryLineIsAnUnbrokenRunOf(Window->Text1, Sent));
+        QVERIFY(EveryLineIsAnUnbrokenRunOf(Controls(Window.get()).Text1, Sent));
         QVERIFY(Messages.isEmpty());
         qInfo(
             "SOAK garbage: %d ticks, %lld bytes sent, %lld read and logged in %d events, "
@@ -229,7 +232,7 @@ private slots:
             Flood[Index] = static_cast<std::uint8_t>((Index * 7 + Index / 251) & 0xFF);
         }
         // One request, then the device never stops talking.
-        QTest::mouseClick(Window->Command3, Qt::LeftButton);
+        QTest::mouseClick(Controls(Window.get()).Command3, Qt::LeftButton);
         FarEnd Device(Cable->MasterFd());
         StallMeter Stalls;
         QElapsedTimer Clock;
@@ -237,25 +240,26 @@ private slots:
         Device.Start([&](FarEnd& Self) { Self.Write(Flood.data(), Flood.size()); });
 
         // The last few bytes may stay below the receive threshold, waiting for more.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            Window->Text1->toPlainText().count(' ') + Window->MSComm1->InBufferCount() ==
-                qsizetype(FloodSize),
-            120000);
+        QTRY_VERIFY_WITH_TIMEOUT(Controls(Window.get()).Text1->toPlainText().count(' ') +
+                                         Controls(Window.get()).MSComm1->InBufferCount() ==
+                                     qsizetype(FloodSize),
+                                 120000);
         const qint64 Took = Clock.elapsed();
         Device.Stop();
-        const QByteArray Logged = LoggedBytes(Window->Text1);
+        const QByteArray Logged = LoggedBytes(Controls(Window.get()).Text1);
         const QByteArray Expected(reinterpret_cast<const char*>(Flood.data()),
                                   qsizetype(FloodSize));
         QVERIFY(Logged.size() > qsizetype(FloodSize) - 15);
         QVERIFY(Logged == Expected.left(Logged.size()));
-        QCOMPARE(Window->MSComm1->Peek(), Expected.mid(Logged.size()));
+        QCOMPARE(Controls(Window.get()).MSComm1->Peek(), Expected.mid(Logged.size()));
         qInfo(
             "SOAK flood: %zu bytes logged in order in %lld ms over %d events, %d log lines, "
             "longest stall %lld ms",
-            FloodSize, Took, Events(), Window->Text1->blockCount(), Stalls.LongestMs());
+            FloodSize, Took, Events(), Controls(Window.get()).Text1->blockCount(),
+            Stalls.LongestMs());
 
         // Flooding on while polling: every reopen drops what is in flight, the rest is in order.
-        Window->Text1->clear();
+        Controls(Window.get()).Text1->clear();
         FarEnd Again(Cable->MasterFd());
         Again.Start([&](FarEnd& Self) {
             while (!Self.Stopped()) {
@@ -268,9 +272,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Ticks() >= From + 10, 30000);
         StopPolling();
         Again.Stop();
-        const QByteArray WhilePolling = LoggedBytes(Window->Text1);
+        const QByteArray WhilePolling = LoggedBytes(Controls(Window.get()).Text1);
         QVERIFY(!WhilePolling.isEmpty());
-        QVERIFY(EveryLineIsAnUnbrokenRunOf(Window->Text1, Expected + Expected));
+        QVERIFY(EveryLineIsAnUnbrokenRunOf(Controls(Window.get()).Text1, Expected + Expected));
         qInfo("SOAK flood while polling: %d ticks, %lld bytes logged, longest stall %lld ms",
               Ticks() - From, WhilePolling.size(), PollingStalls.LongestMs());
     }
@@ -279,7 +283,7 @@ private slots:
         QTemporaryDir Links;
         const QString Link = Links.filePath("com1");
         QVERIFY(QFile::link(Cable->DevicePath(), Link));
-        Window->MSComm1->Ports().Map(1, Link);
+        Window->Ports().Map(1, Link);
         auto Device =
             std::make_unique<sim::DeviceRunner>(Cable->MasterFd(), sim::SimulatedDevice(1));
 
@@ -288,9 +292,9 @@ private slots:
         const int Before = Ticks();
         Device.reset();
         Cable->CloseMaster();  // the adapter is pulled
-        QTRY_VERIFY_WITH_TIMEOUT(!Window->Timer1->isActive(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Controls(Window.get()).Timer1->isActive(), 10000);
         QCOMPARE(Messages, QStringList{"发现硬件故障，请检查对应的串口存在！"});
-        QCOMPARE(Window->Command2->text(), QString("定时器启动"));
+        QCOMPARE(Controls(Window.get()).Command2->text(), QString("定时器启动"));
         QTest::qWait(1500);
         QCOMPARE(Messages.size(), 1);
         qInfo("SOAK vanish: polling stopped %d tick(s) after the device went, with one message",
@@ -311,7 +315,7 @@ private slots:
     }
 
     void badAddressWithPollingOnForTwentyTicks() {
-        Window->Text2->setText("abc");
+        Controls(Window.get()).Text2->setText("abc");
         Messages.clear();
         int Open = 0;
         int MostOpen = 0;

@@ -17,8 +17,8 @@
 
 namespace traffic {
 
-using recorder::SyncToDevice;
-using recorder::SystemReason;
+using files::SyncToDevice;
+using files::SystemReason;
 
 CaptureFile::~CaptureFile() {
     Close();
@@ -50,17 +50,17 @@ std::optional<CaptureFailure> CaptureFile::Open(const QString& Path, std::uint32
     Written = 0;
     // A capture goes to a regular file only: a terminal or a serial port given by mistake would
     // get the pcap header on its line, and a FIFO could block the program.
-    if (const std::optional<QString> Refused = recorder::RefusalToWrite(Path)) {
+    if (const std::optional<QString> Refused = files::RefusalToWrite(Path)) {
         return CaptureFailure{CaptureFailure::Kind::NotARegularFile, *Refused};
     }
     const bool Existed = QFileInfo::exists(Path);
-    recorder::NodeKind Opened = recorder::NodeKind::Missing;
-    if (const std::optional<QString> Reason = recorder::OpenForAppend(File, Path, &Opened)) {
-        return CaptureFailure{Opened == recorder::NodeKind::RegularFile ||
-                                      Opened == recorder::NodeKind::Missing
-                                  ? CaptureFailure::Kind::CannotOpen
-                                  : CaptureFailure::Kind::NotARegularFile,
-                              *Reason};
+    files::NodeKind Opened = files::NodeKind::Missing;
+    if (const std::optional<QString> Reason = files::OpenForAppend(File, Path, &Opened)) {
+        return CaptureFailure{
+            Opened == files::NodeKind::RegularFile || Opened == files::NodeKind::Missing
+                ? CaptureFailure::Kind::CannotOpen
+                : CaptureFailure::Kind::NotARegularFile,
+            *Reason};
     }
     if (!Lock()) {
         return Refuse(CaptureFailure::Kind::InUse, QStringLiteral("another program is writing it"));
@@ -130,7 +130,7 @@ std::optional<CaptureFailure> CaptureFile::Write(const QByteArray& Packets) {
                               QStringLiteral("the capture is not open")};
     }
     QString Reason;
-    if (!recorder::WriteAll(File, Packets)) {
+    if (!files::WriteAll(File, Packets)) {
         Reason = File.errorString();
     } else if (!SyncToDevice(File)) {
         Reason = SystemReason(errno);

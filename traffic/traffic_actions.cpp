@@ -108,7 +108,7 @@ bool TrafficActions::SaveTraffic(const QString& Path, SaveFormat Format, bool Al
     }
     QWidget* Over = Shown && Shown->isVisible() ? static_cast<QWidget*>(Shown.get()) : Main;
     // A save file replaces what the path names: a device or a FIFO would be swapped for a file.
-    if (const std::optional<QString> Refused = recorder::RefusalToWrite(Path)) {
+    if (const std::optional<QString> Refused = files::RefusalToWrite(Path)) {
         Present(Over, QStringLiteral("Ardelvane"),
                 tr("The traffic could not be saved to %1 (%2).").arg(Path, *Refused));
         return false;
@@ -116,7 +116,7 @@ bool TrafficActions::SaveTraffic(const QString& Path, SaveFormat Format, bool Al
     const QByteArray Bytes =
         Format == SaveFormat::Capture ? Rows->ShownCapture() : Rows->ShownText().toUtf8();
     QSaveFile Saved(Path);
-    if (Saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && recorder::WriteAll(Saved, Bytes) &&
+    if (Saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && files::WriteAll(Saved, Bytes) &&
         Saved.commit()) {
         return true;
     }

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -83,7 +82,7 @@ AppWindow::AppWindow(QWidget* Parent)
     setCentralWidget(Central);
     Strip->SetStateSource([this] {
         RunState State;
-        State.Polling = FormWidget->Timer1->isActive();
+        State.Polling = FormWidget->Polling();
         State.RecordingFile = Recording->IsRecording() ? Recording->RecordingFile() : QString();
         State.CaptureFile = LineTraffic->IsCapturing() ? LineTraffic->CapturePath() : QString();
         State.KeepPolling = FormWidget->KeepsPollingWhenLost();
@@ -109,10 +108,10 @@ AppWindow::AppWindow(QWidget* Parent)
     statusBar()->setSizeGripEnabled(false);
     // The form's box for a port it could not open follows the refusal at once: the reason and
     // the remedy go behind it and stand in the status line's place, and no other box takes them.
-    connect(FormWidget->MSComm1, &serial::SerialPort::OpenRefused, this,
+    connect(Exchange()->Port(), &serial::SerialPort::OpenRefused, this,
             [this](const QString& Text) { PendingRefusal = Text; });
     Messages->SetDetailSource([this](const QString&) {
-        const serial::SerialPort* Port = FormWidget->MSComm1;
+        const serial::SerialPort* Port = Exchange()->Port();
         const QString Details = !Port->PortOpen() && Port->OpenFailureText() == PendingRefusal
                                     ? PendingRefusal
                                     : QString();
@@ -164,7 +163,7 @@ void AppWindow::CreateMenus() {
     QAction* QuitAction = File->addAction(tr("&Quit"));
     QuitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QuitAction->setMenuRole(QAction::QuitRole);
-    connect(QuitAction, &QAction::triggered, FormWidget->Command1, &QPushButton::click);
+    connect(QuitAction, &QAction::triggered, FormWidget, &MainWindow::Quit);
 
     QMenu* View = menuBar()->addMenu(tr("&View"));
     Chart->AddToViewMenu(View);
@@ -210,10 +209,9 @@ ScanDialog* AppWindow::FindDevice() {
     connect(Dialog, &QDialog::finished, Report, [this, Dialog] {
         if (Dialog->Scanning() != nullptr) {
             const int Port = Dialog->PortNumber();
-            Report->NoteScan(QStringLiteral("Com%1 (%2)")
-                                 .arg(Port)
-                                 .arg(FormWidget->MSComm1->Ports().Device(Port)),
-                             Dialog->Findings());
+            Report->NoteScan(
+                QStringLiteral("Com%1 (%2)").arg(Port).arg(FormWidget->Ports().Device(Port)),
+                Dialog->Findings());
         }
     });
     Dialog->open();
@@ -222,23 +220,17 @@ ScanDialog* AppWindow::FindDevice() {
 
 void AppWindow::Quit() {
     QuitConfirmed = true;
-    FormWidget->Command1->click();
+    FormWidget->Quit();
 }
 
 bool AppWindow::ConfirmQuit() {
     if (QuitConfirmed || !Recording->IsRecording()) {
         return true;
     }
-    // No tick under the question: a request would go out under a modal box, and a box of the
-    // form's could open over it. Polling goes on when the answer is no.
-    const bool Polling = FormWidget->Timer1->isActive();
-    FormWidget->Timer1->stop();
+    // The form holds its ticks while this is asked.
     QuitConfirmed = Ask(this, windowTitle(),
                         tr("A recording is on: %1.\n\nQuit, and end the recording?")
                             .arg(Recording->RecordingFile()));
-    if (!QuitConfirmed && Polling) {
-        FormWidget->Timer1->start();
-    }
     return QuitConfirmed;
 }
 

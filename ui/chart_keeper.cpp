@@ -7,10 +7,10 @@
 
 #include "files/file_access.h"
 #include "link/exchange_outcome.h"
+#include "logging/categories.h"
 #include "recorder/recording_texts.h"
 #include "ui/chart_plugin.h"
 #include "ui/chart_title.h"
-#include "ui/keeping_log.h"
 #include "ui/message_door.h"
 
 namespace ui {
@@ -60,7 +60,8 @@ chart::TrendView* ChartKeeper::TrendChart() {
         QString Why;
         chart::TrendViewFactory* Views = TrendViews(Why);
         if (Views == nullptr) {
-            qCWarning(KeeperLog, "the trend chart cannot be loaded: %s", qUtf8Printable(Why));
+            qCWarning(logging::KeepingLog, "the trend chart cannot be loaded: %s",
+                      qUtf8Printable(Why));
             Door->Show(MessageCaption, tr("The trend chart cannot be shown: %1").arg(Why));
             return nullptr;
         }
@@ -95,21 +96,21 @@ bool ChartKeeper::ExportChartImage(const QString& Path) {
     Encoded.open(QIODevice::WriteOnly);
     QSaveFile Saved(Path);
     QString Reason;
-    if (const std::optional<QString> Refused = recorder::RefusalToWrite(Path)) {
+    if (const std::optional<QString> Refused = files::RefusalToWrite(Path)) {
         Reason = *Refused;
     } else if (chart::TrendView* Drawn = TrendChart(); Drawn == nullptr) {
         return false;  // the chart's plugin did not load; the operator was told why
     } else if (!WithTitle(Drawn->Image(), ImageTitle(), Window->font()).save(&Encoded, "PNG")) {
         Reason = tr("the image could not be encoded");
     } else if (Saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-               recorder::WriteAll(Saved, Png) && Saved.commit()) {
+               files::WriteAll(Saved, Png) && Saved.commit()) {
         return true;
     } else {
         Reason = Saved.errorString();
         Saved.cancelWriting();
     }
-    qCWarning(KeeperLog, "the chart image could not be saved to %s: %s", qUtf8Printable(Path),
-              qUtf8Printable(Reason));
+    qCWarning(logging::KeepingLog, "the chart image could not be saved to %s: %s",
+              qUtf8Printable(Path), qUtf8Printable(Reason));
     Door->Show(MessageCaption,
                tr("The chart image could not be saved to %1 (%2).").arg(Path, Reason));
     return false;

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "link/poller.h"
 #include "serial/serial_port.h"
 #include "ui/main_window.h"
 
@@ -22,8 +23,9 @@ ConnectNote::ConnectNote(MainWindow* Form, QWidget* StatusLine, QWidget* Parent)
     Layout->addWidget(Cancel);
     hide();
     connect(Cancel, &QPushButton::clicked, Form, &MainWindow::CancelConnecting);
-    connect(Form->MSComm1, &serial::SerialPort::ConnectStarted, this, &ConnectNote::Started);
-    connect(Form->MSComm1, &serial::SerialPort::ConnectEnded, this, &ConnectNote::Ended);
+    connect(Form->Exchange()->Port(), &serial::SerialPort::ConnectStarted, this,
+            &ConnectNote::Started);
+    connect(Form->Exchange()->Port(), &serial::SerialPort::ConnectEnded, this, &ConnectNote::Ended);
 }
 
 QString ConnectNote::Text() const {

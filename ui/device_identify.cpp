@@ -2,8 +2,6 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 
 #include "link/identifier.h"
 #include "link/poller.h"
@@ -14,12 +12,6 @@
 #include "ui/message_door.h"
 
 namespace ui {
-namespace {
-
-const QString TimerStopCaption = QStringLiteral("定时器停止");
-
-}  // namespace
-
 DeviceIdentify::DeviceIdentify(MainWindow* Form, MessageDoor* Door, QObject* Parent)
     : QObject(Parent), Form(Form), Door(Door) {}
 
@@ -70,20 +62,20 @@ void DeviceIdentify::Start() {
         Door->Show(tr("Identify device"), QStringLiteral("the Address is not a number in(1~255)"));
         return;
     }
-    if (Form->Command2->text() == TimerStopCaption) {
-        Form->Command2->click();  // the form's own exchange and this one do not share the line
+    if (Form->Polling()) {
+        Form->StopPolling();  // the form's own exchange and this one do not share the line
     }
-    AskedPort = Form->Option1->isChecked() ? 1 : 2;
+    AskedPort = Form->PortNumber();
     // Asked on the form's own port, lent by its exchange (one in flight is cut short, not taken
     // for silence): a gateway serves one client, and its connection is kept for the polls after.
     Asker = std::make_unique<exchange::Identifier>(Form->Exchange()->Lend());
     connect(Asker.get(), &exchange::Identifier::Finished, this, &DeviceIdentify::Finished);
-    Asker->Start(AskedPort, serial::LineSettings{.Baud = Form->Option3->isChecked() ? 4800 : 9600},
+    Asker->Start(AskedPort, serial::LineSettings{.Baud = Form->Baud()},
                  Address.Address);
 }
 
 void DeviceIdentify::Finished(const exchange::DeviceIdentity& Told) {
-    const QString Text = Words(AskedPort, Form->MSComm1->Ports().Device(AskedPort), Told);
+    const QString Text = Words(AskedPort, Form->Ports().Device(AskedPort), Told);
     // Told from within the port's report; the box waits for the event loop.
     Door->Post(tr("Identify device"), Text);
     Asker.release()->deleteLater();

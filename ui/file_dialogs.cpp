@@ -55,8 +55,8 @@ QString QuietIconProvider::type(const QFileInfo& Info) const {
     return ByName.front().comment();
 }
 
-// The titles and filters keep the words (and translations) they had when the record keeper
-// showed these dialogs.
+// Every file dialog's titles and filters in one context, whichever part of the window asks for
+// the path.
 std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* Parent, PathPurpose Purpose) {
     auto Dialog = std::make_unique<QuietFileDialog>(Parent);
     Dialog->setAcceptMode(QFileDialog::AcceptSave);

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "link/gateway_probe.h"
@@ -33,9 +32,9 @@ GatewayProbeDialog::GatewayProbeDialog(MainWindow* Form, PortMenu* Ports, QWidge
     Target = new QLineEdit(this);
     Target->setObjectName(QStringLiteral("Target"));
     Target->setPlaceholderText(tr("10.0.0.5:4001"));
-    const int Port = Form->Option1->isChecked() ? 1 : 2;
+    const int Port = Form->PortNumber();
     if (const serial::ParsedNetworkDevice Given =
-            serial::ParseNetworkDevice(Form->MSComm1->Ports().Device(Port));
+            serial::ParseNetworkDevice(Form->Ports().Device(Port));
         Given.Device) {
         Target->setText(
             Given.Device->Name().section(QStringLiteral("://"), 1));  // HOST:PORT of the kind
@@ -89,8 +88,8 @@ void GatewayProbeDialog::StartProbe() {
     }
     const modbus::AddressCheck Address = Form->Address();
     // A gateway serves one client: polling stops, and the form's connection is given up.
-    if (Form->Command2->text() == QStringLiteral("定时器停止")) {
-        Form->Command2->click();
+    if (Form->Polling()) {
+        Form->StopPolling();
     }
     Form->CancelConnecting();
     Form->Exchange()->ReleaseConnection();

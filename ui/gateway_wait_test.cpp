@@ -24,6 +24,7 @@
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
 #include "tests/support/device_side.h"
+#include "tests/support/form_controls.h"
 #include "tests/support/full_backlog.h"
 #include "tests/support/modbus_slave.h"
 #include "tests/support/peer_process.h"
@@ -34,6 +35,7 @@
 #include "ui/main_window.h"
 #include "ui/scan_dialog.h"
 
+using testing_support::Controls;
 using testing_support::FullBacklog;
 
 namespace {
@@ -77,7 +79,7 @@ private slots:
         Gateway = std::make_unique<FullBacklog>();
         QVERIFY2(Gateway->Full, "the listening socket's queue did not fill");
         Window = std::make_unique<ui::AppWindow>();
-        Form()->MSComm1->Ports().Map(1, Gateway->Name());
+        Form()->Ports().Map(1, Gateway->Name());
         Form()->Exchange()->SetConnectTimeoutMs(ConnectTimeoutMs);
         QVERIFY(testing_support::ShowForTest(*Window, Messages));
     }
@@ -90,7 +92,7 @@ private slots:
     // The send returns at once and the event loop goes on; the status line names the attempt,
     // and what it ends with is the form's box, once.
     void aSendDoesNotHoldTheWindow() {
-        QTest::mouseClick(Form()->Command3, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command3, Qt::LeftButton);
         QVERIFY(Form()->AwaitsConnection());
         QCOMPARE(NoteText(),
                  QStringLiteral("Connecting to %1 (0.3 s at most)").arg(Gateway->Name()));
@@ -100,12 +102,13 @@ private slots:
         QVERIFY(Fired);
         QVERIFY(Form()->AwaitsConnection());
         // A second click while it waits starts nothing more.
-        QTest::mouseClick(Form()->Command3, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command3, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!Form()->AwaitsConnection(), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(Messages.size(), 1, 5000);
         QCOMPARE(Messages.front(), QStringLiteral("发现硬件故障，请检查对应的串口存在！"));
         QCOMPARE(NoteText(), QString());
-        QVERIFY(Form()->MSComm1->OpenFailureText().contains("did not answer the connection"));
+        QVERIFY(
+            Controls(Form()).MSComm1->OpenFailureText().contains("did not answer the connection"));
     }
 
     // Cancel, and the timer's stop button, end the attempt with no box and no row.
@@ -119,20 +122,20 @@ private slots:
         QFETCH(bool, polling);
         QSignalSpy Finished(Window->Exchange(), &exchange::Poller::Finished);
         if (polling) {
-            QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+            QTest::mouseClick(Controls(Form()).Command2, Qt::LeftButton);
             QTRY_VERIFY_WITH_TIMEOUT(Form()->AwaitsConnection(), 5000);
         } else {
-            QTest::mouseClick(Form()->Command3, Qt::LeftButton);
+            QTest::mouseClick(Controls(Form()).Command3, Qt::LeftButton);
         }
         QVERIFY(Form()->AwaitsConnection());
         QTRY_VERIFY(CancelButton()->isVisible());
         if (polling) {
-            QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+            QTest::mouseClick(Controls(Form()).Command2, Qt::LeftButton);
         } else {
             QTest::mouseClick(CancelButton(), Qt::LeftButton);
         }
         QVERIFY(!Form()->AwaitsConnection());
-        QVERIFY(!Form()->MSComm1->Connecting());
+        QVERIFY(!Controls(Form()).MSComm1->Connecting());
         QTRY_COMPARE(NoteText(), QString());
         QTest::qWait(2 * ConnectTimeoutMs);
         QCOMPARE(Messages, QStringList());
@@ -146,21 +149,21 @@ private slots:
         Window->KeepPollingAction()->setChecked(true);
         QVERIFY(Form()->KeepsPollingWhenLost());
         QSignalSpy Finished(Window->Exchange(), &exchange::Poller::Finished);
-        Form()->Timer1->setInterval(20);
-        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        Controls(Form()).Timer1->setInterval(20);
+        QTest::mouseClick(Controls(Form()).Command2, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(Finished.count(), 1, 5000);
         const auto First = Finished.at(0).at(0).value<exchange::ExchangeOutcome>();
         QCOMPARE(int(First.End), int(modbus::ExchangeEnd::NotOpened));
         QVERIFY2(First.PortProblem.contains("did not answer the connection"),
                  qPrintable(First.PortProblem));
-        const QString Ticks = Form()->Label2->text();
+        const QString Ticks = Controls(Form()).Label2->text();
         // The first wait is a second: the 20 ms ticks until then are dropped, not rows.
         QTest::qWait(500);
         QCOMPARE(Finished.count(), 1);
-        QCOMPARE(Form()->Label2->text(), Ticks);
+        QCOMPARE(Controls(Form()).Label2->text(), Ticks);
         QCOMPARE(Messages, QStringList());
         QTRY_COMPARE_WITH_TIMEOUT(Finished.count(), 2, 5000);
-        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command2, Qt::LeftButton);
     }
 
     // The window through a Modbus TCP gateway (pymodbus with its Modbus TCP framer): the log
@@ -169,16 +172,15 @@ private slots:
         testing_support::PeerProcess Gateway;
         QVERIFY2(Gateway.StartGateway(ARDELVANE_RTU_OVER_TCP_SERVER, {"--framer", "socket"}),
                  qPrintable(Gateway.Said()));
-        Form()->MSComm1->Ports().Map(1,
-                                     QStringLiteral("modbus-tcp://127.0.0.1:%1").arg(Gateway.Port));
+        Form()->Ports().Map(1, QStringLiteral("modbus-tcp://127.0.0.1:%1").arg(Gateway.Port));
         QSignalSpy Finished(Window->Exchange(), &exchange::Poller::Finished);
-        QTest::mouseClick(Form()->Command3, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command3, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(Finished.count(), 1, 5000);
         const auto Outcome = Finished.at(0).at(0).value<exchange::ExchangeOutcome>();
         QVERIFY(Outcome.IsGood());
-        QCOMPARE(Form()->TextA->text(), QStringLiteral("23.4"));
-        QCOMPARE(Form()->TextMax->text(), QStringLiteral("23.6"));
-        QCOMPARE(Form()->Label3->text(), QStringLiteral("1"));
+        QCOMPARE(Controls(Form()).TextA->text(), QStringLiteral("23.4"));
+        QCOMPARE(Controls(Form()).TextMax->text(), QStringLiteral("23.6"));
+        QCOMPARE(Controls(Form()).Label3->text(), QStringLiteral("1"));
         QCOMPARE(Messages, QStringList());
     }
 
@@ -189,13 +191,13 @@ private slots:
         testing_support::ModbusSlave Slave(Cable.MasterFd(), 1, {85, 234, 235, 236, 236});
         testing_support::Ser2net Server(Cable.DevicePath(), "rfc2217", 4800);
         QVERIFY(Server.Up);
-        Form()->MSComm1->Ports().Map(1, "rfc2217://" + Server.HostPort());
-        Form()->Option4->setChecked(true);  // 9600
+        Form()->Ports().Map(1, "rfc2217://" + Server.HostPort());
+        Controls(Form()).Option4->setChecked(true);  // 9600
         QSignalSpy Finished(Window->Exchange(), &exchange::Poller::Finished);
-        QTest::mouseClick(Form()->Command3, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command3, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(Finished.count(), 1, 5000);
         QVERIFY(Finished.at(0).at(0).value<exchange::ExchangeOutcome>().IsGood());
-        QCOMPARE(Form()->TextA->text(), QStringLiteral("23.4"));
+        QCOMPARE(Controls(Form()).TextA->text(), QStringLiteral("23.4"));
         QCOMPARE(testing_support::LineSpeed(Cable.DevicePath()), speed_t(B9600));
     }
 
@@ -233,7 +235,7 @@ private slots:
         const QString Name = framer == "socket"
                                  ? QStringLiteral("modbus-tcp://127.0.0.1:%1").arg(Gateway.Port)
                                  : Gateway.Name();
-        Form()->MSComm1->Ports().Map(1, Name);
+        Form()->Ports().Map(1, Name);
         QAction* Identify = nullptr;
         for (QAction* Action : Window->findChildren<QAction*>()) {
             if (Action->text() == QStringLiteral("&Identify device…")) {
@@ -249,7 +251,7 @@ private slots:
         QVERIFY2(Messages.front().contains(said), qPrintable(Messages.front()));
         QCOMPARE(Polled.count(), 0);  // no status exchange was counted for it
         // The status poll goes on as before, on the same connection.
-        QTest::mouseClick(Form()->Command3, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command3, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(Polled.count(), 1, 5000);
         QVERIFY(Polled.at(0).at(0).value<exchange::ExchangeOutcome>().IsGood());
         QCOMPARE(Gateway.Count("connected"), 1);
@@ -261,7 +263,7 @@ private slots:
         QVERIFY2(
             Gateway.StartGateway(ARDELVANE_RTU_OVER_TCP_SERVER, {"--identity", "Acme,TTC-300,1.2"}),
             qPrintable(Gateway.Said()));
-        Form()->MSComm1->Ports().Map(1, Gateway.Name());
+        Form()->Ports().Map(1, Gateway.Name());
         ui::ScanDialog* Dialog = Window->FindDevice();
         StartScan(Dialog, 2);
         QTRY_VERIFY_WITH_TIMEOUT(Dialog->ResultList->topLevelItemCount() == 1 &&
@@ -293,10 +295,10 @@ private slots:
                                   10000);
         QVERIFY(Dialog->UseButton->isEnabled());
         QTest::mouseClick(Dialog->UseButton, Qt::LeftButton);
-        QCOMPARE(Form()->MSComm1->Ports().Device(1), Url);
+        QCOMPARE(Form()->Ports().Device(1), Url);
         Dialog->close();
         QSignalSpy Polled(Window->Exchange(), &exchange::Poller::Finished);
-        QTest::mouseClick(Form()->Command3, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command3, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(Polled.count(), 1, 5000);
         QVERIFY(Polled.at(0).at(0).value<exchange::ExchangeOutcome>().IsGood());
     }
@@ -309,9 +311,9 @@ private slots:
         testing_support::Ser2net Server(Cable.DevicePath(), "raw");
         QVERIFY(Server.Up);
         QTest::qWait(200);  // the knocks' connections are gone
-        Form()->MSComm1->Ports().Map(1, "tcp://" + Server.HostPort());
+        Form()->Ports().Map(1, "tcp://" + Server.HostPort());
         QSignalSpy Polled(Window->Exchange(), &exchange::Poller::Finished);
-        QTest::mouseClick(Form()->Command3, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command3, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(Polled.count(), 1, 5000);
         QVERIFY(Polled.at(0).at(0).value<exchange::ExchangeOutcome>().IsGood());
         ui::ScanDialog* Dialog = Window->FindDevice();

@@ -28,14 +28,16 @@
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
 #include "tests/support/csv_reader.h"
+#include "tests/support/form_controls.h"
 #include "tests/support/modbus_slave.h"
 #include "ui/app_window.h"
-#include "ui/link_status.h"
-#include "ui/main_window.h"
 #include "ui/chart_keeper.h"
+#include "ui/link_status.h"
 #include "ui/log_saver.h"
+#include "ui/main_window.h"
 #include "ui/recording_control.h"
 
+using testing_support::Controls;
 using ui::AppWindow;
 using ui::PathPurpose;
 
@@ -107,9 +109,10 @@ private slots:
         Window = std::make_unique<AppWindow>();
         Messages.clear();
         Asked.clear();
-        Window->Form()->SetMessagePresenter([this](QWidget*, const QString& Title, const QString& Text) {
-            Messages.push_back({Title, Text});
-        });
+        Window->Form()->SetMessagePresenter(
+            [this](QWidget*, const QString& Title, const QString& Text) {
+                Messages.push_back({Title, Text});
+            });
         Window->SetPathChooser([this](QWidget*, PathPurpose Purpose) {
             Asked.push_back(Purpose);
             return NextPath;
@@ -136,8 +139,10 @@ private slots:
         QCOMPARE(Menus[1]->text(), QStringLiteral("&View"));
         QVERIFY(ActionTexts(Menus[1]->menu()).contains(QStringLiteral("&Trend chart")));
         QCOMPARE(ActionTexts(Menus[4]->menu()), QStringList{"&About Ardelvane"});
-        QCOMPARE(Window->LogSaving()->SaveLogAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
-        QCOMPARE(Window->Charts()->TrendChartAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+        QCOMPARE(Window->LogSaving()->SaveLogAction->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(Window->Charts()->TrendChartAction->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::Key_T));
         QVERIFY(Window->Recorder()->RecordAction->isVisible());
         QVERIFY(!Window->Recorder()->StopRecordingAction->isVisible());
 
@@ -158,10 +163,10 @@ private slots:
     // The log filled as the form fills it: a line started by each send step, the bytes of each
     // read appended.
     QString FillLog(const std::vector<QByteArray>& Reads) {
-        Window->Form()->MSComm1->Ports().Map(1, PathOf(QStringLiteral("no-such-port")));
+        Window->Form()->Ports().Map(1, PathOf(QStringLiteral("no-such-port")));
         QString Expected;
         for (const QByteArray& Read : Reads) {
-            QTest::mouseClick(Window->Form()->Command3, Qt::LeftButton);
+            QTest::mouseClick(Controls(Window->Form()).Command3, Qt::LeftButton);
             Window->Form()->ShowReceivedBytes(Read);
             Expected += u'\n';
             for (char Byte : Read) {
@@ -177,7 +182,7 @@ private slots:
     void saveLogWritesTheLogsTextExactly() {
         const QString Text = FillLog(
             {QByteArray("\x01\x03\x0a\x00\x55", 5), QByteArray(), QByteArray("\xff\x00\x10", 3)});
-        QCOMPARE(Window->Form()->Text1->toPlainText(), Text);
+        QCOMPARE(Controls(Window->Form()).Text1->toPlainText(), Text);
         NextPath = PathOf(QStringLiteral("log.txt"));
         Window->LogSaving()->SaveLogAction->trigger();
         QCOMPARE(Asked, std::vector<PathPurpose>{PathPurpose::SaveLog});
@@ -217,7 +222,7 @@ private slots:
         QProcess::execute(QStringLiteral("umount"), {Mount});
         QVERIFY(!Saved);
         QCOMPARE(After, QByteArray("the old log\n"));
-        QCOMPARE(Left, QStringList{"log.txt"});  // no temporary file left behind
+        QCOMPARE(Left, QStringList{"log.txt"});     // no temporary file left behind
         QCOMPARE(Messages.size(), std::size_t(1));  // the first was taken before FillLog
         QVERIFY2(Messages[0].Text.contains(QStringLiteral("No space left on device")),
                  qPrintable(Messages[0].Text));
@@ -306,34 +311,33 @@ private slots:
         }
         QCOMPARE(Shown, 2u);
         // The form still takes clicks while the chart is open.
-        QVERIFY(Window->Form()->Command2->isEnabled());
-        QTest::mouseClick(Window->Form()->Check1, Qt::LeftButton);
-        QVERIFY(Window->Form()->Check1->isChecked());
+        QVERIFY(Controls(Window->Form()).Command2->isEnabled());
+        QTest::mouseClick(Controls(Window->Form()).Check1, Qt::LeftButton);
+        QVERIFY(Controls(Window->Form()).Check1->isChecked());
     }
 
     // The observer's outcomes, from a real slave on a real pseudo-terminal, as rows a CSV reader
     // gets back: good replies at two speeds, another address that nobody answers, an exception.
     void recordsEveryExchangeWithARealSlave() {
         serial::PseudoTerminal Cable;
-        Window->Form()->MSComm1->Ports().Map(1, Cable.DevicePath());
+        Window->Form()->Ports().Map(1, Cable.DevicePath());
         Window->Form()->SetMessagePresenter([](QWidget*, const QString&, const QString&) {});
         const QString Path = PathOf(QStringLiteral("slave.csv"));
         QVERIFY(Window->Recorder()->StartRecording(Path).isEmpty());
         std::size_t Finished = 0;
-        connect(Window->Exchange(), &exchange::Poller::Finished, this,
-                [&Finished] { ++Finished; });
+        connect(Window->Exchange(), &exchange::Poller::Finished, this, [&Finished] { ++Finished; });
         const auto Send = [&] {
             const std::size_t Before = Finished;
-            QTest::mouseClick(Window->Form()->Command3, Qt::LeftButton);
+            QTest::mouseClick(Controls(Window->Form()).Command3, Qt::LeftButton);
             QTRY_COMPARE_WITH_TIMEOUT(Finished, Before + 1, 5000);
         };
         {
             testing_support::ModbusSlave Slave(Cable.MasterFd(), 1, {0x55, 234, 235, 236, 236});
             Send();
             Slave.SetRegisters({0x00, 1000, 0, 65535, 5});
-            QTest::mouseClick(Window->Form()->Option4, Qt::LeftButton);
+            QTest::mouseClick(Controls(Window->Form()).Option4, Qt::LeftButton);
             Send();
-            Window->Form()->Text2->setText(QStringLiteral("7"));
+            Controls(Window->Form()).Text2->setText(QStringLiteral("7"));
             Send();
         }
         {
@@ -382,11 +386,13 @@ private slots:
     void theTooltipNamesTheFileRecordedTo() {
         QVERIFY(!Window->Status()->CountsByKind().contains("Recording to"));
         const QString Path = PathOf(QStringLiteral("hours.csv"));
-        QVERIFY(Window->Recorder()->StartRecording(Path, recorder::Rotation{recorder::Rotation::Every::Hour})
+        QVERIFY(Window->Recorder()
+                    ->StartRecording(Path, recorder::Rotation{recorder::Rotation::Every::Hour})
                     .isEmpty());
         const QString Current = Window->Recorder()->RecordingFile();
-        QVERIFY2(QRegularExpression(R"(/hours-\d{4}-\d\d-\d\dT\d\d\.csv$)").match(Current).hasMatch(),
-                 qPrintable(Current));
+        QVERIFY2(
+            QRegularExpression(R"(/hours-\d{4}-\d\d-\d\dT\d\d\.csv$)").match(Current).hasMatch(),
+            qPrintable(Current));
         QVERIFY2(Window->Status()->CountsByKind().contains("Recording to " + Current),
                  qPrintable(Window->Status()->CountsByKind()));
         Window->Recorder()->StopRecording();

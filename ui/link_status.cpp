@@ -58,7 +58,7 @@ LinkStatus::LinkStatus(MainWindow* OperatorForm, QWidget* Parent)
     // While polling, every tick is a moment to look at the readings' age, also when the tick sends
     // nothing (an address the check refuses) and so ends no exchange.
     // The counts change only when an exchange ends; between, only the age can.
-    connect(Form->Timer1, &QTimer::timeout, this,
+    connect(Form, &MainWindow::Ticked, this,
             [this] { RefreshStale(QDateTime::currentMSecsSinceEpoch()); });
     RefreshNow();
 }
@@ -109,7 +109,7 @@ void LinkStatus::RefreshStale(qint64 NowMs) {
     const std::optional<exchange::ExchangeOutcome>& Last = Observer->LastOutcome();
     const std::optional<exchange::ShownReadings>& Readings = Observer->Readings();
     QString StaleWarning;
-    const bool Polling = Form->Timer1->isActive();
+    const bool Polling = Form->Polling();
     qint64 AgeMs = 0;
     const exchange::Outages& Down = Observer->PortOutages();
     if (Down.SinceMs && Polling) {

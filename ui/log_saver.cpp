@@ -5,10 +5,11 @@
 #include <QSaveFile>
 
 #include "files/file_access.h"
+#include "logging/categories.h"
 #include "logview/log_view.h"
 #include "recorder/recording_texts.h"
-#include "ui/keeping_log.h"
 #include "ui/main_window.h"
+#include "ui/message_door.h"
 
 namespace ui {
 
@@ -30,7 +31,7 @@ void LogSaver::AddToFileMenu(QMenu* Menu) {
 
 bool LogSaver::SaveLog(const QString& Path) {
     // A save file replaces what the path names: a device or a FIFO would be swapped for a file.
-    if (const std::optional<QString> Refused = recorder::RefusalToWrite(Path)) {
+    if (const std::optional<QString> Refused = files::RefusalToWrite(Path)) {
         Form->Door()->Show(MessageCaption,
                            tr("The log could not be saved to %1 (%2).").arg(Path, *Refused));
         return false;
@@ -38,14 +39,14 @@ bool LogSaver::SaveLog(const QString& Path) {
     // The new file takes the old one's place only once it is whole: a failure leaves the old
     // file as it was.
     QSaveFile Saved(Path);
-    const QByteArray Text = Form->Text1->toPlainText().toUtf8();
-    if (Saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-        recorder::WriteAll(Saved, Text) && Saved.commit()) {
+    const QByteArray Text = Form->LogText().toUtf8();
+    if (Saved.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && files::WriteAll(Saved, Text) &&
+        Saved.commit()) {
         return true;
     }
     const QString Reason = Saved.errorString();
     Saved.cancelWriting();
-    qCWarning(KeeperLog, "the log could not be saved to %s: %s", qUtf8Printable(Path),
+    qCWarning(logging::KeepingLog, "the log could not be saved to %s: %s", qUtf8Printable(Path),
               qUtf8Printable(Reason));
     Form->Door()->Show(MessageCaption,
                        tr("The log could not be saved to %1 (%2).").arg(Path, Reason));

@@ -13,12 +13,12 @@
 #include <QTimer>
 
 #include "link/poller.h"
+#include "logging/categories.h"
 #include "logview/log_view.h"
 #include "modbus/slave_address.h"
 #include "serial/network_device.h"
 #include "serial/serial_port.h"
 #include "ui/control_layout.h"
-#include "ui/diagnostics.h"
 #include "ui/fonts.h"
 #include "ui/frame_coalescer.h"
 #include "ui/named_label_accessible.h"
@@ -112,9 +112,9 @@ void ShowText(QLineEdit* Box, const QString& Text) {
     }
 }
 
-// A counter caption read as a number, plus one.
-void CountUp(QLabel* Counter) {
-    Counter->setText(QString::number(Counter->text().toLongLong() + 1));
+// A counter goes up by one, and its label shows the new count in plain digits.
+void CountUp(QLabel* Counter, qint64& Count) {
+    Counter->setText(QString::number(++Count));
     LabelTextChanged(Counter);
 }
 
@@ -126,7 +126,7 @@ char LocaleDecimalSeparator() {
 }
 
 void ReportToStandardError(const QString& Text) {
-    qCWarning(Diagnostics).noquote() << Text;
+    qCWarning(logging::Diagnostics).noquote() << Text;
 }
 
 }  // namespace
@@ -287,6 +287,7 @@ void MainWindow::CreateControls() {
         });
     }
     connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, &MainWindow::Ticked);
     connect(Link, &exchange::Poller::ReceiveEvent, this, &MainWindow::MSComm1OnComm);
     connect(Link, &exchange::Poller::ReplyBehindEcho, this, &MainWindow::ShowReply);
 }
@@ -304,6 +305,38 @@ modbus::AddressCheck MainWindow::Address() const {
     return modbus::CheckAddressText(Text2->text().toStdString(), LocaleDecimalSeparator());
 }
 
+void MainWindow::SetAddress(int Address) {
+    Text2->setText(QString::number(Address));
+}
+
+int MainWindow::PortNumber() const {
+    return Option1->isChecked() ? 1 : 2;
+}
+
+void MainWindow::SetPortNumber(int Port) {
+    (Port == 1 ? Option1 : Option2)->setChecked(true);
+}
+
+int MainWindow::Baud() const {
+    return Option3->isChecked() ? 4800 : 9600;
+}
+
+bool MainWindow::SetBaud(int Baud) {
+    if (Baud != 4800 && Baud != 9600) {
+        return false;
+    }
+    (Baud == 4800 ? Option3 : Option4)->setChecked(true);
+    return true;
+}
+
+serial::PortMap& MainWindow::Ports() const {
+    return MSComm1->Ports();
+}
+
+QString MainWindow::LogText() const {
+    return Text1->toPlainText();
+}
+
 void MainWindow::SendStatusRequest() {
     if (AwaitingConnection) {
         return;  // the send step under way ends first
@@ -317,9 +350,9 @@ void MainWindow::SendStatusRequest() {
 }
 
 void MainWindow::OpenAndSend() {
-    const serial::LineSettings Settings{.Baud = Option3->isChecked() ? 4800 : 9600};
     const modbus::AddressCheck Address = this->Address();
-    const exchange::PollResult Polled = Link->Poll(Option1->isChecked() ? 1 : 2, Settings, Address);
+    const exchange::PollResult Polled =
+        Link->Poll(PortNumber(), serial::LineSettings{.Baud = Baud()}, Address);
     if (Polled == exchange::PollResult::Connecting) {
         AwaitingConnection = true;
         ConnectingInTick = InTick;
@@ -331,8 +364,9 @@ void MainWindow::OpenAndSend() {
             if (serial::IsNetworkDevice(MSComm1->Device())) {
                 GatewayRetry.Failed(RetryClock.elapsed());
             }
-            Link->ReportNotOpened(
-                Address.Result == modbus::AddressCheck::Verdict::Valid ? Address.Address : 0);
+            Link->ReportNotOpened(Address.Result == modbus::AddressCheck::Verdict::Valid
+                                      ? Address.Address
+                                      : 0);
             return;
         }
         // Otherwise a pulled adapter would greet the technician with this box every 500 ms. With
@@ -384,16 +418,25 @@ void MainWindow::Command3Click() {
 }
 
 void MainWindow::Command2Click() {
-    if (Command2->text() == TimerStartCaption) {
-        Command2->setText(TimerStopCaption);
-        Timer1->start();
-        emit PollingChanged(true);
+    if (!PollingOn) {
+        StartPolling();
     } else {
         StopPolling();
     }
 }
 
+void MainWindow::StartPolling() {
+    if (PollingOn) {
+        return;
+    }
+    PollingOn = true;
+    Command2->setText(TimerStopCaption);
+    Timer1->start();
+    emit PollingChanged(true);
+}
+
 void MainWindow::StopPolling() {
+    PollingOn = false;
     Command2->setText(TimerStartCaption);
     Timer1->stop();
     emit PollingChanged(false);
@@ -418,7 +461,7 @@ void MainWindow::Timer1Timer() {
     InTick = true;
     SendStatusRequest();
     InTick = false;
-    CountUp(Label2);
+    CountUp(Label2, Ticks);
 }
 
 void MainWindow::StartAfresh() {
@@ -457,7 +500,7 @@ void MainWindow::ShowReceivedBytes(const QByteArray& Input, qsizetype Echo) {
 }
 
 void MainWindow::ShowRead(const exchange::ReceivedRead& Read) {
-    CountUp(Label3);
+    CountUp(Label3, Replies);
     Text1->AppendBytes({reinterpret_cast<const std::uint8_t*>(Read.Bytes.constData()),
                         static_cast<std::size_t>(Read.Bytes.size())});
     if (Read.Reply) {
@@ -524,9 +567,22 @@ void MainWindow::ReleasePort() {
     Link->Release();
 }
 
+void MainWindow::Quit() {
+    Command1Click();
+}
+
 void MainWindow::Command1Click() {
-    if (QuitCheck && !QuitCheck()) {
-        return;
+    if (QuitCheck) {
+        // No tick under the question: a request would go out under a modal box, and a box of
+        // the form's could open over it. Polling goes on when the answer is no.
+        const bool Ticking = Timer1->isActive();
+        Timer1->stop();
+        if (!QuitCheck()) {
+            if (Ticking) {
+                Timer1->start();
+            }
+            return;
+        }
     }
     ReleasePort();
     hide();

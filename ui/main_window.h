@@ -26,15 +26,16 @@ class QTimer;
 namespace exchange {
 class Poller;
 struct ReceivedRead;
-}  // namespace exchange
+}
 
 namespace logview {
 class LogView;
 }
 
 namespace serial {
+class PortMap;
 class SerialPort;
-}
+}  // namespace serial
 
 namespace ui {
 
@@ -53,7 +54,8 @@ public:
         Messages->SetPresenter(std::move(Presenter));
     }
     void SetProgramEnd(std::function<void()> End) { EndProgram = std::move(End); }
-    // Asked before the exit button ends the program; false keeps it running. None: it ends.
+    // Asked before the exit button ends the program, with the ticks held; false keeps it
+    // running (polling goes on). None: it ends.
     void SetQuitCheck(std::function<bool()> Check) { QuitCheck = std::move(Check); }
 
     // The exchange with the device: the port work, the receive event and the judging.
@@ -89,6 +91,51 @@ public:
     // first `Echo` bytes are the request an adapter handed back: logged, but not decoded.
     void ShowReceivedBytes(const QByteArray& Input, qsizetype Echo = 0);
 
+    // Polling is on after an odd number of presses of the polling button. Whoever needs the
+    // line to itself (Find device, Identify device, Identify gateway) stops it, and the scan
+    // starts it again; the status line shows it.
+    bool Polling() const { return PollingOn; }
+    void StartPolling();
+    void StopPolling();
+
+    // The port (1 or 2) and the speed (4800 or 9600) the option buttons choose, set as the
+    // operator would set them: Find device's Use, and the dialogs that ask on the form's line.
+    int PortNumber() const;
+    void SetPortNumber(int Port);
+    int Baud() const;
+    // Any speed but 4800 and 9600 is refused (false) and changes nothing: the form has no other.
+    bool SetBaud(int Baud);
+    // Written into the address box as the operator would type it, so that its check runs.
+    void SetAddress(int Address);
+    // What Com1 and Com2 open: the port menu, the command line and the dialogs map them.
+    serial::PortMap& Ports() const;
+
+    // What the exit button does; File → Quit and the end asked from outside go the same way.
+    void Quit();
+
+    // The counts the two counter labels show: polling ticks, and receive events.
+    qint64 TimerTicks() const { return Ticks; }
+    qint64 RepliesReceived() const { return Replies; }
+    // The receive log as shown, for File → Save log….
+    QString LogText() const;
+
+signals:
+    // The request has gone out to `Address`; what one receive event read has been shown.
+    void RequestWritten(quint8 Address);
+    void InputRead(const QByteArray& Bytes);
+    void StartedAfresh();
+    void PollingChanged(bool Polling);
+    // Every tick of the polling timer, also one that sends nothing (a box open, a bad address):
+    // after the tick's own work.
+    void Ticked();
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+
+private:
+    // The controls are the form's own; each has its name as its object name, by which the tests
+    // and the accessibility tree find it.
     QGroupBox* Frame1;
     QRadioButton* Option1;
     QRadioButton* Option2;
@@ -125,18 +172,6 @@ public:
     // Read and listened to; the exchange alone opens and closes it.
     const serial::SerialPort* MSComm1;
 
-signals:
-    // The request has gone out to `Address`; what one receive event read has been shown.
-    void RequestWritten(quint8 Address);
-    void InputRead(const QByteArray& Bytes);
-    void StartedAfresh();
-    void PollingChanged(bool Polling);
-
-protected:
-    void closeEvent(QCloseEvent* Event) override;
-    void changeEvent(QEvent* Event) override;
-
-private:
     void CreateControls();
     void SetTabOrder();
 
@@ -154,7 +189,6 @@ private:
     void ShowFlag(QLineEdit* Box, bool Active, const QString& ActiveText, const QString& RestText);
     void PaintBox(QLineEdit* Box);
     void ShowMessage(const QString& Text);
-    void StopPolling();
     void ReleasePort();
 
     exchange::Poller* Link;
@@ -162,6 +196,9 @@ private:
     std::function<void()> EndProgram;
     std::function<bool()> QuitCheck;
     bool KeepPolling = false;
+    bool PollingOn = false;
+    qint64 Ticks = 0;
+    qint64 Replies = 0;
     bool InTick = false;
     std::optional<std::uint8_t> LastAddress = 1;
     QString StaleWhy;  // the address the box held when last valid

@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <QScopeGuard>
 
-#include "ui/diagnostics.h"
+#include "logging/categories.h"
 
 namespace ui {
 
@@ -44,7 +44,7 @@ void MessageDoor::Post(const QString& Title, const QString& Text, const QString&
 // that waits takes the older one's place.
 void MessageDoor::Queue(const Message& Next) {
     if (Open && OnShow == Next.Kind) {
-        qCInfo(Diagnostics).noquote() << "not shown twice:" << Next.Text;
+        qCInfo(logging::Diagnostics).noquote() << "not shown twice:" << Next.Text;
         return;
     }
     for (Message& Held : Waiting) {

@@ -18,6 +18,9 @@
 
 namespace ui {
 
+// The title of the boxes of what the program keeps of a run (recording, chart, saved files).
+inline const QString MessageCaption = QStringLiteral("Ardelvane");
+
 // Shows one modal message; returns when the operator has closed it.
 using MessagePresenter =
     std::function<void(QWidget* Parent, const QString& Title, const QString& Text)>;

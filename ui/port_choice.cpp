@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "files/file_access.h"
-#include "ui/diagnostics.h"
+#include "logging/categories.h"
 
 namespace ui {
 namespace {
@@ -31,13 +31,13 @@ QStringList SettingsFiles() {
 bool SettingsAreFiles() {
     static const bool Files = [] {
         for (const QString& File : SettingsFiles()) {
-            const recorder::NodeKind Kind = recorder::KindOfPath(File);
-            if (Kind != recorder::NodeKind::Missing && Kind != recorder::NodeKind::RegularFile) {
-                qCWarning(Diagnostics,
+            const files::NodeKind Kind = files::KindOfPath(File);
+            if (Kind != files::NodeKind::Missing && Kind != files::NodeKind::RegularFile) {
+                qCWarning(logging::Diagnostics,
                           "the settings file %s is %s, not a regular file: it is not read, the "
                           "ports start as by default and no choice is kept",
                           qUtf8Printable(QDir::toNativeSeparators(File)),
-                          qUtf8Printable(recorder::KindWords(Kind)));
+                          qUtf8Printable(files::KindWords(Kind)));
                 return false;
             }
         }

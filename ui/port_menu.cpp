@@ -13,10 +13,10 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "link/poller.h"
 #include "serial/network_device.h"
 #include "serial/port_map.h"
 #include "serial/serial_port.h"
@@ -213,7 +213,7 @@ void PortMenu::SettleOnceShown() {
 
 void PortMenu::ShowRefusalsInsteadOf(QWidget* StatusLine) {
     Hidden = StatusLine;
-    connect(Form->MSComm1, &serial::SerialPort::Opened, this, &PortMenu::HideRefusal);
+    connect(Form->Exchange()->Port(), &serial::SerialPort::Opened, this, &PortMenu::HideRefusal);
     // The refusal was the old port's: another port, speed or address starts without it.
     connect(Form, &MainWindow::StartedAfresh, this, &PortMenu::HideRefusal);
 }
@@ -255,7 +255,7 @@ void PortMenu::Restore(bool Com1Given, bool Com2Given) {
             }
             const QString Device = Name.value_or(Kept->Device);
             if (!Device.isEmpty()) {
-                Form->MSComm1->Ports().Map(Port, Device);
+                Form->Ports().Map(Port, Device);
             }
         }
     }
@@ -298,10 +298,10 @@ void PortMenu::OfferAmongEntries() {
 }
 
 void PortMenu::Choose(int Port, const QString& Name) {
-    Form->MSComm1->Ports().Map(Port, Name);
+    Form->Ports().Map(Port, Name);
     const serial::PortEntry* Entry = serial::EntryFor(Entries, Name, Resolved(Name));
     KeepPort(Port, {serial::KeptIdentity(Entry, Name), Name});
-    if ((Port == 1) == Form->Option1->isChecked()) {
+    if (Port == Form->PortNumber()) {
         Form->StartAfresh();  // the port in use is another device now
     }
     // The lists are rebuilt when the menu opens next: this may run from one of their actions.
@@ -309,7 +309,7 @@ void PortMenu::Choose(int Port, const QString& Name) {
 }
 
 void PortMenu::ChooseOther(int Port, const DeviceAsker& Asker) {
-    const QString Name = Asker(Window, Port, Form->MSComm1->Ports().Device(Port));
+    const QString Name = Asker(Window, Port, Form->Ports().Device(Port));
     if (!Name.isEmpty()) {
         Choose(Port, Name);
     }
@@ -327,7 +327,7 @@ void PortMenu::ShowEntries() {
 }
 
 const serial::PortEntry* PortMenu::MappedEntry(int Port) const {
-    const serial::PortMap& Map = Form->MSComm1->Ports();
+    const serial::PortMap& Map = Form->Ports();
     if (Map.PlayedLine(Port) != nullptr) {
         return nullptr;
     }
@@ -339,7 +339,7 @@ QString PortMenu::Described(int Port) const {
     if (const serial::PortEntry* Entry = MappedEntry(Port)) {
         return serial::ShortName(*Entry);
     }
-    return Form->MSComm1->Ports().Device(Port);
+    return Form->Ports().Device(Port);
 }
 
 QString PortMenu::Title(int Port) const {

@@ -24,6 +24,7 @@
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
 #include "tests/support/device_side.h"
+#include "tests/support/form_controls.h"
 #include "tests/support/program_run.h"
 #include "ui/app_window.h"
 #include "ui/fonts.h"
@@ -35,6 +36,7 @@
 
 using serial::ByIdLink;
 using serial::PortRecord;
+using testing_support::Controls;
 
 Q_DECLARE_METATYPE(serial::PortRecord)
 
@@ -106,7 +108,7 @@ private:
         auto Shell = std::make_unique<ui::AppWindow>();
         Prepare(*Shell);
         if (Com1Given) {
-            Shell->Form()->MSComm1->Ports().Map(1, Com1);
+            Shell->Form()->Ports().Map(1, Com1);
         }
         Shell->Ports()->Restore(Com1Given, false);
         // The ports are read, and the offer made, once the form has been painted.
@@ -190,11 +192,11 @@ private slots:
         Open(*Shell);
         ActionStartingWith(Shell->Ports()->Submenu(2), "ttyUSB0")->trigger();
         ui::MainWindow* Form = Shell->Form();
-        QCOMPARE(Form->MSComm1->Ports().Device(2), FtdiLink);
-        QCOMPARE(Form->MSComm1->Ports().Device(1), QString("/dev/ttyS0"));
+        QCOMPARE(Form->Ports().Device(2), FtdiLink);
+        QCOMPARE(Form->Ports().Device(1), QString("/dev/ttyS0"));
         // The form's buttons are as they were.
-        QVERIFY(Form->Option1->isChecked());
-        QCOMPARE(Form->Option2->text(), QString("Com2"));
+        QVERIFY(Controls(Form).Option1->isChecked());
+        QCOMPARE(Controls(Form).Option2->text(), QString("Com2"));
         QCOMPARE(Shell->Ports()->MappingLabel()->toolTip(),
                  QString("Com1: ttyS0\nCom2: FT232R USB UART (ttyUSB0)"));
         QCOMPARE(Shell->windowTitle(), QString("Ardelvane"));
@@ -216,7 +218,7 @@ private slots:
         Open(*Shell);
         Shell->findChild<QAction*>("OtherDevice1")->trigger();
         QCOMPARE(Offered, QString("1 /dev/ttyS0"));
-        QCOMPARE(Shell->Form()->MSComm1->Ports().Device(1), Cable.DevicePath());
+        QCOMPARE(Shell->Form()->Ports().Device(1), Cable.DevicePath());
         QCOMPARE(ui::LoadKeptPort(1)->Identity, "path:" + Cable.DevicePath());
         Open(*Shell);
         QCOMPARE(Checked(Shell->Ports()->Submenu(1)),
@@ -225,7 +227,7 @@ private slots:
         // Cancelled, nothing changes.
         Shell->Ports()->SetDeviceAsker([](QWidget*, int, const QString&) { return QString(); });
         Shell->findChild<QAction*>("OtherDevice1")->trigger();
-        QCOMPARE(Shell->Form()->MSComm1->Ports().Device(1), Cable.DevicePath());
+        QCOMPARE(Shell->Form()->Ports().Device(1), Cable.DevicePath());
     }
 
     void aNetworkGatewayIsChosenAndKept() {
@@ -238,13 +240,13 @@ private slots:
         Open(*Shell);
         Shell->findChild<QAction*>("NetworkDevice2")->trigger();
         QCOMPARE(Offered, QString("2 /dev/ttyS1"));
-        QCOMPARE(Shell->Form()->MSComm1->Ports().Device(2), QString("tcp://10.0.0.5:4001"));
+        QCOMPARE(Shell->Form()->Ports().Device(2), QString("tcp://10.0.0.5:4001"));
         QCOMPARE(Shell->Ports()->Title(2), QString("Com2: tcp://10.0.0.5:4001"));
         QCOMPARE(ui::LoadKeptPort(2)->Identity, QString("path:tcp://10.0.0.5:4001"));
         Open(*Shell);
         QCOMPARE(Checked(Shell->Ports()->Submenu(2)),
                  QString("tcp://10.0.0.5:4001 — a network gateway"));
-        QCOMPARE(Start()->Form()->MSComm1->Ports().Device(2), QString("tcp://10.0.0.5:4001"));
+        QCOMPARE(Start()->Form()->Ports().Device(2), QString("tcp://10.0.0.5:4001"));
     }
 
     // The send step opens what the menu chose.
@@ -252,7 +254,7 @@ private slots:
         serial::PseudoTerminal Cable;
         const auto Shell = Start();
         Shell->Ports()->Choose(1, Cable.DevicePath());
-        Shell->Form()->Command3->click();
+        Controls(Shell->Form()).Command3->click();
         QCOMPARE(testing_support::ReadFromProgram(Cable.MasterFd(), 8).size(), 8);
     }
 
@@ -269,7 +271,7 @@ private slots:
         Start()->Ports()->Choose(1, Kept.DevicePath());
 
         const auto Next = Start(Given.DevicePath(), com1Given);
-        QCOMPARE(Next->Form()->MSComm1->Ports().Device(1),
+        QCOMPARE(Next->Form()->Ports().Device(1),
                  com1Given ? Given.DevicePath() : Kept.DevicePath());
         QCOMPARE(Next->Ports()->Title(1),
                  "Com1: " + (com1Given ? Given.DevicePath() : Kept.DevicePath()));
@@ -287,10 +289,10 @@ private slots:
         QCOMPARE(ui::LoadKeptPort(1)->Identity, QString("usb:0403:6001:A50285BI"));
 
         Records = {OnBoard("/dev/ttyS0"), Ftdi("/dev/ttyUSB3")};
-        QCOMPARE(Start()->Form()->MSComm1->Ports().Device(1), QString("/dev/ttyUSB3"));
+        QCOMPARE(Start()->Form()->Ports().Device(1), QString("/dev/ttyUSB3"));
         // Not plugged in: where it was last, so that the opening says it is not there.
         Records = {OnBoard("/dev/ttyS0")};
-        QCOMPARE(Start()->Form()->MSComm1->Ports().Device(1), QString("/dev/ttyUSB0"));
+        QCOMPARE(Start()->Form()->Ports().Device(1), QString("/dev/ttyUSB0"));
     }
 
     void theOnlyAdapterIsOfferedOnce_data() {
@@ -308,12 +310,12 @@ private slots:
         QVERIFY2(AskedText.contains("Com1 opens /dev/ttyS0") &&
                      AskedText.contains("FT232R USB UART (ttyUSB0)"),
                  qPrintable(AskedText));
-        QCOMPARE(Shell->Form()->MSComm1->Ports().Device(1), answer ? FtdiLink : "/dev/ttyS0");
+        QCOMPARE(Shell->Form()->Ports().Device(1), answer ? FtdiLink : "/dev/ttyS0");
         QCOMPARE(ui::LoadKeptPort(1).has_value(), answer);
 
         const auto Again = Start();
         QCOMPARE(Questions, 1);  // not again, taken or not
-        QCOMPARE(Again->Form()->MSComm1->Ports().Device(1), answer ? FtdiLink : "/dev/ttyS0");
+        QCOMPARE(Again->Form()->Ports().Device(1), answer ? FtdiLink : "/dev/ttyS0");
     }
 
     // Reading the machine's ports costs more than building the window: none is read before the
@@ -414,7 +416,7 @@ private slots:
         Shell.show();
         QVERIFY(QTest::qWaitForWindowExposed(&Shell));
         Shell.Ports()->Choose(1, Device);
-        Shell.Form()->Command3->click();
+        Controls(Shell.Form()).Command3->click();
 
         const QString Expected = "COM1 (" + Device + "): " + says;
         QCOMPARE(Shown, QStringList{HardwareFault});
@@ -438,8 +440,8 @@ private slots:
         serial::PseudoTerminal Good;
         Shell.Ports()->Choose(1, Good.DevicePath());
         Shown.clear();
-        Shell.Form()->Text2->setText("300");
-        Shell.Form()->Command3->click();
+        Controls(Shell.Form()).Text2->setText("300");
+        Controls(Shell.Form()).Command3->click();
         QCOMPARE(Shown.size(), 2);  // the address check's two boxes
         QVERIFY(Details.isEmpty());
         QVERIFY(!Refusal->isVisible());
@@ -457,9 +459,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&Shell));
         Shell.Ports()->Choose(1, "/dev/does-not-exist-ardelvane");
         Shell.KeepPollingAction()->setChecked(true);
-        Shell.Form()->Command2->click();
-        QVERIFY(QTest::qWaitFor([&] { return Shell.Form()->Label2->text() == "2"; }, 5000));
-        Shell.Form()->Command2->click();
+        Controls(Shell.Form()).Command2->click();
+        QVERIFY(
+            QTest::qWaitFor([&] { return Controls(Shell.Form()).Label2->text() == "2"; }, 5000));
+        Controls(Shell.Form()).Command2->click();
         QCOMPARE(Boxes, 0);
         QVERIFY(!Shell.Ports()->RefusalLabel()->isVisible());
         QVERIFY(Shell.Status()->isVisible());

@@ -20,10 +20,12 @@
 #include <memory>
 
 #include "logview/log_view.h"
+#include "tests/support/form_controls.h"
 #include "ui/control_layout.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
 
+using testing_support::Controls;
 using ui::MainWindow;
 
 namespace {
@@ -149,7 +151,9 @@ private slots:
         QFETCH(QChar, one);
         QFETCH(QChar, other);
         for (QWidget* Control : std::initializer_list<QWidget*>{
-                 Window->Frame1, Window->Label1, Window->Text2, Window->TextMax, Window->Text1}) {
+                 Controls(Window.get()).Frame1, Controls(Window.get()).Label1,
+                 Controls(Window.get()).Text2, Controls(Window.get()).TextMax,
+                 Controls(Window.get()).Text1}) {
             const int Apart =
                 PixelsApart(Drawn(Control->font(), one), Drawn(Control->font(), other));
             QVERIFY2(Apart >= 3, qPrintable(QStringLiteral("%1: %2 pixels apart in %3")
@@ -166,7 +170,7 @@ private slots:
         QCOMPARE(Window->font().pointSize(), 12);
         QCOMPARE(Window->font().weight(), QFont::Normal);
         QTextLayout Layout(QStringLiteral("命令发送定时器启动程序结束跳闸故障超温风机接收数据"),
-                           Window->Command3->font());
+                           Controls(Window.get()).Command3->font());
         Layout.beginLayout();
         Layout.createLine();
         Layout.endLayout();

@@ -4,9 +4,9 @@
 #include <QMenu>
 
 #include "link/exchange_outcome.h"
+#include "logging/categories.h"
 #include "recorder/outcome_row.h"
 #include "recorder/recording_texts.h"
-#include "ui/keeping_log.h"
 #include "ui/message_door.h"
 
 namespace ui {
@@ -25,7 +25,7 @@ RecordingControl::RecordingControl(QWidget* OwnerWindow, MessageDoor* Messages)
         }
         const QString Refused = StartRecording(Path, *Rotate);
         if (!Refused.isEmpty()) {
-            qCWarning(KeeperLog, "%s", qUtf8Printable(Refused));
+            qCWarning(logging::KeepingLog, "%s", qUtf8Printable(Refused));
             Door->Show(MessageCaption, Refused);
         }
     });
@@ -49,7 +49,7 @@ QString RecordingControl::StartRecording(const QString& Path, recorder::Rotation
     const std::optional<recorder::Failure> Failed = File.Open(Path, Rotate);
     RecordingChanged();
     if (!Failed) {
-        qCInfo(KeeperLog, "recording to %s", qUtf8Printable(File.CurrentPath()));
+        qCInfo(logging::KeepingLog, "recording to %s", qUtf8Printable(File.CurrentPath()));
         return {};
     }
     if (Failed->What == recorder::Failure::Kind::NotARecording) {
@@ -82,7 +82,7 @@ void RecordingControl::ExchangeFinished(const exchange::ExchangeOutcome& Outcome
     }
     const std::optional<recorder::Failure> Failed = File.Append(recorder::RowOf(Outcome));
     for (const recorder::Notice& Told : File.TakeNotices()) {
-        qCInfo(KeeperLog, "%s", qUtf8Printable(recorder::DescribeNotice(Told)));
+        qCInfo(logging::KeepingLog, "%s", qUtf8Printable(recorder::DescribeNotice(Told)));
         if (Told.What == recorder::Notice::Kind::CutShort) {
             Post(recorder::DescribeNotice(Told), QStringLiteral("recording mended"));
         }
@@ -94,7 +94,7 @@ void RecordingControl::ExchangeFinished(const exchange::ExchangeOutcome& Outcome
     // The recording is closed before the box opens: exchanges that finish while it is open
     // find nothing to write to and bring no second box.
     RecordingChanged();
-    qCWarning(KeeperLog, "recording to %s stopped: %s", qUtf8Printable(Path),
+    qCWarning(logging::KeepingLog, "recording to %s stopped: %s", qUtf8Printable(Path),
               qUtf8Printable(Failed->Reason));
     if (Failed->What == recorder::Failure::Kind::FileGone) {
         Post(tr("Recording stopped: %1 was deleted, or its folder removed. Polling goes on; "

@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "link/scanner.h"
+#include "logging/categories.h"
 #include "report/live_run.h"
 #include "traffic/traffic_log.h"
-#include "ui/keeping_log.h"
 #include "ui/message_door.h"
 #include "ui/recording_control.h"
 #include "ui/report_dialog.h"
@@ -69,7 +69,7 @@ std::optional<QString> ReportKeeper::Write(const QString& Path, report::ReportDe
 bool ReportKeeper::WriteReport(const QString& Path, report::ReportDetails Details) {
     const std::optional<QString> Failed = Write(Path, std::move(Details));
     if (Failed) {
-        qCWarning(KeeperLog, "%s", qUtf8Printable(*Failed));
+        qCWarning(logging::KeepingLog, "%s", qUtf8Printable(*Failed));
         Door->Show(MessageCaption, *Failed);
     }
     return !Failed;

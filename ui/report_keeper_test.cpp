@@ -17,11 +17,14 @@
 #include "link/scanner.h"
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
+#include "tests/support/form_controls.h"
 #include "tests/support/modbus_slave.h"
 #include "ui/app_window.h"
 #include "ui/main_window.h"
 #include "ui/report_dialog.h"
 #include "ui/report_keeper.h"
+
+using testing_support::Controls;
 
 namespace {
 
@@ -78,7 +81,7 @@ private slots:
             Details.Set.AboveTenths[3] = 950;
             return std::optional<report::ReportDetails>(Details);
         });
-        Window->Form()->MSComm1->Ports().Map(1, Cable->DevicePath());
+        Window->Form()->Ports().Map(1, Cable->DevicePath());
         Window->show();
         QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
     }
@@ -94,8 +97,8 @@ private slots:
         exchange::Poller* Link = Window->Exchange();
         int Finished = 0;
         connect(Link, &exchange::Poller::Finished, this, [&Finished] { ++Finished; });
-        Window->Form()->Timer1->setInterval(50);
-        QTest::mouseClick(Window->Form()->Command2, Qt::LeftButton);
+        Controls(Window->Form()).Timer1->setInterval(50);
+        QTest::mouseClick(Controls(Window->Form()).Command2, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(Finished >= 5, 10000);
         Slave->SetRegisters({0x40, 800, 500, 300, 960});
         QTRY_VERIFY_WITH_TIMEOUT(Finished >= 10, 10000);
@@ -103,7 +106,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Finished >= 15, 10000);
         Slave.reset();  // silent: no reply until it ends
         QTRY_VERIFY_WITH_TIMEOUT(Finished >= 17, 10000);
-        QTest::mouseClick(Window->Form()->Command2, Qt::LeftButton);
+        QTest::mouseClick(Controls(Window->Form()).Command2, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!Link->ExchangeOpen(), 5000);
 
         const report::RunFigures& Figures = Window->Reports()->Figures();

@@ -15,10 +15,13 @@
 #include "link/poller.h"
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
+#include "tests/support/form_controls.h"
 #include "ui/app_window.h"
 #include "ui/main_window.h"
 #include "ui/recording_control.h"
 #include "ui/run_strip.h"
+
+using testing_support::Controls;
 
 class RunStateTest : public QObject {
     Q_OBJECT
@@ -49,7 +52,7 @@ private slots:
     void init() {
         Cable = std::make_unique<serial::PseudoTerminal>();
         Window = std::make_unique<ui::AppWindow>();
-        Form()->MSComm1->Ports().Map(1, Cable->DevicePath());
+        Form()->Ports().Map(1, Cable->DevicePath());
         Form()->SetMessagePresenter([](QWidget*, const QString&, const QString&) {});
         Questions = 0;
         Answer = false;
@@ -79,7 +82,7 @@ private slots:
         const QString Csv = Folder.filePath("heat-run.csv");
         QVERIFY(Window->Recorder()->StartRecording(Csv).isEmpty());
         Window->KeepPollingAction()->setChecked(true);
-        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command2, Qt::LeftButton);
         QCOMPARE(Strip(), QString("Polling · Recording to heat-run.csv · Keeps polling"));
         QVERIFY2(Shown->toolTip().contains("Recording to " + Csv), qPrintable(Shown->toolTip()));
         QVERIFY(Shown->toolTip().contains("Keeps polling when the port is lost"));
@@ -91,11 +94,11 @@ private slots:
                      .match(Strip())
                      .hasMatch(),
                  qPrintable(Strip()));
-        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command2, Qt::LeftButton);
         QVERIFY(Strip().startsWith("Not polling · Recording to heat-run.csv"));
 
         // Another speed is another line: its errors are its own.
-        QTest::mouseClick(Form()->Option4, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Option4, Qt::LeftButton);
         QVERIFY2(!Strip().contains("Last error"), qPrintable(Strip()));
         Window->Recorder()->StopRecording();
         QCOMPARE(Strip(), QString("Not polling · Keeps polling"));
@@ -105,7 +108,7 @@ private slots:
     // ends it, and nothing asks again on the way out.
     void quittingWhileRecordingAsksOnce() {
         QVERIFY(Window->Recorder()->StartRecording(Folder.filePath("asked.csv")).isEmpty());
-        QTest::mouseClick(Form()->Command1, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command1, Qt::LeftButton);
         QCOMPARE(Questions, 1);
         QVERIFY(QuitAction());
         QuitAction()->trigger();
@@ -127,22 +130,22 @@ private slots:
     // No tick falls due under the question; polling goes on after a no.
     void noTickUnderTheQuestion() {
         QVERIFY(Window->Recorder()->StartRecording(Folder.filePath("ticks.csv")).isEmpty());
-        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command2, Qt::LeftButton);
         bool TimerRanUnderIt = true;
         Window->SetQuestionPresenter([&](QWidget*, const QString&, const QString&) {
             ++Questions;
-            TimerRanUnderIt = Form()->Timer1->isActive();
+            TimerRanUnderIt = Controls(Form()).Timer1->isActive();
             return false;
         });
-        QTest::mouseClick(Form()->Command1, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command1, Qt::LeftButton);
         QCOMPARE(Questions, 1);
         QVERIFY(!TimerRanUnderIt);
-        QVERIFY(Form()->Timer1->isActive());
-        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QVERIFY(Controls(Form()).Timer1->isActive());
+        QTest::mouseClick(Controls(Form()).Command2, Qt::LeftButton);
     }
 
     void withNothingRecordedNothingIsAsked() {
-        QTest::mouseClick(Form()->Command1, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command1, Qt::LeftButton);
         QCOMPARE(Ends, 1);
         QCOMPARE(Questions, 0);
     }

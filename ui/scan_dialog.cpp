@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -24,10 +23,6 @@
 
 namespace ui {
 namespace {
-
-// The form's captions of Command2: it polls while it says "stop".
-const QString TimerStartCaption = QStringLiteral("定时器启动");
-const QString TimerStopCaption = QStringLiteral("定时器停止");
 
 constexpr int FindingRole = Qt::UserRole;
 
@@ -47,10 +42,9 @@ ScanDialog::ScanDialog(MainWindow* OperatorForm, QWidget* Parent)
 
     PortChoice = new QComboBox(this);
     for (const int Port : {1, 2}) {
-        PortChoice->addItem(tr("Com%1 (%2)").arg(Port).arg(Form->MSComm1->Ports().Device(Port)),
-                            Port);
+        PortChoice->addItem(tr("Com%1 (%2)").arg(Port).arg(Form->Ports().Device(Port)), Port);
     }
-    PortChoice->setCurrentIndex(Form->Option1->isChecked() ? 0 : 1);
+    PortChoice->setCurrentIndex(Form->PortNumber() == 1 ? 0 : 1);
 
     auto* Speeds = new QHBoxLayout;
     for (std::size_t At = 0; At < exchange::ScanSpeeds.size(); ++At) {
@@ -193,7 +187,7 @@ exchange::ScanOptions ScanDialog::Options() const {
     Chosen.FirstAddress = FirstAddress->value();
     Chosen.LastAddress = LastAddress->value();
     Chosen.FormAddress = FormAddress(Form);
-    Chosen.FormBaud = Form->Option3->isChecked() ? 4800 : 9600;
+    Chosen.FormBaud = Form->Baud();
     Chosen.Patient = Patient->isChecked();
     Chosen.StopAtFirst = StopAtFirst->isChecked();
     Chosen.AddressesOnly = LineSetByGateway();
@@ -201,7 +195,7 @@ exchange::ScanOptions ScanDialog::Options() const {
 }
 
 bool ScanDialog::LineSetByGateway() const {
-    return serial::GatewaySetsTheLine(Form->MSComm1->Ports().Device(PortNumber()));
+    return serial::GatewaySetsTheLine(Form->Ports().Device(PortNumber()));
 }
 
 int ScanDialog::PortNumber() const {
@@ -222,8 +216,8 @@ void ScanDialog::ShowEstimate() {
 }
 
 void ScanDialog::StopThePolling() {
-    if (Form->Command2->text() == TimerStopCaption) {
-        Form->Command2->click();
+    if (Form->Polling()) {
+        Form->StopPolling();
         WasPolling = true;
         PollingNote->show();
     }
@@ -248,7 +242,7 @@ void ScanDialog::StartScan() {
     ToName.clear();
     Scan.reset();
     ScanPort = std::make_unique<serial::SerialPort>();
-    const serial::PortMap& Map = Form->MSComm1->Ports();
+    const serial::PortMap& Map = Form->Ports();
     if (serial::Line* Played = Map.PlayedLine(ScannedPort)) {
         ScanPort->Ports().Map(ScannedPort, *Played);
     } else {
@@ -414,9 +408,9 @@ void ScanDialog::UseSelected() {
     Naming.reset();
     ToName.clear();
     Scan.reset();  // the port released now, for the form
-    (ScannedPort == 1 ? Form->Option1 : Form->Option2)->setChecked(true);
-    (Chosen.Try.Baud == 4800 ? Form->Option3 : Form->Option4)->setChecked(true);
-    Form->Text2->setText(QString::number(Chosen.Address));
+    Form->SetPortNumber(ScannedPort);
+    Form->SetBaud(Chosen.Try.Baud);
+    Form->SetAddress(Chosen.Address);
     Form->StartAfresh();  // also when the form held these already: the scan used the line
     accept();
 }
@@ -426,9 +420,9 @@ void ScanDialog::done(int Result) {
     ToName.clear();
     Scan.reset();
     ScanPort.reset();
-    if (WasPolling && Form->Command2->text() == TimerStartCaption) {
+    if (WasPolling && !Form->Polling()) {
         WasPolling = false;
-        Form->Command2->click();
+        Form->StartPolling();
     }
     QDialog::done(Result);
 }

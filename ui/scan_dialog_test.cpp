@@ -20,6 +20,7 @@
 #include "link/poller.h"
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
+#include "tests/support/form_controls.h"
 #include "tests/support/scan_device.h"
 #include "ui/app_window.h"
 #include "ui/fonts.h"
@@ -27,6 +28,7 @@
 #include "ui/message_door.h"
 #include "ui/scan_dialog.h"
 
+using testing_support::Controls;
 using testing_support::ScanDevice;
 using testing_support::ScanDeviceSetup;
 
@@ -67,8 +69,8 @@ private slots:
         Cable1 = std::make_unique<serial::PseudoTerminal>();
         Cable2 = std::make_unique<serial::PseudoTerminal>();
         Shell = std::make_unique<ui::AppWindow>();
-        Shell->Form()->MSComm1->Ports().Map(1, Cable1->DevicePath());
-        Shell->Form()->MSComm1->Ports().Map(2, Cable2->DevicePath());
+        Shell->Form()->Ports().Map(1, Cable1->DevicePath());
+        Shell->Form()->Ports().Map(2, Cable2->DevicePath());
         Messages.clear();
         Shell->Door()->SetDetailedPresenter([this](QWidget*, const QString&, const QString& Text,
                                                    const QString&) { Messages << Text; });
@@ -118,7 +120,7 @@ private slots:
 
     // A gateway sets the line's speed and parity itself: the dialog offers the addresses only.
     void onAGatewayOnlyTheAddresses() {
-        Shell->Form()->MSComm1->Ports().Map(2, "tcp://127.0.0.1:1");
+        Shell->Form()->Ports().Map(2, "tcp://127.0.0.1:1");
         ui::ScanDialog* Dialog = Shell->FindDevice();
         QVERIFY(Dialog->SpeedBoxes[0]->isEnabled());
         QVERIFY(!Dialog->GatewayNote->isVisibleTo(Dialog));
@@ -140,7 +142,7 @@ private slots:
 
     // An RFC 2217 server sets its line as the master asks: every speed and parity is tried.
     void onAnRfc2217ServerEverySetting() {
-        Shell->Form()->MSComm1->Ports().Map(2, "rfc2217://127.0.0.1:1");
+        Shell->Form()->Ports().Map(2, "rfc2217://127.0.0.1:1");
         ui::ScanDialog* Dialog = Shell->FindDevice();
         Dialog->PortChoice->setCurrentIndex(1);
         for (QCheckBox* Box : Dialog->SpeedBoxes) {
@@ -162,9 +164,9 @@ private slots:
         Setup.Baud = 9600;
         ScanDevice Device(Cable2->MasterFd(), Setup);
         ui::MainWindow* Form = Shell->Form();
-        Form->Option2->setChecked(true);
-        Form->Option4->setChecked(true);
-        Form->Text2->setText("17");
+        Controls(Form).Option2->setChecked(true);
+        Controls(Form).Option4->setChecked(true);
+        Controls(Form).Text2->setText("17");
         ui::ScanDialog* Dialog = Shell->FindDevice();
         Narrow(*Dialog, {9600}, 17, 17);
         QTest::mouseClick(Dialog->StartButton, Qt::LeftButton);
@@ -182,7 +184,7 @@ private slots:
         Setup.Baud = 9600;
         ScanDevice Device(Cable2->MasterFd(), Setup);
         ui::MainWindow* Form = Shell->Form();
-        QVERIFY(Form->Option1->isChecked() && Form->Option3->isChecked());
+        QVERIFY(Controls(Form).Option1->isChecked() && Controls(Form).Option3->isChecked());
 
         ui::ScanDialog* Dialog = Shell->FindDevice();
         QCOMPARE(Dialog->PortNumber(), 1);  // the form's own choice, to begin with
@@ -210,15 +212,15 @@ private slots:
         QVERIFY(Dialog->Note->text().isEmpty());
 
         QTest::mouseClick(Dialog->UseButton, Qt::LeftButton);
-        QVERIFY(Form->Option2->isChecked());
-        QVERIFY(Form->Option4->isChecked());
-        QCOMPARE(Form->Text2->text(), QString("17"));
+        QVERIFY(Controls(Form).Option2->isChecked());
+        QVERIFY(Controls(Form).Option4->isChecked());
+        QCOMPARE(Controls(Form).Text2->text(), QString("17"));
         QVERIFY(Messages.isEmpty());  // the address is one the form takes
         QVERIFY(QTest::qWaitFor([&] { return Shell->findChild<ui::ScanDialog*>() == nullptr; }));
 
         // The form polls it as found.
         const std::size_t Before = Device.Requests();
-        QTest::mouseClick(Form->Command3, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form).Command3, Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return Device.Requests() > Before; }, 5000));
         const testing_support::SeenRequest Sent = Device.Seen().back();
         QCOMPARE(int(Sent.Address), 17);
@@ -245,9 +247,9 @@ private slots:
         Dialog->ResultList->setCurrentItem(Row);
         QVERIFY(!Dialog->UseButton->isEnabled());
         QCOMPARE(Dialog->Note->text(), Note);
-        const QString Address = Shell->Form()->Text2->text();
+        const QString Address = Controls(Shell->Form()).Text2->text();
         Dialog->UseSelected();
-        QCOMPARE(Shell->Form()->Text2->text(), Address);  // nothing put into the form
+        QCOMPARE(Controls(Shell->Form()).Text2->text(), Address);  // nothing put into the form
         QVERIFY(Dialog->isVisible());
         Dialog->close();
     }
@@ -259,8 +261,8 @@ private slots:
         Nowhere.Address = 250;
         ScanDevice Device(Cable1->MasterFd(), Nowhere);
         ui::MainWindow* Form = Shell->Form();
-        QTest::mouseClick(Form->Command2, Qt::LeftButton);
-        QCOMPARE(Form->Command2->text(), TimerStopCaption);
+        QTest::mouseClick(Controls(Form).Command2, Qt::LeftButton);
+        QCOMPARE(Controls(Form).Command2->text(), TimerStopCaption);
         QVERIFY(QTest::qWaitFor([&] { return Device.Requests() >= 1; }, 5000));
 
         ui::ScanDialog* Dialog = Shell->FindDevice();
@@ -268,8 +270,8 @@ private slots:
         Narrow(*Dialog, {9600}, 1, 247);
         int Tries = 0;
         Dialog->StartScan();
-        QCOMPARE(Form->Command2->text(), TimerStartCaption);
-        QVERIFY(!Form->Timer1->isActive());
+        QCOMPARE(Controls(Form).Command2->text(), TimerStartCaption);
+        QVERIFY(!Controls(Form).Timer1->isActive());
         QVERIFY(Dialog->PollingNote->isVisibleTo(Dialog));
         connect(Dialog->Scanning(), &exchange::Scanner::Trying, this,
                 [&](int, int, const exchange::ScanTry&, qint64) { ++Tries; });
@@ -288,16 +290,16 @@ private slots:
         Other.Ports().Map(1, Cable1->DevicePath());
         QVERIFY2(Other.SetPortOpen(true), qPrintable(Other.OpenFailureText()));
         Other.SetPortOpen(false);
-        QVERIFY(!Form->Timer1->isActive());
+        QVERIFY(!Controls(Form).Timer1->isActive());
 
         Dialog->close();
-        QCOMPARE(Form->Command2->text(), TimerStopCaption);
-        QVERIFY(Form->Timer1->isActive());
+        QCOMPARE(Controls(Form).Command2->text(), TimerStopCaption);
+        QVERIFY(Controls(Form).Timer1->isActive());
         QVERIFY(Messages.isEmpty());
     }
 
     void aPortThatCannotBeOpenedSaysWhy() {
-        Shell->Form()->MSComm1->Ports().Map(1, "/dev/does-not-exist-ardelvane");
+        Shell->Form()->Ports().Map(1, "/dev/does-not-exist-ardelvane");
         ui::ScanDialog* Dialog = Shell->FindDevice();
         Dialog->StartScan();
         QCOMPARE(Dialog->Trying->text(),
@@ -314,7 +316,8 @@ private slots:
         QList<exchange::ExchangeOutcome> Ended;
         connect(Shell->Exchange(), &exchange::Poller::Finished, this,
                 [&](const exchange::ExchangeOutcome& Outcome) { Ended << Outcome; });
-        QTest::mouseClick(Shell->Form()->Command3, Qt::LeftButton);  // nobody at Com1 answers
+        QTest::mouseClick(Controls(Shell->Form()).Command3,
+                          Qt::LeftButton);  // nobody at Com1 answers
         QVERIFY(Shell->Exchange()->ExchangeOpen());
 
         ui::ScanDialog* Dialog = Shell->FindDevice();
@@ -333,7 +336,7 @@ private slots:
     void theScanReadsTheFormsAddressAsTheFormDoes() {
         const QLocale Before;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        Shell->Form()->Text2->setText("17,0");
+        Controls(Shell->Form()).Text2->setText("17,0");
         QVERIFY(Messages.isEmpty());  // the form takes it
         ui::ScanDialog* Dialog = Shell->FindDevice();
         const int Address = Dialog->Options().FormAddress;

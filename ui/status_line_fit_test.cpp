@@ -16,10 +16,13 @@
 #include "serial/pseudo_terminal.h"
 #include "serial/serial_port.h"
 #include "tests/support/device_side.h"
+#include "tests/support/form_controls.h"
 #include "ui/app_window.h"
 #include "ui/fonts.h"
 #include "ui/link_status.h"
 #include "ui/main_window.h"
+
+using testing_support::Controls;
 
 namespace {
 
@@ -132,11 +135,11 @@ private slots:
         QCoreApplication::installTranslator(&Chinese);
         serial::PseudoTerminal Cable;
         ui::AppWindow Window;
-        Window.Form()->MSComm1->Ports().Map(1, Cable.DevicePath());
+        Window.Form()->Ports().Map(1, Cable.DevicePath());
         Window.Form()->SetProgramEnd([] {});
         Window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&Window));
-        QTest::mouseClick(Window.Form()->Command3, Qt::LeftButton);
+        QTest::mouseClick(Controls(Window.Form()).Command3, Qt::LeftButton);
         QCOMPARE(testing_support::ReadFromProgram(Cable.MasterFd(), 8).size(), 8);
         QVERIFY(testing_support::WriteToProgram(
             Cable.MasterFd(), testing_support::ToBytes(modbus::WithCRC(

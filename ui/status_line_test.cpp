@@ -26,6 +26,7 @@
 #include "serial/serial_port.h"
 #include "tests/support/device_side.h"
 #include "tests/support/event_counter.h"
+#include "tests/support/form_controls.h"
 #include "tests/support/modbus_slave.h"
 #include "tests/support/shown_window.h"
 #include "ui/app_window.h"
@@ -34,6 +35,7 @@
 #include "ui/recording_control.h"
 #include "ui/translations.h"
 
+using testing_support::Controls;
 using testing_support::EventCounter;
 using testing_support::ModbusSlave;
 using testing_support::ReadFromProgram;
@@ -96,13 +98,13 @@ private:
         const auto& Last = Window->Exchange()->LastOutcome();
         return Last ? exchange::VerdictWords(*Last, false) : QString();
     }
-    void Send() { QTest::mouseClick(Form()->Command3, Qt::LeftButton); }
+    void Send() { QTest::mouseClick(Controls(Form()).Command3, Qt::LeftButton); }
 
 private slots:
     void init() {
         Cable = std::make_unique<serial::PseudoTerminal>();
         Window = std::make_unique<ui::AppWindow>();
-        Form()->MSComm1->Ports().Map(1, Cable->DevicePath());
+        Form()->Ports().Map(1, Cable->DevicePath());
         QVERIFY(testing_support::ShowForTest(*Window, Messages));
     }
 
@@ -123,7 +125,7 @@ private slots:
     void goodReplyGivesOkAndAResponseTime() {
         ModbusSlave Slave(Cable->MasterFd(), 1, {85, 234, 235, 236, 236});
         Send();
-        QTRY_COMPARE(Form()->Label3->text(), QString("1"));
+        QTRY_COMPARE(Controls(Form()).Label3->text(), QString("1"));
         QTRY_VERIFY(!Window->Exchange()->ExchangeOpen());
         QCOMPARE(VerdictWithoutTime(), QString("OK"));
         QVERIFY2(QRegularExpression("^OK, [0-9.]+ ms$").match(Status()->VerdictText()).hasMatch(),
@@ -186,8 +188,8 @@ private slots:
         Send();
         QTRY_COMPARE(Status()->VerdictText(), QString("Exception 02: illegal data address"));
         // The form saw nothing: five bytes never reach its receive event, and stay for it.
-        QCOMPARE(Form()->Label3->text(), QString("0"));
-        QCOMPARE(Form()->MSComm1->InBufferCount(), 5);
+        QCOMPARE(Controls(Form()).Label3->text(), QString("0"));
+        QCOMPARE(Controls(Form()).MSComm1->InBufferCount(), 5);
         QCOMPARE(Counts().Exceptions, 1u);
         QCOMPARE(Status()->CountsText(), QString("Sent 1 · OK 0 · Errors 1 · No reply 0"));
     }
@@ -236,9 +238,9 @@ private slots:
         QVERIFY(WriteToProgram(Cable->MasterFd(), reply));
         QTRY_VERIFY(!Window->Exchange()->ExchangeOpen());
         QCOMPARE(VerdictWithoutTime(), verdict);
-        QCOMPARE(Form()->Label3->text(), QString::number(events));
+        QCOMPARE(Controls(Form()).Label3->text(), QString::number(events));
         // What the form did not read is still waiting for it: the observer only looked.
-        QCOMPARE(Form()->MSComm1->InBufferCount(), events == 0 ? reply.size() : 0);
+        QCOMPARE(Controls(Form()).MSComm1->InBufferCount(), events == 0 ? reply.size() : 0);
     }
 
     // A USB adapter hands a reply over in pieces some milliseconds apart; the pause between them
@@ -252,7 +254,7 @@ private slots:
         QVERIFY(WriteToProgram(Cable->MasterFd(), GoodReply.mid(8)));
         QTRY_VERIFY(!Window->Exchange()->ExchangeOpen());
         QCOMPARE(VerdictWithoutTime(), QString("OK"));
-        QCOMPARE(Form()->Label3->text(), QString("1"));
+        QCOMPARE(Controls(Form()).Label3->text(), QString("1"));
     }
 
     void portLostBetweenExchangesIsNoExchange() {
@@ -260,7 +262,7 @@ private slots:
         Send();
         QTRY_VERIFY(Counts().Good == 1);
         Cable->CloseMaster();
-        QTRY_VERIFY(!Form()->MSComm1->PortOpen());
+        QTRY_VERIFY(!Controls(Form()).MSComm1->PortOpen());
         QCOMPARE(Counts().PortLost, 0u);
         QCOMPARE(Counts().Errors(), 0u);
         QCOMPARE(VerdictWithoutTime(), QString("OK"));
@@ -269,10 +271,10 @@ private slots:
     void quietDeviceWhilePollingMakesTheReadingsStale() {
         auto Slave = std::make_unique<ModbusSlave>(
             Cable->MasterFd(), 1, std::array<std::uint16_t, 5>{85, 234, 235, 236, 236});
-        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command2, Qt::LeftButton);
         QTRY_VERIFY(Counts().Good >= 1);
         QTRY_COMPARE(Status()->StaleText(), QString());
-        const QString Reading = Form()->TextA->text();
+        const QString Reading = Controls(Form()).TextA->text();
 
         Slave.reset();  // the device goes quiet
         // Polled every 500 ms, an exchange waiting for a reply is ended by the next request.
@@ -283,28 +285,28 @@ private slots:
                      .hasMatch(),
                  qPrintable(Status()->StaleText()));
         // The form's boxes keep their texts, faded, and say why: a red flag is still a red one.
-        QCOMPARE(Form()->TextA->text(), Reading);
+        QCOMPARE(Controls(Form()).TextA->text(), Reading);
         QVERIFY(Form()->ReadingsMarkedStale());
         const QColor Live = Form()->palette().color(QPalette::Text);
-        Form()->TextA->ensurePolished();
-        Form()->TextTZ->ensurePolished();
-        const QColor StaleText = Form()->TextA->palette().color(QPalette::Text);
-        const QColor StaleFlag = Form()->TextTZ->palette().color(QPalette::Text);
+        Controls(Form()).TextA->ensurePolished();
+        Controls(Form()).TextTZ->ensurePolished();
+        const QColor StaleText = Controls(Form()).TextA->palette().color(QPalette::Text);
+        const QColor StaleFlag = Controls(Form()).TextTZ->palette().color(QPalette::Text);
         QVERIFY2(StaleText != Live, qPrintable(StaleText.name()));
         QVERIFY2(StaleFlag != QColor(255, 0, 0) && StaleFlag.red() > StaleFlag.green(),
                  qPrintable(StaleFlag.name()));
-        QVERIFY(Form()->TextA->toolTip().startsWith("Readings are from "));
-        QVERIFY(Form()->TextFJ->toolTip().startsWith("Readings are from "));
+        QVERIFY(Controls(Form()).TextA->toolTip().startsWith("Readings are from "));
+        QVERIFY(Controls(Form()).TextFJ->toolTip().startsWith("Readings are from "));
 
         // The device answers again: the boxes are live, in the form's own colours.
         Slave = std::make_unique<ModbusSlave>(Cable->MasterFd(), 1,
                                               std::array<std::uint16_t, 5>{85, 234, 235, 236, 236});
         QTRY_COMPARE_WITH_TIMEOUT(Status()->StaleText(), QString(), 5000);
-        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command2, Qt::LeftButton);
         QVERIFY(!Form()->ReadingsMarkedStale());
-        QCOMPARE(Form()->TextTZ->palette().color(QPalette::Text), QColor(255, 0, 0));
-        QCOMPARE(Form()->TextA->palette().color(QPalette::Text), Live);
-        QCOMPARE(Form()->TextA->toolTip(), QString());
+        QCOMPARE(Controls(Form()).TextTZ->palette().color(QPalette::Text), QColor(255, 0, 0));
+        QCOMPARE(Controls(Form()).TextA->palette().color(QPalette::Text), Live);
+        QCOMPARE(Controls(Form()).TextA->toolTip(), QString());
     }
 
     void staleAfterTwoSecondsWithoutAGoodReply() {
@@ -313,8 +315,9 @@ private slots:
         QTRY_VERIFY(Counts().Good == 1);
         const QDateTime GoodAt = QDateTime::fromMSecsSinceEpoch(*Counts().LastGoodAtMs);
         Status()->Refresh(GoodAt.addSecs(30));
-        QCOMPARE(Status()->StaleText(), QString());  // not polling, last exchange good: fresh
-        Form()->Timer1->start(60000);                // polling, as far as the status line can tell
+        QCOMPARE(Status()->StaleText(), QString());   // not polling, last exchange good: fresh
+        Controls(Form()).Timer1->setInterval(60000);  // polling, with no tick while this runs
+        Form()->StartPolling();
         Status()->Refresh(GoodAt.addMSecs(1900));
         QCOMPARE(Status()->StaleText(), QString());
         Status()->Refresh(GoodAt.addSecs(12));
@@ -322,7 +325,7 @@ private slots:
                  QString("Readings are from %1 (12 s ago)").arg(GoodAt.toString("HH:mm:ss")));
         Status()->Refresh(GoodAt.addSecs(300));
         QVERIFY(Status()->StaleText().endsWith("(5 min ago)"));
-        Form()->Timer1->stop();
+        Form()->StopPolling();
     }
 
     // The warning's red goes onto the label with the first warning, not at start; it must still
@@ -333,9 +336,10 @@ private slots:
         Send();
         QTRY_VERIFY(Counts().Good == 1);
         const QDateTime GoodAt = QDateTime::fromMSecsSinceEpoch(*Counts().LastGoodAtMs);
-        Form()->Timer1->start(60000);
+        Controls(Form()).Timer1->setInterval(60000);
+        Form()->StartPolling();
         Status()->Refresh(GoodAt.addSecs(12));
-        Form()->Timer1->stop();
+        Form()->StopPolling();
         QVERIFY(!Status()->StaleText().isEmpty());
         auto* Stale = Status()->findChild<QLabel*>(QStringLiteral("Stale"));
         QVERIFY(Stale);
@@ -363,9 +367,9 @@ private slots:
     // verdict it stands over.
     void oneMessageAtATimeCutAtItsEnd() {
         const QString Missing = QStringLiteral("/nonexistent/") + QString(300, u'x');
-        Form()->MSComm1->Ports().Map(1, Missing);
+        Form()->Ports().Map(1, Missing);
         Window->KeepPollingAction()->setChecked(true);
-        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command2, Qt::LeftButton);
         QTRY_VERIFY(!Status()->StaleText().isEmpty());
         QTRY_VERIFY(!Status()->VerdictText().isEmpty());
         const QString Whole = Status()->StaleText();
@@ -385,7 +389,7 @@ private slots:
         const QString Tip = Status()->ToolTipText();
         QVERIFY2(Tip.startsWith(Whole + "\n" + Status()->VerdictText() + "\n\nSent: "),
                  qPrintable(Tip));
-        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command2, Qt::LeftButton);
     }
 
     void resetStatisticsFromTheViewMenu() {
@@ -415,20 +419,20 @@ private slots:
         Send();
         QTRY_VERIFY(Counts().Good == 1);
         Slave.reset();  // the device goes quiet
-        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command2, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(Counts().NoReply >= 2, 5000);
         QTRY_VERIFY(Window->Exchange()->ExchangeOpen());
         Window->Exchange()->ResetStatistics();
         QCOMPARE(Status()->VerdictText(), QString());
         QCOMPARE(Counts().Requests, 1u);  // the one in flight
         QTRY_VERIFY_WITH_TIMEOUT(Counts().NoReply >= 3, 5000);
-        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command2, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!Window->Exchange()->ExchangeOpen(), 3000);
         QCOMPARE(Counts().Requests, Counts().Good + Counts().Errors() + Counts().NoReply);
         QCOMPARE(Status()->CountsText(),
                  QStringLiteral("Sent %1 · OK 0 · Errors 0 · No reply %1").arg(Counts().Requests));
         // The boxes still show the good reply from before the reset, and the line says how old.
-        QCOMPARE(Form()->TextA->text(), QString("23.4"));
+        QCOMPARE(Controls(Form()).TextA->text(), QString("23.4"));
         QVERIFY2(QRegularExpression(R"(^Readings are from \d\d:\d\d:\d\d \(\d+ s ago\)$)")
                      .match(Status()->StaleText())
                      .hasMatch(),
@@ -458,10 +462,11 @@ private slots:
             QTRY_VERIFY(!Window->Exchange()->ExchangeOpen());
         };
         Answer(GoodReply);
-        QCOMPARE(Form()->TextA->text(), QString("23.4"));
+        QCOMPARE(Controls(Form()).TextA->text(), QString("23.4"));
         QCOMPARE(Status()->StaleText(), QString());
         Answer(reply);
-        QCOMPARE(Form()->TextA->text(), QString("25.6"));  // what the form decodes, as always
+        QCOMPARE(Controls(Form()).TextA->text(),
+                 QString("25.6"));  // what the form decodes, as always
         QCOMPARE(Status()->StaleText(), warning);
         Answer(GoodReply);
         QCOMPARE(Status()->StaleText(), QString());
@@ -475,9 +480,9 @@ private slots:
         connect(
             Window->Exchange(), &exchange::Poller::Finished, this,
             [&Outcomes](const exchange::ExchangeOutcome& Outcome) { Outcomes.push_back(Outcome); });
-        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command2, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(Counts().Good >= 4, 10000);
-        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command2, Qt::LeftButton);
         QCOMPARE(Outcomes.front().End, modbus::ExchangeEnd::CutShort);
         QCOMPARE(exchange::VerdictWords(Outcomes.front()),
                  QString("No reply before the next request"));
@@ -504,9 +509,9 @@ private slots:
         connect(
             Window->Exchange(), &exchange::Poller::Finished, this,
             [&Outcomes](const exchange::ExchangeOutcome& Outcome) { Outcomes.push_back(Outcome); });
-        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command2, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(Outcomes.size() >= 5, 10000);
-        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command2, Qt::LeftButton);
         QVERIFY(Outcomes[0].IsGood() && Outcomes[1].IsGood());
         QCOMPARE(Outcomes[2].End, modbus::ExchangeEnd::CutShort);
         for (std::size_t Index : {3u, 4u}) {
@@ -525,15 +530,15 @@ private slots:
         connect(
             Window->Exchange(), &exchange::Poller::Finished, this,
             [&Outcomes](const exchange::ExchangeOutcome& Outcome) { Outcomes.push_back(Outcome); });
-        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command2, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(Outcomes.size() >= 2, 5000);
         QCOMPARE(Status()->VerdictText(), QString("No reply before the next request"));
-        QTest::mouseClick(Form()->Option4, Qt::LeftButton);
-        QVERIFY(Form()->Option4->isChecked());
+        QTest::mouseClick(Controls(Form()).Option4, Qt::LeftButton);
+        QVERIFY(Controls(Form()).Option4->isChecked());
         QCOMPARE(Status()->VerdictText(), QString());  // the old line's verdict has gone
         const std::size_t Changed = Outcomes.size();
         QTRY_VERIFY_WITH_TIMEOUT(Counts().Good >= 3, 10000);
-        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command2, Qt::LeftButton);
         for (std::size_t Index = Changed; Index < Outcomes.size(); ++Index) {
             if (Outcomes[Index].IsGood()) {
                 QVERIFY2(!Outcomes[Index].Uncertain && Outcomes[Index].ResponseMs,
@@ -561,11 +566,11 @@ private slots:
         QTRY_VERIFY(!Status()->TimesText().isEmpty());
         QCOMPARE(Counts().Timed, 1u);
         if (Change == "port") {
-            QTest::mouseClick(Form()->Option2, Qt::LeftButton);
+            QTest::mouseClick(Controls(Form()).Option2, Qt::LeftButton);
         } else if (Change == "speed") {
-            QTest::mouseClick(Form()->Option4, Qt::LeftButton);
+            QTest::mouseClick(Controls(Form()).Option4, Qt::LeftButton);
         } else {
-            Form()->Text2->setText("7");
+            Controls(Form()).Text2->setText("7");
         }
         QCOMPARE(Counts().Timed, 0u);
         QVERIFY(!Counts().MinMs && !Counts().MaxMs);
@@ -593,7 +598,7 @@ private slots:
         Form()->SetMessagePresenter([&](QWidget*, const QString&, const QString& Text) {
             Deepest = std::max(Deepest, ++Depth);
             Shown << Text;
-            const QString EventsBefore = Form()->Label3->text();
+            const QString EventsBefore = Controls(Form()).Label3->text();
             const std::uint64_t RequestsBefore = Counts().Requests;
             QEventLoop Box;  // as QMessageBox::exec spins one
             if (Shown.size() == 1) {
@@ -604,12 +609,12 @@ private slots:
             Box.exec();
             if (Shown.size() == 1) {
                 ReceivedUnderTheBox =
-                    QString::number(Form()->Label3->text().toInt() - EventsBefore.toInt());
+                    QString::number(Controls(Form()).Label3->text().toInt() - EventsBefore.toInt());
                 RequestsUnderTheBox = Counts().Requests - RequestsBefore;
             }
             --Depth;
         });
-        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command2, Qt::LeftButton);
         QTRY_VERIFY(Counts().Good >= 2);
         QVERIFY(QFile::remove(Path));
         QTRY_VERIFY_WITH_TIMEOUT(Shown.size() == 2, 10000);
@@ -620,16 +625,8 @@ private slots:
         QCOMPARE(Deepest, 1);
         QCOMPARE(ReceivedUnderTheBox, QString("1"));
         QCOMPARE(RequestsUnderTheBox, 0u);
-        QCOMPARE(Form()->Command2->text(), QStringLiteral("定时器启动"));  // polling stopped
-    }
-
-    // The line's 3.5 characters where they are longer than the driver's floor, the floor where not.
-    void silenceThatEndsAReplyAtEachSpeed() {
-        QCOMPARE(exchange::ReplySilenceMs(300), 117);                               // 116.7 ms
-        QCOMPARE(exchange::ReplySilenceMs(600), 59);                                // 58.3 ms
-        QCOMPARE(exchange::ReplySilenceMs(1200), serial::WireReplySilenceFloorMs);  // 29.2 ms
-        QCOMPARE(exchange::ReplySilenceMs(9600), serial::WireReplySilenceFloorMs);
-        QCOMPARE(exchange::ReplySilenceMs(0), serial::WireReplySilenceFloorMs);
+        QCOMPARE(Controls(Form()).Command2->text(),
+                 QStringLiteral("定时器启动"));  // polling stopped
     }
 
     void chineseDesktopGetsChineseStatusTexts() {

@@ -28,11 +28,13 @@
 #include "tests/support/csv_reader.h"
 #include "tests/support/device_behind_a_link.h"
 #include "tests/support/device_side.h"
+#include "tests/support/form_controls.h"
 #include "ui/app_window.h"
 #include "ui/link_status.h"
 #include "ui/main_window.h"
 #include "ui/recording_control.h"
 
+using testing_support::Controls;
 using testing_support::DeviceBehindALink;
 using testing_support::ReadFromProgram;
 using testing_support::ToBytes;
@@ -69,7 +71,7 @@ private slots:
         connect(Window->Exchange(), &exchange::Poller::Finished, this,
                 [this](const exchange::ExchangeOutcome& Outcome) {
                     Outcomes.push_back(Outcome);
-                    TickOfOutcome.push_back(Form()->Label2->text().toInt());
+                    TickOfOutcome.push_back(Controls(Form()).Label2->text().toInt());
                 });
         Window->show();
         QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
@@ -84,12 +86,12 @@ private slots:
         const QString Path = Folder.filePath("overnight.csv");
         DeviceBehindALink Device(Link);
         Device.Plug();
-        Form()->MSComm1->Ports().Map(1, Link);
+        Form()->Ports().Map(1, Link);
         Window->KeepPollingAction()->setChecked(true);
         QVERIFY(Window->Recorder()->StartRecording(Path).isEmpty());
-        Form()->Timer1->setInterval(20);
-        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
-        const auto Ticks = [this] { return Form()->Label2->text().toInt(); };
+        Controls(Form()).Timer1->setInterval(20);
+        QTest::mouseClick(Controls(Form()).Command2, Qt::LeftButton);
+        const auto Ticks = [this] { return Controls(Form()).Label2->text().toInt(); };
         // The first good exchange from `From` on, or none.
         const auto GoodSince = [this](std::size_t From) -> std::optional<std::size_t> {
             for (std::size_t Index = From; Index < Outcomes.size(); ++Index) {
@@ -114,7 +116,7 @@ private slots:
             OpenedLate += Outcomes[Returned].End == modbus::ExchangeEnd::NotOpened ||
                           TickOfOutcome[Returned] != TicksAtReturn + 1;
         }
-        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command2, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!Window->Exchange()->ExchangeOpen(), 3000);
         QCOMPARE(Boxes, QStringList());
         // The port opened at the first tick after each return, and the device was polled from it.
@@ -138,15 +140,15 @@ private slots:
         const QString Link = Folder.filePath("by-id-link-2");
         DeviceBehindALink Device(Link);
         Device.Plug();
-        Form()->MSComm1->Ports().Map(1, Link);
-        Form()->Timer1->setInterval(20);
-        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        Form()->Ports().Map(1, Link);
+        Controls(Form()).Timer1->setInterval(20);
+        QTest::mouseClick(Controls(Form()).Command2, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!Outcomes.empty() && Outcomes.back().IsGood(), 5000);
         Device.Pull();
         QTRY_COMPARE_WITH_TIMEOUT(Boxes.size(), 1, 5000);
         QCOMPARE(Boxes[0], QStringLiteral("发现硬件故障，请检查对应的串口存在！"));
-        QCOMPARE(Form()->Command2->text(), QStringLiteral("定时器启动"));
-        QVERIFY(!Form()->Timer1->isActive());
+        QCOMPARE(Controls(Form()).Command2->text(), QStringLiteral("定时器启动"));
+        QVERIFY(!Controls(Form()).Timer1->isActive());
         QTest::qWait(100);
         QCOMPARE(Boxes.size(), 1);
     }
@@ -159,14 +161,14 @@ private slots:
         const QString Path = Folder.filePath("under-a-box.csv");
         DeviceBehindALink Device(Link);
         Device.Plug();
-        Form()->MSComm1->Ports().Map(1, Link);
+        Form()->Ports().Map(1, Link);
         Window->KeepPollingAction()->setChecked(true);
         QVERIFY(Window->Recorder()->StartRecording(Path).isEmpty());
         int TicksUnderBox = -1;
         std::size_t GoodUnderBox = 0;
         Form()->SetMessagePresenter([&](QWidget*, const QString&, const QString& Text) {
             Boxes << Text;
-            const int TicksBefore = Form()->Label2->text().toInt();
+            const int TicksBefore = Controls(Form()).Label2->text().toInt();
             const std::size_t Before = Outcomes.size();
             const auto Good = [&] {
                 return std::count_if(Outcomes.begin() + static_cast<std::ptrdiff_t>(Before),
@@ -178,18 +180,18 @@ private slots:
             // The box may have opened inside a tick, whose own count comes after it closes:
             // both the ticks and the good replies under it are waited for.
             connect(&Watch, &QTimer::timeout, &Open, [&] {
-                if (Good() >= 5 && Form()->Label2->text().toInt() - TicksBefore >= 5) {
+                if (Good() >= 5 && Controls(Form()).Label2->text().toInt() - TicksBefore >= 5) {
                     Open.quit();
                 }
             });
             Watch.start(10);
             QTimer::singleShot(5000, &Open, &QEventLoop::quit);
             Open.exec();
-            TicksUnderBox = Form()->Label2->text().toInt() - TicksBefore;
+            TicksUnderBox = Controls(Form()).Label2->text().toInt() - TicksBefore;
             GoodUnderBox = static_cast<std::size_t>(Good());
         });
-        Form()->Timer1->setInterval(20);
-        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        Controls(Form()).Timer1->setInterval(20);
+        QTest::mouseClick(Controls(Form()).Command2, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(Outcomes.size() >= 2 && Outcomes.back().IsGood(), 5000);
         // Emptied under the recording: the next row mends it, and the recording's box comes.
         QFile(Path).resize(0);
@@ -198,7 +200,7 @@ private slots:
         QVERIFY2(Boxes[0].contains("emptied") || Boxes[0].contains("cut"), qPrintable(Boxes[0]));
         QVERIFY2(GoodUnderBox >= 5, qPrintable(QString::number(GoodUnderBox)));
         QVERIFY2(TicksUnderBox >= 5, qPrintable(QString::number(TicksUnderBox)));
-        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command2, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!Window->Exchange()->ExchangeOpen(), 3000);
         const auto Rows = testing_support::ReadCsv(Path);
         QVERIFY(Rows);
@@ -208,15 +210,15 @@ private slots:
     // With keep-polling on and no port, a press of the send button shows its box, for someone
     // is there, and the polling goes on: the timer runs and the ticks go on trying the port.
     void aPressWithoutAPortLeavesPollingOn() {
-        Form()->MSComm1->Ports().Map(1, Folder.filePath("no-adapter-yet"));
+        Form()->Ports().Map(1, Folder.filePath("no-adapter-yet"));
         Window->KeepPollingAction()->setChecked(true);
-        Form()->Timer1->setInterval(20);
-        QTest::mouseClick(Form()->Command2, Qt::LeftButton);
+        Controls(Form()).Timer1->setInterval(20);
+        QTest::mouseClick(Controls(Form()).Command2, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(Outcomes.size() >= 2, 5000);
-        QTest::mouseClick(Form()->Command3, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command3, Qt::LeftButton);
         QCOMPARE(Boxes, QStringList{QStringLiteral("发现硬件故障，请检查对应的串口存在！")});
-        QVERIFY(Form()->Timer1->isActive());
-        QCOMPARE(Form()->Command2->text(), QStringLiteral("定时器停止"));
+        QVERIFY(Controls(Form()).Timer1->isActive());
+        QCOMPARE(Controls(Form()).Command2->text(), QStringLiteral("定时器停止"));
         const std::size_t AfterPress = Outcomes.size();
         QTRY_VERIFY_WITH_TIMEOUT(Outcomes.size() >= AfterPress + 2, 5000);
         QCOMPARE(Outcomes.back().End, modbus::ExchangeEnd::NotOpened);
@@ -298,11 +300,11 @@ private slots:
         QFETCH(int, Events);
         QFETCH(bool, Good);
         serial::PseudoTerminal Cable;
-        Form()->MSComm1->Ports().Map(1, Cable.DevicePath());
+        Form()->Ports().Map(1, Cable.DevicePath());
         const QString Path =
             Folder.filePath(QStringLiteral("echo-%1.csv").arg(QTest::currentDataTag()));
         QVERIFY(Window->Recorder()->StartRecording(Path).isEmpty());
-        QTest::mouseClick(Form()->Command3, Qt::LeftButton);
+        QTest::mouseClick(Controls(Form()).Command3, Qt::LeftButton);
         QCOMPARE(ReadFromProgram(Cable.MasterFd(), 8), Request);
         QVERIFY(WriteToProgram(Cable.MasterFd(), Request + Behind));
         QTRY_VERIFY(!Outcomes.empty());
@@ -311,15 +313,15 @@ private slots:
         QVERIFY2(QRegularExpression(Verdict).match(Window->Status()->VerdictText()).hasMatch(),
                  qPrintable(Window->Status()->VerdictText()));
         QCOMPARE(Outcome.IsGood(), Good);
-        QCOMPARE(Form()->Label3->text(), QString::number(Events));
+        QCOMPARE(Controls(Form()).Label3->text(), QString::number(Events));
         if (Events > 0) {
             // The log has what the port delivered, echo and all; the boxes, the reply behind it.
             QString Logged;
             for (char Byte : Request + Behind) {
                 Logged += QString::number(std::uint8_t(Byte)) + u' ';
             }
-            QCOMPARE(Form()->Text1->toPlainText(), "\n" + Logged);
-            QCOMPARE(Form()->TextA->text(), QString("23.4"));
+            QCOMPARE(Controls(Form()).Text1->toPlainText(), "\n" + Logged);
+            QCOMPARE(Controls(Form()).TextA->text(), QString("23.4"));
             QCOMPARE(Window->Status()->StaleText(),
                      Good ? QString() : QString("Readings are from a reply with a CRC error"));
         }
@@ -337,18 +339,19 @@ private slots:
     // for the whole reply behind the echo, and show it.
     void echoThenTheReplyInPieces() {
         serial::PseudoTerminal Cable;
-        Form()->MSComm1->Ports().Map(1, Cable.DevicePath());
-        QTest::mouseClick(Form()->Command3, Qt::LeftButton);
+        Form()->Ports().Map(1, Cable.DevicePath());
+        QTest::mouseClick(Controls(Form()).Command3, Qt::LeftButton);
         QCOMPARE(ReadFromProgram(Cable.MasterFd(), 8), Request);
         QVERIFY(WriteToProgram(Cable.MasterFd(), Request + GoodReply.left(7)));
-        QTRY_COMPARE(Form()->Label3->text(), QString("1"));
-        QCOMPARE(Form()->TextA->text(), QString());  // neither the echo nor half a reply decoded
+        QTRY_COMPARE(Controls(Form()).Label3->text(), QString("1"));
+        QCOMPARE(Controls(Form()).TextA->text(),
+                 QString());  // neither the echo nor half a reply decoded
         QVERIFY(WriteToProgram(Cable.MasterFd(), GoodReply.mid(7)));
         QTRY_VERIFY(!Outcomes.empty());
         QVERIFY(Outcomes.back().IsGood() && Outcomes.back().Echo);
-        QCOMPARE(Form()->TextA->text(), QString("23.4"));
-        QCOMPARE(Form()->TextTZ->text(), QStringLiteral("跳闸"));
-        QCOMPARE(Form()->Label3->text(), QString("1"));
+        QCOMPARE(Controls(Form()).TextA->text(), QString("23.4"));
+        QCOMPARE(Controls(Form()).TextTZ->text(), QStringLiteral("跳闸"));
+        QCOMPARE(Controls(Form()).Label3->text(), QString("1"));
         QCOMPARE(Window->Status()->StaleText(), QString());
     }
 
@@ -356,8 +359,8 @@ private slots:
     // named with the longest pause, and the remedy where the device is one.
     void aReplyInPiecesIsNamed() {
         serial::PseudoTerminal Cable;
-        Form()->MSComm1->Ports().Map(1, Cable.DevicePath());
-        QTest::mouseClick(Form()->Command3, Qt::LeftButton);
+        Form()->Ports().Map(1, Cable.DevicePath());
+        QTest::mouseClick(Controls(Form()).Command3, Qt::LeftButton);
         QCOMPARE(ReadFromProgram(Cable.MasterFd(), 8), Request);
         for (int Piece = 0; Piece < 3; ++Piece) {
             QVERIFY(WriteToProgram(Cable.MasterFd(), GoodReply.mid(Piece * 5, 5)));
@@ -389,8 +392,8 @@ private slots:
     void endingTheWindowCutsTheExchangeShort() {
         QFETCH(bool, close);
         serial::PseudoTerminal Cable;  // nobody at the far end
-        Form()->MSComm1->Ports().Map(1, Cable.DevicePath());
-        QTest::mouseClick(Form()->Command3, Qt::LeftButton);
+        Form()->Ports().Map(1, Cable.DevicePath());
+        QTest::mouseClick(Controls(Form()).Command3, Qt::LeftButton);
         QVERIFY(Window->Exchange()->ExchangeOpen());
         if (close) {
             Window->close();
@@ -399,7 +402,7 @@ private slots:
         }
         QCOMPARE(Outcomes.size(), std::size_t(1));
         QCOMPARE(Outcomes.back().End, modbus::ExchangeEnd::Released);
-        QVERIFY(!Form()->MSComm1->PortOpen());
+        QVERIFY(!Controls(Form()).MSComm1->PortOpen());
     }
 };
 

@@ -7,12 +7,12 @@
 // even parity shows as neither.
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
+
+#include "sim/device_thread.h"
 
 namespace testing_support {
 
@@ -56,18 +56,13 @@ public:
     static std::vector<std::uint8_t> Reply(std::uint8_t Address);
 
 private:
-    void Run();
-    // True when told to stop meanwhile.
-    bool Wait(std::chrono::nanoseconds Duration);
-    void Handle(const std::vector<std::uint8_t>& Frame, std::uint32_t Baud, char Parity);
+    void Handle(const std::vector<std::uint8_t>& Frame, const sim::LineSetting& Setting);
 
-    int Fd;
     ScanDeviceSetup Setup;
-    int WakePipe[2] = {-1, -1};
     mutable std::mutex Lock;
     std::vector<SeenRequest> Log;
     std::atomic<std::size_t> Answers{0};
-    std::thread Thread;
+    sim::DeviceThread Thread;  // last: it stops before what it answers with goes
 };
 
 }  // namespace testing_support
