@@ -15,13 +15,13 @@
 #include "tests/support/program_run.h"
 #include "tests/support/scan_device.h"
 
-using testing_support::ScanDevice;
-using testing_support::ScanDeviceSetup;
+using support::ScanDevice;
+using support::ScanDeviceSetup;
 
 namespace {
 
-using testing_support::ProgramPath;
-using testing_support::WithoutDisplay;
+using support::ProgramPath;
+using support::WithoutDisplay;
 
 struct Run {
     int Code = -1;
@@ -30,8 +30,8 @@ struct Run {
 };
 
 Run Scan(const QStringList& Arguments) {
-    const testing_support::ProgramRun Ran =
-        testing_support::RunProgram(QStringList{"--scan"} + Arguments, WithoutDisplay(), 60000);
+    const support::ProgramRun Ran =
+        support::RunProgram(QStringList{"--scan"} + Arguments, WithoutDisplay(), 60000);
     return Run{Ran.Ended ? Ran.Code : -1, Ran.Lines, Ran.Ended ? Ran.Errors : "did not end"};
 }
 
@@ -277,7 +277,7 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
-    return testing_support::RunProgramTests<ScanRunTest>(argc, argv);
+    return support::RunProgramTests<ScanRunTest>(argc, argv);
 }
 
 #include "scan_run_test.moc"

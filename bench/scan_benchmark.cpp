@@ -37,11 +37,11 @@ double Milliseconds(std::chrono::nanoseconds Duration) {
 // floor of the tries that took.
 Timed RunOnce(const ScanOptions& Options, bool UntilFound) {
     serial::PseudoTerminal Cable;
-    testing_support::ScanDeviceSetup Setup;
+    support::ScanDeviceSetup Setup;
     Setup.Address = UntilFound ? 1 : 250;
     Setup.Baud = 9600;
     Setup.Paced = true;
-    testing_support::ScanDevice Device(Cable.MasterFd(), Setup);
+    support::ScanDevice Device(Cable.MasterFd(), Setup);
     serial::SerialPort Port;
     Port.Ports().Map(1, Cable.DevicePath());
     Scanner Scanning(Port);

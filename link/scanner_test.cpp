@@ -13,8 +13,8 @@
 #include "tests/support/scan_device.h"
 
 using namespace exchange;
-using testing_support::ScanDevice;
-using testing_support::ScanDeviceSetup;
+using support::ScanDevice;
+using support::ScanDeviceSetup;
 
 Q_DECLARE_METATYPE(exchange::ScanFinding)
 Q_DECLARE_METATYPE(exchange::ScanSummary)
@@ -371,7 +371,7 @@ private slots:
         QCOMPARE(Summary.FloorMs, Floor);
         QVERIFY(Summary.ElapsedMs > 0);
 
-        const std::vector<testing_support::SeenRequest> Seen = Device.Seen();
+        const std::vector<support::SeenRequest> Seen = Device.Seen();
         QCOMPARE(Seen.size(), Plan.size());
         for (std::size_t At = 0; At < Plan.size(); ++At) {
             QVERIFY(Seen[At].Whole);

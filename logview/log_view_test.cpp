@@ -22,7 +22,7 @@
 
 using logview::LogPosition;
 using logview::LogView;
-using testing_support::EventCounter;
+using support::EventCounter;
 
 namespace {
 

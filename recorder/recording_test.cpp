@@ -76,7 +76,7 @@ void WriteAll(const QString& Path, const QByteArray& Bytes) {
 // The file as Python's csv module reads it.
 QList<QStringList> ParsedByPython(const QString& Path) {
     QString Error;
-    const std::optional<QList<QStringList>> Rows = testing_support::ReadCsv(Path, &Error);
+    const std::optional<QList<QStringList>> Rows = support::ReadCsv(Path, &Error);
     EXPECT_TRUE(Rows.has_value()) << Error.toStdString();
     return Rows.value_or(QList<QStringList>());
 }

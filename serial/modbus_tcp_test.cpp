@@ -24,10 +24,10 @@
 #include "tests/support/status_request.h"
 
 using namespace serial;
-using testing_support::PeerProcess;
-using testing_support::SendStep;
-using testing_support::ToBytes;
-using testing_support::View;
+using support::PeerProcess;
+using support::SendStep;
+using support::ToBytes;
+using support::View;
 
 namespace {
 

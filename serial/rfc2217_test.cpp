@@ -30,10 +30,10 @@
 #include "tests/support/status_request.h"
 
 using namespace serial;
-using testing_support::LineSpeed;
-using testing_support::Request;
-using testing_support::SendStep;
-using testing_support::ToBytes;
+using support::LineSpeed;
+using support::Request;
+using support::SendStep;
+using support::ToBytes;
 
 namespace {
 
@@ -143,8 +143,8 @@ private slots:
     // the slave's line's speed, set before each request, and the replies are the slave's.
     void theSlaveSeesTheSpeedChosen() {
         PseudoTerminal Cable;
-        testing_support::ModbusSlave Slave(Cable.MasterFd(), 1, {85, 234, 235, 236, 236});
-        testing_support::Ser2net Server(Cable.DevicePath(), "rfc2217");
+        support::ModbusSlave Slave(Cable.MasterFd(), 1, {85, 234, 235, 236, 236});
+        support::Ser2net Server(Cable.DevicePath(), "rfc2217");
         QVERIFY2(Server.Up, "ser2net did not start (Debian package ser2net)");
         Port->Ports().Map(1, "rfc2217://" + Server.HostPort());
         QSignalSpy Notes(Port.get(), &SerialPort::LineNote);

@@ -96,12 +96,12 @@ protected:
     // The device's end of whichever line the port is on.
     bool WriteToProgram(const QByteArray& Bytes) {
         return OnWire ? Wire->SendToProgram(Bytes)
-                      : testing_support::WriteToProgram(Cable->MasterFd(), Bytes);
+                      : support::WriteToProgram(Cable->MasterFd(), Bytes);
     }
 
     QByteArray ReadFromProgram(qsizetype Count) {
         if (!OnWire) {
-            return testing_support::ReadFromProgram(Cable->MasterFd(), Count);
+            return support::ReadFromProgram(Cable->MasterFd(), Count);
         }
         // What came short is shown by the caller's comparison.
         [[maybe_unused]] const bool Came =

@@ -29,7 +29,7 @@ private:
         for (const auto& [Name, Value] : Extra) {
             Environment.insert(Name, Value);
         }
-        return testing_support::RunThisTestAsNobody(Function, Environment);
+        return support::RunThisTestAsNobody(Function, Environment);
     }
 
     // Opens Name from a child process whose controlling terminal is the pseudo-terminal
@@ -418,7 +418,7 @@ private slots:
         if (!alive) {
             QVERIFY(Holder.waitForFinished());
         }
-        const QString Lock = testing_support::LockFileCandidates(Cable->DevicePath()).front();
+        const QString Lock = support::LockFileCandidates(Cable->DevicePath()).front();
         QVERIFY2(!QFileInfo::exists(Lock), qPrintable(Lock + " is there already"));
         const auto Mine = qScopeGuard([&Lock] {
             QDir().rmdir(Lock);

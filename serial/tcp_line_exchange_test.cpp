@@ -85,7 +85,7 @@ private slots:
     // three send steps on it are three requests on the wire, on one connection.
     void socatCarriesTheFramesToASerialSlave() {
         PseudoTerminal Cable;
-        testing_support::ModbusSlave Slave(Cable.MasterFd(), 1, Registers);
+        support::ModbusSlave Slave(Cable.MasterFd(), 1, Registers);
         PeerProcess Bridge;
         QVERIFY2(Bridge.StartBridge(Cable.DevicePath()),
                  qPrintable("socat did not start: " + Bridge.Said()));
@@ -98,7 +98,7 @@ private slots:
                      modbus::ReplyVerdict::Good);
         }
         QCOMPARE(Slave.RequestCount(), std::size_t(3));
-        for (const testing_support::ReceivedRequest& Came : Slave.Requests()) {
+        for (const support::ReceivedRequest& Came : Slave.Requests()) {
             QCOMPARE(ToBytes(Came.Frame), Request(1));
         }
     }

@@ -39,12 +39,12 @@
 namespace tcp_line_testing {
 
 using namespace serial;
-using testing_support::FullBacklog;
-using testing_support::PeerProcess;
-using testing_support::Request;
-using testing_support::SendStep;
-using testing_support::ToBytes;
-using testing_support::View;
+using support::FullBacklog;
+using support::PeerProcess;
+using support::Request;
+using support::SendStep;
+using support::ToBytes;
+using support::View;
 
 constexpr int WaitMs = 5000;
 

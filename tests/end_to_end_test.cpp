@@ -27,12 +27,12 @@
 #include "tests/support/modbus_slave.h"
 #include "tests/support/program_run.h"
 
-using testing_support::LockFileCandidates;
-using testing_support::WithoutDisplay;
+using support::LockFileCandidates;
+using support::WithoutDisplay;
 
 namespace {
 
-using testing_support::ProgramPath;
+using support::ProgramPath;
 
 // The middle of the receive log at 96 dpi (15 twips a pixel), lowered by a menu bar of about
 // 25 pixels: the log is 117 pixels tall, so a click here lands in it for any menu bar up to twice
@@ -283,7 +283,7 @@ private slots:
 
     void sendButtonPollsARealSlave() {
         serial::PseudoTerminal Cable;
-        testing_support::ModbusSlave Slave(Cable.MasterFd(), 1, {85, 234, 235, 236, 236});
+        support::ModbusSlave Slave(Cable.MasterFd(), 1, {85, 234, 235, 236, 236});
         StartProgram({"--com1", Cable.DevicePath()});
         const QString Window = WaitForWindow();
         QVERIFY2(!Window.isEmpty(), qPrintable("the window did not appear: " + ProgramErrors()));
@@ -499,7 +499,7 @@ private slots:
     void statusLineSaysWhatTheDeviceAnswered() {
         serial::PseudoTerminal Cable;
         // Three registers where five are asked for: the slave answers exception 02.
-        testing_support::ModbusSlave Slave(Cable.MasterFd(), 1, {85, 234, 235, 236, 236}, 3);
+        support::ModbusSlave Slave(Cable.MasterFd(), 1, {85, 234, 235, 236, 236}, 3);
         Environment.insert("QT_LOGGING_RULES", "ardelvane.status.debug=true");
         StartProgram({"--com1", Cable.DevicePath()});
         const QString Window = WaitForWindow();
@@ -529,7 +529,7 @@ private slots:
     // back as a spreadsheet reads them.
     void recordOptionWritesARowPerExchange() {
         serial::PseudoTerminal Cable;
-        testing_support::ModbusSlave Slave(Cable.MasterFd(), 1, {0x44, 234, 235, 236, 240});
+        support::ModbusSlave Slave(Cable.MasterFd(), 1, {0x44, 234, 235, 236, 240});
         QTemporaryDir Folder;
         const QString Csv = Folder.filePath("heat-run.csv");
         StartProgram({"--com1", Cable.DevicePath(), "--record", Csv});
@@ -548,7 +548,7 @@ private slots:
         QCOMPARE(Program->exitCode(), 0);
 
         QString Error;
-        const std::optional<QList<QStringList>> Rows = testing_support::ReadCsv(Csv, &Error);
+        const std::optional<QList<QStringList>> Rows = support::ReadCsv(Csv, &Error);
         QVERIFY2(Rows, qPrintable(Error));
         QCOMPARE(Rows->size(), 3);
         QCOMPARE(Rows->at(0).first(), QString("time"));
@@ -583,7 +583,7 @@ private slots:
         QCOMPARE(Bytes.count("\r\n"), Before + 1);
         QCOMPARE(Bytes.count('\n'), Before + 1);
         QString Error;
-        const std::optional<QList<QStringList>> Rows = testing_support::ReadCsv(Csv, &Error);
+        const std::optional<QList<QStringList>> Rows = support::ReadCsv(Csv, &Error);
         QVERIFY2(Rows, qPrintable(Error));
         QCOMPARE(Rows->size(), Before + 1);  // one header: each run after the first appended
         for (qsizetype Index = 1; Index < Rows->size(); ++Index) {
@@ -634,7 +634,7 @@ private slots:
         }
 
         QString Error;
-        const std::optional<QList<QStringList>> Rows = testing_support::ReadCsv(Csv, &Error);
+        const std::optional<QList<QStringList>> Rows = support::ReadCsv(Csv, &Error);
         QVERIFY2(Rows, qPrintable(Error));
         QVERIFY(Rows->size() >= 3);
         for (qsizetype Index = 1; Index + 1 < Rows->size(); ++Index) {
@@ -688,7 +688,7 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
-    return testing_support::RunProgramTests<EndToEndTest>(argc, argv);
+    return support::RunProgramTests<EndToEndTest>(argc, argv);
 }
 
 #include "end_to_end_test.moc"

@@ -32,7 +32,7 @@
 #include "ui/fonts.h"
 #include "ui/main_window.h"
 
-using testing_support::Controls;
+using support::Controls;
 
 namespace {
 

@@ -29,15 +29,15 @@
 #include "tests/support/program_run.h"
 #include "tests/support/ser2net.h"
 
-using testing_support::PeerProcess;
-using testing_support::ProgramRun;
-using testing_support::Ser2net;
-using testing_support::WithoutDisplay;
+using support::PeerProcess;
+using support::ProgramRun;
+using support::Ser2net;
+using support::WithoutDisplay;
 
 namespace {
 
 ProgramRun RunToEnd(const QStringList& Arguments) {
-    return testing_support::RunProgram(Arguments, WithoutDisplay());
+    return support::RunProgram(Arguments, WithoutDisplay());
 }
 
 QString ModbusTcpName(const PeerProcess& Gateway) {
@@ -60,7 +60,7 @@ public:
         ::getsockname(Listener, reinterpret_cast<sockaddr*>(&Address), &Length);
         Port = ntohs(Address.sin_port);
         Serving = std::thread([this] {
-            const QByteArray Refusal = testing_support::ToBytes(modbus::WithCRC({1, 0xAB, 1}));
+            const QByteArray Refusal = support::ToBytes(modbus::WithCRC({1, 0xAB, 1}));
             while (!Stopping) {
                 pollfd Waiting{Listener, POLLIN, 0};
                 if (::poll(&Waiting, 1, 100) <= 0) {
@@ -288,7 +288,7 @@ private slots:
             // One request for the name each time, and nothing more: no status request.
             QCOMPARE(Refusing->Requests,
                      QList<QByteArray>(
-                         2, testing_support::ToBytes(modbus::WithCRC({1, 0x2B, 0x0E, 1, 0}))));
+                         2, support::ToBytes(modbus::WithCRC({1, 0x2B, 0x0E, 1, 0}))));
         }
     }
 
@@ -332,7 +332,7 @@ private slots:
         QFETCH(QString, kind);
         PeerProcess Gateway;
         std::unique_ptr<serial::PseudoTerminal> Cable;
-        std::unique_ptr<testing_support::ModbusSlave> Slave;
+        std::unique_ptr<support::ModbusSlave> Slave;
         std::unique_ptr<Ser2net> Server;
         QTcpServer Silent;
         QString Target;
@@ -348,7 +348,7 @@ private slots:
             }
         } else {
             Cable = std::make_unique<serial::PseudoTerminal>();
-            Slave = std::make_unique<testing_support::ModbusSlave>(
+            Slave = std::make_unique<support::ModbusSlave>(
                 Cable->MasterFd(), 1, std::array<std::uint16_t, 5>{85, 234, 235, 236, 236});
             Server = std::make_unique<Ser2net>(Cable->DevicePath(), peer);
             QVERIFY2(Server->Up, "ser2net did not start (Debian package ser2net)");
@@ -376,7 +376,7 @@ private slots:
     // Through ser2net's telnet mode with RFC 2217, at either speed, the replies are the slave's.
     void pollsThroughAnRfc2217Server() {
         serial::PseudoTerminal Cable;
-        testing_support::ModbusSlave Slave(Cable.MasterFd(), 1, {85, 234, 235, 236, 236});
+        support::ModbusSlave Slave(Cable.MasterFd(), 1, {85, 234, 235, 236, 236});
         Ser2net Server(Cable.DevicePath(), "rfc2217");
         QVERIFY2(Server.Up, "ser2net did not start (Debian package ser2net)");
         const QString Name = "rfc2217://" + Server.HostPort();
@@ -405,7 +405,7 @@ private slots:
         const quint16 Port = Server.serverPort();
         QProcess Program;
         Program.setProcessEnvironment(WithoutDisplay());
-        Program.start(testing_support::ProgramPath(),
+        Program.start(support::ProgramPath(),
                       {"--poll", "3", "--interval", "300", "--port",
                        QStringLiteral("modbus-tcp://127.0.0.1:%1").arg(Port)});
         QVERIFY(Server.waitForNewConnection(10000));
@@ -446,7 +446,7 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
-    return testing_support::RunProgramTests<GatewayKindsTest>(argc, argv);
+    return support::RunProgramTests<GatewayKindsTest>(argc, argv);
 }
 
 #include "gateway_kinds_test.moc"

@@ -35,16 +35,16 @@
 #include "tests/support/peer_process.h"
 #include "tests/support/program_run.h"
 
-using testing_support::LockFileCandidates;
-using testing_support::WithoutDisplay;
+using support::LockFileCandidates;
+using support::WithoutDisplay;
 
 namespace {
 
-using testing_support::ProgramPath;
-using testing_support::ProgramRun;
+using support::ProgramPath;
+using support::ProgramRun;
 
 ProgramRun RunToEnd(const QStringList& Arguments) {
-    return testing_support::RunProgram(Arguments, WithoutDisplay());
+    return support::RunProgram(Arguments, WithoutDisplay());
 }
 
 const QString GoodLine = QStringLiteral(
@@ -63,13 +63,13 @@ class HeadlessTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<serial::PseudoTerminal> Cable;
-    std::unique_ptr<testing_support::ModbusSlave> Slave;
+    std::unique_ptr<support::ModbusSlave> Slave;
     QTemporaryDir Folder;
 
 private slots:
     void init() {
         Cable = std::make_unique<serial::PseudoTerminal>();
-        Slave = std::make_unique<testing_support::ModbusSlave>(
+        Slave = std::make_unique<support::ModbusSlave>(
             Cable->MasterFd(), 1, std::array<std::uint16_t, 5>{85, 234, 235, 236, 236});
     }
     void cleanup() {
@@ -136,7 +136,7 @@ private slots:
     // Through a network gateway: socat takes one connection and carries it to the slave's
     // pseudo-terminal, so three exchanges answered are three on one connection.
     void pollsThroughAGateway() {
-        testing_support::PeerProcess Bridge;
+        support::PeerProcess Bridge;
         QVERIFY2(Bridge.StartBridge(Cable->DevicePath()),
                  qPrintable("socat did not start: " + Bridge.Said()));
         const ProgramRun Result =
@@ -235,7 +235,7 @@ private slots:
         const ProgramRun Result = RunToEnd(
             {"--poll", "2", "--interval", "100", "--record", Path, "--port", Cable->DevicePath()});
         QCOMPARE(Result.Code, 0);
-        const auto Rows = testing_support::ReadCsv(Path);
+        const auto Rows = support::ReadCsv(Path);
         QVERIFY(Rows);
         QCOMPARE(Rows->size(), 3);
         QCOMPARE(Rows->at(0).first(), QString("time"));
@@ -316,7 +316,7 @@ private slots:
         socklen_t Length = sizeof Address;
         ::getsockname(Listener, reinterpret_cast<sockaddr*>(&Address), &Length);
         const QByteArray Reply =
-            testing_support::ToBytes(modbus::WithCRC({1, 3, 10, 0, 85, 0, 234, 0, 235, 0, 236, 0, 236}));
+            support::ToBytes(modbus::WithCRC({1, 3, 10, 0, 85, 0, 234, 0, 235, 0, 236, 0, 236}));
         std::thread Gateway([Listener, Reply] {
             pollfd Waiting{Listener, POLLIN, 0};
             if (::poll(&Waiting, 1, 10000) <= 0) {
@@ -370,7 +370,7 @@ private slots:
                      qPrintable(Line));
         }
         if (Arguments.contains("--record")) {
-            const auto Rows = testing_support::ReadCsv(Folder.filePath("left-alone.csv"));
+            const auto Rows = support::ReadCsv(Folder.filePath("left-alone.csv"));
             QVERIFY(Rows);
             QCOMPARE(Rows->size(), 4);
             QVERIFY2(Rows->at(3)[4].startsWith("Port not opened"), qPrintable(Rows->at(3)[4]));
@@ -486,7 +486,7 @@ private slots:
         }
         QProcessEnvironment Environment = WithoutDisplay();
         Environment.insert("XDG_CONFIG_HOME", Config.path());
-        const ProgramRun Result = testing_support::RunProgram(Arguments, Environment);
+        const ProgramRun Result = support::RunProgram(Arguments, Environment);
         QVERIFY2(Result.Code == 0,
                  qPrintable(QStringLiteral("exit %1: %2").arg(Result.Code).arg(Result.Errors)));
         QCOMPARE(Result.Lines.size(), 1);
@@ -546,7 +546,7 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
-    return testing_support::RunProgramTests<HeadlessTest>(argc, argv);
+    return support::RunProgramTests<HeadlessTest>(argc, argv);
 }
 
 #include "headless_test.moc"

@@ -23,7 +23,7 @@
 
 namespace {
 
-using testing_support::ProgramPath;
+using support::ProgramPath;
 
 // No display, the offscreen platform, and the C locale: the texts are the source texts.
 QProcessEnvironment Offscreen() {
@@ -39,8 +39,8 @@ QProcessEnvironment Offscreen() {
 
 // A run that must end by itself: a program that blocks on a FIFO is killed after 30 s and the
 // case fails.
-testing_support::ProgramRun RunToEnd(const QStringList& Arguments) {
-    return testing_support::RunProgram(Arguments, Offscreen());
+support::ProgramRun RunToEnd(const QStringList& Arguments) {
+    return support::RunProgram(Arguments, Offscreen());
 }
 
 QByteArray ReadAll(const QString& Path) {
@@ -196,7 +196,7 @@ private slots:
                 QVERIFY(Socket.listen(Argument));
             }
         }
-        const testing_support::ProgramRun Run = RunToEnd(arguments);
+        const support::ProgramRun Run = RunToEnd(arguments);
         QVERIFY2(Run.Ended, "the program hung");
         QCOMPARE(Run.Code, status);
         QVERIFY2(Run.Errors.contains(errors), qPrintable(Run.Errors));
@@ -214,7 +214,7 @@ private slots:
         QVERIFY(First->waitForStarted(10000));
         QTRY_COMPARE_WITH_TIMEOUT(ReadAll(Csv), recorder::HeaderLine(), 20000);
 
-        const testing_support::ProgramRun Second = RunToEnd({"--record", Csv});
+        const support::ProgramRun Second = RunToEnd({"--record", Csv});
         QVERIFY(Second.Ended);
         QCOMPARE(Second.Code, 1);
         QVERIFY2(Second.Errors.contains(
@@ -259,16 +259,16 @@ private slots:
     // A special file is refused there as well, before the port is touched.
     void theRunWithoutAWindowRecordsAndRotatesAsTheWindowDoes() {
         serial::PseudoTerminal Cable;
-        testing_support::ModbusSlave Slave(Cable.MasterFd(), 1, {0x55, 234, 235, 236, 236});
+        support::ModbusSlave Slave(Cable.MasterFd(), 1, {0x55, 234, 235, 236, 236});
         const QString Csv = PathOf("unattended.csv");
-        const testing_support::ProgramRun Run = RunToEnd({"--poll", "3", "--interval", "100", "--port",
+        const support::ProgramRun Run = RunToEnd({"--poll", "3", "--interval", "100", "--port",
                                        Cable.DevicePath(), "--record", Csv, "--rotate", "1"});
         QVERIFY(Run.Ended);
         QCOMPARE(Run.Code, 0);
         for (const QString Name : {"unattended.csv", "unattended-2.csv", "unattended-3.csv"}) {
             QString Error;
             const std::optional<QList<QStringList>> Rows =
-                testing_support::ReadCsv(PathOf(Name), &Error);
+                support::ReadCsv(PathOf(Name), &Error);
             QVERIFY2(Rows, qPrintable(Name + ": " + Error));
             QCOMPARE(Rows->size(), 2);
             QCOMPARE(Rows->at(0), recorder::ColumnNames());
@@ -279,7 +279,7 @@ private slots:
                  qPrintable(Run.Errors));
 
         const std::size_t Asked = Slave.RequestCount();
-        const testing_support::ProgramRun Refused =
+        const support::ProgramRun Refused =
             RunToEnd({"--once", "--port", Cable.DevicePath(), "--record", "/dev/full"});
         QVERIFY(Refused.Ended);
         QCOMPARE(Refused.Code, 1);
@@ -293,7 +293,7 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
-    return testing_support::RunProgramTests<RecordOptionTest>(argc, argv);
+    return support::RunProgramTests<RecordOptionTest>(argc, argv);
 }
 
 #include "record_option_test.moc"

@@ -21,14 +21,14 @@
 #include "tests/support/device_behind_a_link.h"
 #include "tests/support/program_run.h"
 
-using testing_support::DeviceBehindALink;
-using testing_support::ProgramPath;
-using testing_support::ProgramRun;
+using support::DeviceBehindALink;
+using support::ProgramPath;
+using support::ProgramRun;
 
 namespace {
 
 QProcessEnvironment InLanguage(bool Chinese) {
-    QProcessEnvironment Environment = testing_support::WithoutDisplay();
+    QProcessEnvironment Environment = support::WithoutDisplay();
     if (Chinese) {
         Environment.insert("LC_ALL", "zh_CN.UTF-8");
         Environment.insert("LANG", "zh_CN.UTF-8");
@@ -116,14 +116,14 @@ class ReportOptionTest : public QObject {
         QList<QPair<QString, QString>> ByFirst;
         for (const QString& Name : Files) {
             const std::optional<QList<QStringList>> Read =
-                testing_support::ReadCsv(Folder.filePath(Name));
+                support::ReadCsv(Folder.filePath(Name));
             if (Read && Read->size() > 1) {
                 ByFirst.append({Read->at(1).front(), Name});
             }
         }
         std::sort(ByFirst.begin(), ByFirst.end());
         for (const auto& [First, Name] : ByFirst) {
-            All += testing_support::ReadCsv(Folder.filePath(Name))->mid(1);
+            All += support::ReadCsv(Folder.filePath(Name))->mid(1);
         }
         return All;
     }
@@ -257,7 +257,7 @@ private slots:
                   << "Li Wei"
                   << "--remark"
                   << "Heat run passed";
-        const ProgramRun Again = testing_support::RunProgram(Arguments, InLanguage(Chinese));
+        const ProgramRun Again = support::RunProgram(Arguments, InLanguage(Chinese));
         QVERIFY2(Again.Code == 0, qPrintable(Again.Errors));
         QCOMPARE(WithoutMaking(TextOf(Folder.filePath(Tag + "-from.pdf"))), WithoutMaking(Text));
     }
@@ -278,7 +278,7 @@ private slots:
         QVERIFY(Program.waitForFinished(20000));
         QCOMPARE(Program.exitCode(), 128 + SIGTERM);
         const QString Text = TextOf(Pdf);
-        const std::optional<QList<QStringList>> Rows = testing_support::ReadCsv(Csv);
+        const std::optional<QList<QStringList>> Rows = support::ReadCsv(Csv);
         QVERIFY(Rows && Rows->size() > 2);
         for (const QString& Part :
              {QStringLiteral("From the window"), QStringLiteral("the run as it was polled"),
@@ -321,7 +321,7 @@ private slots:
         File.write(Contents);
         File.close();
         const QString Pdf = Folder.filePath(Name + ".pdf");
-        const ProgramRun Run = testing_support::RunProgram(
+        const ProgramRun Run = support::RunProgram(
             {"--report", Pdf, "--from", File.fileName()}, InLanguage(false));
         QVERIFY2(Run.Code == Code, qPrintable(Run.Errors));
         const QString Text = TextOf(Pdf);
@@ -357,7 +357,7 @@ private slots:
             "23.6,23.6,0,0,0,0\r\n");
         Recording.close();
         const ProgramRun Run =
-            testing_support::RunProgram({"--report", Pdf, "--from", Csv}, Environment);
+            support::RunProgram({"--report", Pdf, "--from", Csv}, Environment);
         QVERIFY2(Run.Code == 0, qPrintable(Run.Errors));
         QProcess Info;
         Info.start("pdfinfo", {Pdf});
@@ -388,7 +388,7 @@ private slots:
               QStringList{"--report", Folder.filePath("d.pdf"), "--from", "/dev/null"},
               QStringList{"--report", Fifo, "--from", Good},
               QStringList{"--report", "/dev/null", "--from", Good}}) {
-            const ProgramRun Run = testing_support::RunProgram(Arguments, InLanguage(false), 15000);
+            const ProgramRun Run = support::RunProgram(Arguments, InLanguage(false), 15000);
             QVERIFY2(Run.Ended, "hung");
             QCOMPARE(Run.Code, 1);
             QVERIFY2(Run.Errors.contains("not a regular file"), qPrintable(Run.Errors));
@@ -429,7 +429,7 @@ private slots:
                  QStringList{"kept.pdf"});
         // Without a limit the same report is written: the limit was what failed it.
         const ProgramRun Unlimited =
-            testing_support::RunProgram({"--report", Pdf, "--from", Csv}, InLanguage(false));
+            support::RunProgram({"--report", Pdf, "--from", Csv}, InLanguage(false));
         QVERIFY2(Unlimited.Code == 0, qPrintable(Unlimited.Errors));
         QVERIFY(TextOf(Pdf).contains("Service report"));
     }

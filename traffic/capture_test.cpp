@@ -193,7 +193,7 @@ private slots:
     void captureOfARealRunReadsInTshark() {
         serial::PseudoTerminal Cable;
         std::array<std::uint16_t, 5> Registers{85, 234, 235, 236, 236};
-        testing_support::ModbusSlave Slave(Cable.MasterFd(), 1, Registers);
+        support::ModbusSlave Slave(Cable.MasterFd(), 1, Registers);
         serial::SerialPort Port;
         Port.Ports().Map(1, Cable.DevicePath());
         Port.SetSettings(serial::LineSettings{.Baud = 9600});

@@ -18,8 +18,8 @@ using form_test::FormTest;
 using form_test::NotANumber;
 using form_test::OutOfRange;
 using form_test::Request;
-using testing_support::ModbusSlave;
-using testing_support::ReadFromProgram;
+using support::ModbusSlave;
+using support::ReadFromProgram;
 
 class AddressCheckTest : public FormTest {
     Q_OBJECT

@@ -27,7 +27,7 @@ QByteArray Reply(std::uint8_t Status, std::uint16_t A, std::uint16_t B, std::uin
         Bytes.push_back(Word >> 8);
         Bytes.push_back(Word & 0xFF);
     }
-    return testing_support::ToBytes(modbus::WithCRC(Bytes));
+    return support::ToBytes(modbus::WithCRC(Bytes));
 }
 
 QString LogText(const QByteArray& Bytes) {
@@ -49,14 +49,14 @@ void FormTest::SetAddress(const QString& Text) {
 
 void FormTest::SendAndExpectRequest(int Fd, std::uint8_t Address) {
     Click(Form.Command3);
-    QCOMPARE(testing_support::ReadFromProgram(Fd, 8), Request(Address));
+    QCOMPARE(support::ReadFromProgram(Fd, 8), Request(Address));
 }
 
 void FormTest::init() {
     Cable1 = std::make_unique<serial::PseudoTerminal>();
     Cable2 = std::make_unique<serial::PseudoTerminal>();
     Window = std::make_unique<ui::MainWindow>();
-    Form = testing_support::FormControls(*Window);
+    Form = support::FormControls(*Window);
     Window->Ports().Map(1, Cable1->DevicePath());
     Window->Ports().Map(2, Cable2->DevicePath());
     Messages.clear();

@@ -44,7 +44,7 @@ protected:
     std::unique_ptr<serial::PseudoTerminal> Cable1;
     std::unique_ptr<serial::PseudoTerminal> Cable2;
     std::unique_ptr<ui::MainWindow> Window;
-    testing_support::FormControls Form;
+    support::FormControls Form;
     QStringList Messages;
     bool Ended = false;
 

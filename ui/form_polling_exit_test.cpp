@@ -20,7 +20,7 @@ using form_test::BadAddress;
 using form_test::FormTest;
 using form_test::HardwareFault;
 using form_test::NotANumber;
-using testing_support::ModbusSlave;
+using support::ModbusSlave;
 
 class PollingAndExitTest : public FormTest {
     Q_OBJECT

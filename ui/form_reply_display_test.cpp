@@ -30,9 +30,9 @@ using form_test::LogText;
 using form_test::Reply;
 using form_test::Request;
 using form_test::TextColor;
-using testing_support::EventCounter;
-using testing_support::ModbusSlave;
-using testing_support::ReadFromProgram;
+using support::EventCounter;
+using support::ModbusSlave;
+using support::ReadFromProgram;
 
 namespace {
 
@@ -134,12 +134,12 @@ private slots:
     void replyInTwoPieces() {
         SendAndExpectRequest(Cable1->MasterFd(), 1);
         const QByteArray Whole = Reply(85);
-        QVERIFY(testing_support::WriteToProgram(Cable1->MasterFd(), Whole.left(8)));
+        QVERIFY(support::WriteToProgram(Cable1->MasterFd(), Whole.left(8)));
         QTRY_COMPARE(Form.MSComm1->InBufferCount(), 8);
         QCOMPARE(Form.Label3->text(), QString("0"));
         QCOMPARE(Form.Text1->toPlainText(), QString("\n"));
 
-        QVERIFY(testing_support::WriteToProgram(Cable1->MasterFd(), Whole.mid(8)));
+        QVERIFY(support::WriteToProgram(Cable1->MasterFd(), Whole.mid(8)));
         QTRY_COMPARE(Form.Label3->text(), QString("1"));
         QCOMPARE(Form.Text1->toPlainText(), "\n" + LogText(Whole));
         QCOMPARE(Form.TextTZ->text(), QString("跳闸"));
@@ -149,7 +149,7 @@ private slots:
         SendAndExpectRequest(Cable1->MasterFd(), 1);
         // Written before the window's event loop looks at the port: one read of all 30.
         const QByteArray Both = Reply(85, 111) + Reply(0, 999);
-        QVERIFY(testing_support::WriteToProgram(Cable1->MasterFd(), Both));
+        QVERIFY(support::WriteToProgram(Cable1->MasterFd(), Both));
         QTRY_COMPARE(Form.Label3->text(), QString("1"));
         QCOMPARE(Form.Text1->toPlainText(), "\n" + LogText(Both));
         QCOMPARE(Form.TextA->text(), QString("11") + QLocale().decimalPoint() + "1");
@@ -160,20 +160,20 @@ private slots:
     // value leaves the box and its selection alone, a new value replaces both.
     void aReadingKeepsItsSelectionWhileItsValueStays() {
         SendAndExpectRequest(Cable1->MasterFd(), 1);
-        QVERIFY(testing_support::WriteToProgram(Cable1->MasterFd(), Reply(85, 111)));
+        QVERIFY(support::WriteToProgram(Cable1->MasterFd(), Reply(85, 111)));
         QTRY_COMPARE(Form.Label3->text(), QString("1"));
         Form.TextA->selectAll();
         Form.TextTZ->selectAll();
         const QString Reading = Form.TextA->text();
 
         SendAndExpectRequest(Cable1->MasterFd(), 1);
-        QVERIFY(testing_support::WriteToProgram(Cable1->MasterFd(), Reply(85, 111)));
+        QVERIFY(support::WriteToProgram(Cable1->MasterFd(), Reply(85, 111)));
         QTRY_COMPARE(Form.Label3->text(), QString("2"));
         QCOMPARE(Form.TextA->selectedText(), Reading);
         QCOMPARE(Form.TextTZ->selectedText(), Form.TextTZ->text());
 
         SendAndExpectRequest(Cable1->MasterFd(), 1);
-        QVERIFY(testing_support::WriteToProgram(Cable1->MasterFd(), Reply(0, 112)));
+        QVERIFY(support::WriteToProgram(Cable1->MasterFd(), Reply(0, 112)));
         QTRY_COMPARE(Form.Label3->text(), QString("3"));
         QCOMPARE(Form.TextA->text(), QString("11") + QLocale().decimalPoint() + "2");
         QVERIFY(!Form.TextA->hasSelectedText());
@@ -184,7 +184,7 @@ private slots:
         SendAndExpectRequest(Cable1->MasterFd(), 1);
         QByteArray Foreign = Reply(16, 400);
         Foreign[0] = 9, Foreign[1] = 4, Foreign[2] = 99, Foreign[13] = 0, Foreign[14] = 0;
-        QVERIFY(testing_support::WriteToProgram(Cable1->MasterFd(), Foreign));
+        QVERIFY(support::WriteToProgram(Cable1->MasterFd(), Foreign));
         QTRY_COMPARE(Form.Label3->text(), QString("1"));
         QCOMPARE(Form.TextA->text(), QString("40"));
         QCOMPARE(Form.TextGZ->text(), QString("故障"));
@@ -192,13 +192,13 @@ private slots:
 
     void shortReadChangesOnlyTheLog() {
         SendAndExpectRequest(Cable1->MasterFd(), 1);
-        QVERIFY(testing_support::WriteToProgram(Cable1->MasterFd(), Reply(85)));
+        QVERIFY(support::WriteToProgram(Cable1->MasterFd(), Reply(85)));
         QTRY_COMPARE(Form.Label3->text(), QString("1"));
         const QString Shown = Form.TextA->text();
 
         // On the line, fewer than 15 bytes raise no receive event: they wait, unread and unlogged,
         // until the next send step throws them away.
-        QVERIFY(testing_support::WriteToProgram(Cable1->MasterFd(), Reply(0, 999).left(5)));
+        QVERIFY(support::WriteToProgram(Cable1->MasterFd(), Reply(0, 999).left(5)));
         // The port's buffer fills in the same turn of the event loop that raises its events.
         QTRY_COMPARE(Form.MSComm1->InBufferCount(), 5);
         QCOMPARE(Form.Label3->text(), QString("1"));
@@ -235,11 +235,11 @@ private slots:
         QFETCH(bool, fan);
         // The opposite reply first, so that every box has to change.
         SendAndExpectRequest(Cable1->MasterFd(), 1);
-        QVERIFY(testing_support::WriteToProgram(Cable1->MasterFd(),
+        QVERIFY(support::WriteToProgram(Cable1->MasterFd(),
                                                 Reply(static_cast<std::uint8_t>(~status))));
         QTRY_COMPARE(Form.Label3->text(), QString("1"));
         SendAndExpectRequest(Cable1->MasterFd(), 1);
-        QVERIFY(testing_support::WriteToProgram(Cable1->MasterFd(),
+        QVERIFY(support::WriteToProgram(Cable1->MasterFd(),
                                                 Reply(static_cast<std::uint8_t>(status))));
         QTRY_COMPARE(Form.Label3->text(), QString("2"));
 

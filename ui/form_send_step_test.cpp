@@ -27,8 +27,8 @@ using form_test::LogText;
 using form_test::Reply;
 using form_test::Request;
 using form_test::TextColor;
-using testing_support::ModbusSlave;
-using testing_support::ToBytes;
+using support::ModbusSlave;
+using support::ToBytes;
 
 class SendStepTest : public FormTest {
     Q_OBJECT
@@ -78,7 +78,7 @@ private slots:
 
         QByteArray Answer = Reply(0, 5, 0, 65535, 1000);
         Answer[0] = char(255);
-        QVERIFY(testing_support::WriteToProgram(Cable2->MasterFd(), Answer));
+        QVERIFY(support::WriteToProgram(Cable2->MasterFd(), Answer));
         QTRY_COMPARE(Form.Label3->text(), QString("1"));
         const QString Point = QLocale().decimalPoint();
         QCOMPARE(Form.TextA->text(), "0" + Point + "5");
@@ -129,7 +129,7 @@ private slots:
         Form.Check1->setChecked(true);
         SendAndExpectRequest(Cable1->MasterFd(), 1);
         QCOMPARE(Form.Text1->toPlainText(), QString());
-        QVERIFY(testing_support::WriteToProgram(Cable1->MasterFd(), Reply(0)));
+        QVERIFY(support::WriteToProgram(Cable1->MasterFd(), Reply(0)));
         QTRY_COMPARE(Form.Label3->text(), QString("1"));
         QCOMPARE(Form.Text1->toPlainText(), LogText(Reply(0)));
         SendAndExpectRequest(Cable1->MasterFd(), 1);

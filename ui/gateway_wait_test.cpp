@@ -35,8 +35,8 @@
 #include "ui/main_window.h"
 #include "ui/scan_dialog.h"
 
-using testing_support::Controls;
-using testing_support::FullBacklog;
+using support::Controls;
+using support::FullBacklog;
 
 namespace {
 
@@ -81,7 +81,7 @@ private slots:
         Window = std::make_unique<ui::AppWindow>();
         Form()->Ports().Map(1, Gateway->Name());
         Form()->Exchange()->SetConnectTimeoutMs(ConnectTimeoutMs);
-        QVERIFY(testing_support::ShowForTest(*Window, Messages));
+        QVERIFY(support::ShowForTest(*Window, Messages));
     }
 
     void cleanup() {
@@ -169,7 +169,7 @@ private slots:
     // The window through a Modbus TCP gateway (pymodbus with its Modbus TCP framer): the log
     // shows the serial frame the reply stands for, the boxes the readings, the status line OK.
     void theWindowPollsAModbusTcpGateway() {
-        testing_support::PeerProcess Gateway;
+        support::PeerProcess Gateway;
         QVERIFY2(Gateway.StartGateway(ARDELVANE_RTU_OVER_TCP_SERVER, {"--framer", "socket"}),
                  qPrintable(Gateway.Said()));
         Form()->Ports().Map(1, QStringLiteral("modbus-tcp://127.0.0.1:%1").arg(Gateway.Port));
@@ -188,8 +188,8 @@ private slots:
     // line's speed, and the readings are the slave's.
     void theWindowPollsAnRfc2217Server() {
         serial::PseudoTerminal Cable;
-        testing_support::ModbusSlave Slave(Cable.MasterFd(), 1, {85, 234, 235, 236, 236});
-        testing_support::Ser2net Server(Cable.DevicePath(), "rfc2217", 4800);
+        support::ModbusSlave Slave(Cable.MasterFd(), 1, {85, 234, 235, 236, 236});
+        support::Ser2net Server(Cable.DevicePath(), "rfc2217", 4800);
         QVERIFY(Server.Up);
         Form()->Ports().Map(1, "rfc2217://" + Server.HostPort());
         Controls(Form()).Option4->setChecked(true);  // 9600
@@ -198,7 +198,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Finished.count(), 1, 5000);
         QVERIFY(Finished.at(0).at(0).value<exchange::ExchangeOutcome>().IsGood());
         QCOMPARE(Controls(Form()).TextA->text(), QStringLiteral("23.4"));
-        QCOMPARE(testing_support::LineSpeed(Cable.DevicePath()), speed_t(B9600));
+        QCOMPARE(support::LineSpeed(Cable.DevicePath()), speed_t(B9600));
     }
 
     // Tools → Identify device…: the device's names in a box, through either kind of gateway;
@@ -225,7 +225,7 @@ private slots:
         QFETCH(QString, framer);
         QFETCH(QString, identity);
         QFETCH(QString, said);
-        testing_support::PeerProcess Gateway;
+        support::PeerProcess Gateway;
         QStringList Arguments{"--framer", framer};
         if (!identity.isEmpty()) {
             Arguments << "--identity" << identity;
@@ -259,7 +259,7 @@ private slots:
 
     // A device found by Find device is asked its name, and its row says it.
     void aDeviceFoundIsNamed() {
-        testing_support::PeerProcess Gateway;
+        support::PeerProcess Gateway;
         QVERIFY2(
             Gateway.StartGateway(ARDELVANE_RTU_OVER_TCP_SERVER, {"--identity", "Acme,TTC-300,1.2"}),
             qPrintable(Gateway.Said()));
@@ -275,7 +275,7 @@ private slots:
 
     // Tools → Identify gateway…: the kind found, and Use maps Com1 to it.
     void identifyGatewayAndUseIt() {
-        testing_support::PeerProcess Gateway;
+        support::PeerProcess Gateway;
         QVERIFY2(Gateway.StartGateway(ARDELVANE_RTU_OVER_TCP_SERVER, {"--framer", "socket"}),
                  qPrintable(Gateway.Said()));
         for (QAction* Action : Window->findChildren<QAction*>()) {
@@ -307,8 +307,8 @@ private slots:
     // connection given up for its own.
     void findDeviceTakesTheGatewaysOneConnection() {
         serial::PseudoTerminal Cable;
-        testing_support::ModbusSlave Slave(Cable.MasterFd(), 1, {85, 234, 235, 236, 236});
-        testing_support::Ser2net Server(Cable.DevicePath(), "raw");
+        support::ModbusSlave Slave(Cable.MasterFd(), 1, {85, 234, 235, 236, 236});
+        support::Ser2net Server(Cable.DevicePath(), "raw");
         QVERIFY(Server.Up);
         QTest::qWait(200);  // the knocks' connections are gone
         Form()->Ports().Map(1, "tcp://" + Server.HostPort());

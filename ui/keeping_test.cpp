@@ -37,7 +37,7 @@
 #include "ui/main_window.h"
 #include "ui/recording_control.h"
 
-using testing_support::Controls;
+using support::Controls;
 using ui::AppWindow;
 using ui::PathPurpose;
 
@@ -332,7 +332,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(Finished, Before + 1, 5000);
         };
         {
-            testing_support::ModbusSlave Slave(Cable.MasterFd(), 1, {0x55, 234, 235, 236, 236});
+            support::ModbusSlave Slave(Cable.MasterFd(), 1, {0x55, 234, 235, 236, 236});
             Send();
             Slave.SetRegisters({0x00, 1000, 0, 65535, 5});
             QTest::mouseClick(Controls(Window->Form()).Option4, Qt::LeftButton);
@@ -341,14 +341,14 @@ private slots:
             Send();
         }
         {
-            testing_support::ModbusSlave Refusing(Cable.MasterFd(), 7, {0, 0, 0, 0, 0}, 3);
+            support::ModbusSlave Refusing(Cable.MasterFd(), 7, {0, 0, 0, 0, 0}, 3);
             Send();
         }
         Window->Recorder()->StopRecording();
         QVERIFY(Messages.empty());
 
         QString Error;
-        const std::optional<QList<QStringList>> Rows = testing_support::ReadCsv(Path, &Error);
+        const std::optional<QList<QStringList>> Rows = support::ReadCsv(Path, &Error);
         QVERIFY2(Rows, qPrintable(Error));
         QCOMPARE(Rows->size(), 5);
         QCOMPARE(Rows->at(0), recorder::ColumnNames());
@@ -529,7 +529,7 @@ private slots:
                                 "row; recording goes on.")
                      .arg(Path));
         QString Error;
-        const std::optional<QList<QStringList>> Rows = testing_support::ReadCsv(Path, &Error);
+        const std::optional<QList<QStringList>> Rows = support::ReadCsv(Path, &Error);
         QVERIFY2(Rows, qPrintable(Error));
         QCOMPARE(Rows->size(), 4);
         QCOMPARE(Rows->at(0), recorder::ColumnNames());

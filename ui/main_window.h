@@ -81,8 +81,6 @@ public:
     // The port, the speed or the address has changed (Find device's Use counts as well): the
     // exchange forgets what it learnt of the line before, and the old port's error goes.
     void StartAfresh();
-    // What the receive event does with the bytes of one read: count, log, decode, show. The
-    // first `Echo` bytes are the request an adapter handed back: logged, but not decoded.
     // Ends a gateway's connection being made for the send step, and that send step with it.
     void CancelConnecting();
     // A send step waits for a gateway's connection (the port's ConnectStarted() said so).

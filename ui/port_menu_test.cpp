@@ -36,7 +36,7 @@
 
 using serial::ByIdLink;
 using serial::PortRecord;
-using testing_support::Controls;
+using support::Controls;
 
 Q_DECLARE_METATYPE(serial::PortRecord)
 
@@ -255,7 +255,7 @@ private slots:
         const auto Shell = Start();
         Shell->Ports()->Choose(1, Cable.DevicePath());
         Controls(Shell->Form()).Command3->click();
-        QCOMPARE(testing_support::ReadFromProgram(Cable.MasterFd(), 8).size(), 8);
+        QCOMPARE(support::ReadFromProgram(Cable.MasterFd(), 8).size(), 8);
     }
 
     void theChoiceIsUsedAtTheNextStart_data() {
@@ -494,7 +494,7 @@ private:
         Environment.insert("QT_QPA_PLATFORM", "offscreen");
         Environment.remove("XDG_CONFIG_HOME");  // the child makes its own
         Environment.remove("XDG_RUNTIME_DIR");
-        return testing_support::RunThisTestAsNobody(Function, Environment);
+        return support::RunThisTestAsNobody(Function, Environment);
     }
 };
 

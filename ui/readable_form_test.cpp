@@ -25,7 +25,7 @@
 #include "ui/fonts.h"
 #include "ui/main_window.h"
 
-using testing_support::Controls;
+using support::Controls;
 using ui::MainWindow;
 
 namespace {

@@ -24,7 +24,7 @@
 #include "ui/report_dialog.h"
 #include "ui/report_keeper.h"
 
-using testing_support::Controls;
+using support::Controls;
 
 namespace {
 
@@ -57,7 +57,7 @@ class ReportKeeperTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<serial::PseudoTerminal> Cable;
-    std::unique_ptr<testing_support::ModbusSlave> Slave;
+    std::unique_ptr<support::ModbusSlave> Slave;
     std::unique_ptr<ui::AppWindow> Window;
     QStringList Boxes;
     QString NextPath;
@@ -66,7 +66,7 @@ class ReportKeeperTest : public QObject {
 private slots:
     void init() {
         Cable = std::make_unique<serial::PseudoTerminal>();
-        Slave = std::make_unique<testing_support::ModbusSlave>(
+        Slave = std::make_unique<support::ModbusSlave>(
             Cable->MasterFd(), 1, std::array<std::uint16_t, 5>{0, 234, 235, 236, 236});
         Window = std::make_unique<ui::AppWindow>();
         Boxes.clear();

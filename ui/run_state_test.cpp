@@ -21,7 +21,7 @@
 #include "ui/recording_control.h"
 #include "ui/run_strip.h"
 
-using testing_support::Controls;
+using support::Controls;
 
 class RunStateTest : public QObject {
     Q_OBJECT

@@ -28,9 +28,9 @@
 #include "ui/message_door.h"
 #include "ui/scan_dialog.h"
 
-using testing_support::Controls;
-using testing_support::ScanDevice;
-using testing_support::ScanDeviceSetup;
+using support::Controls;
+using support::ScanDevice;
+using support::ScanDeviceSetup;
 
 namespace {
 
@@ -222,7 +222,7 @@ private slots:
         const std::size_t Before = Device.Requests();
         QTest::mouseClick(Controls(Form).Command3, Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return Device.Requests() > Before; }, 5000));
-        const testing_support::SeenRequest Sent = Device.Seen().back();
+        const support::SeenRequest Sent = Device.Seen().back();
         QCOMPARE(int(Sent.Address), 17);
         QCOMPARE(int(Sent.Baud), 9600);
     }

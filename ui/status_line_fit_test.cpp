@@ -22,7 +22,7 @@
 #include "ui/link_status.h"
 #include "ui/main_window.h"
 
-using testing_support::Controls;
+using support::Controls;
 
 namespace {
 
@@ -140,9 +140,9 @@ private slots:
         Window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&Window));
         QTest::mouseClick(Controls(Window.Form()).Command3, Qt::LeftButton);
-        QCOMPARE(testing_support::ReadFromProgram(Cable.MasterFd(), 8).size(), 8);
-        QVERIFY(testing_support::WriteToProgram(
-            Cable.MasterFd(), testing_support::ToBytes(modbus::WithCRC(
+        QCOMPARE(support::ReadFromProgram(Cable.MasterFd(), 8).size(), 8);
+        QVERIFY(support::WriteToProgram(
+            Cable.MasterFd(), support::ToBytes(modbus::WithCRC(
                                   {255, 3, 10, 0, 85, 1, 0, 0, 235, 0, 236, 0, 236}))));
         QTRY_VERIFY(!Window.Status()->StaleText().isEmpty());
         QCoreApplication::processEvents();

@@ -35,12 +35,12 @@
 #include "ui/recording_control.h"
 #include "ui/translations.h"
 
-using testing_support::Controls;
-using testing_support::EventCounter;
-using testing_support::ModbusSlave;
-using testing_support::ReadFromProgram;
-using testing_support::ToBytes;
-using testing_support::WriteToProgram;
+using support::Controls;
+using support::EventCounter;
+using support::ModbusSlave;
+using support::ReadFromProgram;
+using support::ToBytes;
+using support::WriteToProgram;
 
 namespace {
 
@@ -105,7 +105,7 @@ private slots:
         Cable = std::make_unique<serial::PseudoTerminal>();
         Window = std::make_unique<ui::AppWindow>();
         Form()->Ports().Map(1, Cable->DevicePath());
-        QVERIFY(testing_support::ShowForTest(*Window, Messages));
+        QVERIFY(support::ShowForTest(*Window, Messages));
     }
 
     void cleanup() {

@@ -34,11 +34,11 @@
 #include "ui/main_window.h"
 #include "ui/recording_control.h"
 
-using testing_support::Controls;
-using testing_support::DeviceBehindALink;
-using testing_support::ReadFromProgram;
-using testing_support::ToBytes;
-using testing_support::WriteToProgram;
+using support::Controls;
+using support::DeviceBehindALink;
+using support::ReadFromProgram;
+using support::ToBytes;
+using support::WriteToProgram;
 
 namespace {
 
@@ -122,7 +122,7 @@ private slots:
         // The port opened at the first tick after each return, and the device was polled from it.
         QCOMPARE(OpenedLate, 0);
         // One row for every tick, and one only: each tick ended one exchange.
-        const auto Rows = testing_support::ReadCsv(Path);
+        const auto Rows = support::ReadCsv(Path);
         QVERIFY(Rows);
         QCOMPARE(Rows->size() - 1, qsizetype(Outcomes.size()));
         QCOMPARE(qsizetype(Outcomes.size()), qsizetype(Ticks()));
@@ -202,7 +202,7 @@ private slots:
         QVERIFY2(TicksUnderBox >= 5, qPrintable(QString::number(TicksUnderBox)));
         QTest::mouseClick(Controls(Form()).Command2, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!Window->Exchange()->ExchangeOpen(), 3000);
-        const auto Rows = testing_support::ReadCsv(Path);
+        const auto Rows = support::ReadCsv(Path);
         QVERIFY(Rows);
         QVERIFY(Rows->size() >= 1 + 5);
     }
@@ -328,7 +328,7 @@ private slots:
         QVERIFY2(Window->Status()->CountsByKind().contains("echo suppression"),
                  qPrintable(Window->Status()->CountsByKind()));
         Window->Recorder()->StopRecording();
-        const auto Rows = testing_support::ReadCsv(Path);
+        const auto Rows = support::ReadCsv(Path);
         QVERIFY(Rows && Rows->size() == 2);
         QCOMPARE(Rows->at(1)[4], Row);
         QCOMPARE(Rows->at(1)[7], Good ? QString("23.4") : QString());

@@ -12,7 +12,7 @@
 
 #include <optional>
 
-namespace testing_support {
+namespace support {
 
 // Debian's own Python: the one on PATH may be another without the standard library's csv.
 inline constexpr char Python3[] = "/usr/bin/python3";
@@ -43,4 +43,4 @@ inline std::optional<QList<QStringList>> ReadCsv(const QString& Path, QString* E
     return Rows;
 }
 
-}  // namespace testing_support
+}  // namespace support

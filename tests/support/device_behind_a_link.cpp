@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-namespace testing_support {
+namespace support {
 
 void DeviceBehindALink::Plug(const std::array<std::uint16_t, 5>& Registers) {
     Cable = std::make_unique<serial::PseudoTerminal>();
@@ -17,4 +17,4 @@ void DeviceBehindALink::Pull() {
     Cable.reset();
 }
 
-}  // namespace testing_support
+}  // namespace support

@@ -12,7 +12,7 @@
 #include "serial/pseudo_terminal.h"
 #include "tests/support/modbus_slave.h"
 
-namespace testing_support {
+namespace support {
 
 class DeviceBehindALink {
 public:
@@ -29,4 +29,4 @@ private:
     std::unique_ptr<ModbusSlave> Slave;
 };
 
-}  // namespace testing_support
+}  // namespace support

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace testing_support {
+namespace support {
 
 QByteArray ToBytes(const std::vector<std::uint8_t>& Values) {
     return QByteArray(reinterpret_cast<const char*>(Values.data()), qsizetype(Values.size()));
@@ -54,4 +54,4 @@ speed_t LineSpeed(const QString& Device) {
     return ::cfgetospeed(&Settings);
 }
 
-}  // namespace testing_support
+}  // namespace support

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace testing_support {
+namespace support {
 
 // A frame as the line carries it.
 QByteArray ToBytes(const std::vector<std::uint8_t>& Values);
@@ -25,4 +25,4 @@ QByteArray ReadFromProgram(int Fd, qsizetype Count);
 // The speed of the pseudo-terminal's line `Device` as the far side set it.
 speed_t LineSpeed(const QString& Device);
 
-}  // namespace testing_support
+}  // namespace support

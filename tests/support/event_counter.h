@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
-namespace testing_support {
+namespace support {
 
 class EventCounter : public QObject {
 public:
@@ -33,4 +33,4 @@ private:
     QEvent::Type Type;
 };
 
-}  // namespace testing_support
+}  // namespace support

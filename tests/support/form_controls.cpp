@@ -12,7 +12,7 @@
 #include "logview/log_view.h"
 #include "ui/main_window.h"
 
-namespace testing_support {
+namespace support {
 namespace {
 
 template <typename Control>
@@ -64,4 +64,4 @@ FormControls::FormControls(const ui::MainWindow& Form) {
     MSComm1 = Form.Exchange()->Port();
 }
 
-}  // namespace testing_support
+}  // namespace support

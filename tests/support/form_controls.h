@@ -23,7 +23,7 @@ namespace ui {
 class MainWindow;
 }
 
-namespace testing_support {
+namespace support {
 
 struct FormControls {
     FormControls() = default;
@@ -72,4 +72,4 @@ inline FormControls Controls(const ui::MainWindow* Form) {
     return FormControls(*Form);
 }
 
-}  // namespace testing_support
+}  // namespace support

@@ -13,7 +13,7 @@
 
 #include <vector>
 
-namespace testing_support {
+namespace support {
 
 class FullBacklog {
 public:
@@ -60,4 +60,4 @@ public:
     bool Full = false;
 };
 
-}  // namespace testing_support
+}  // namespace support

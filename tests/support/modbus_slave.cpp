@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-namespace testing_support {
+namespace support {
 
 ModbusSlave::ModbusSlave(int DeviceFd, int SlaveId, const std::array<std::uint16_t, 5>& Registers,
                          int Mapped)
@@ -86,4 +86,4 @@ void ModbusSlave::Serve() {
     }
 }
 
-}  // namespace testing_support
+}  // namespace support

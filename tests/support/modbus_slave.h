@@ -13,7 +13,7 @@
 struct _modbus;
 struct _modbus_mapping_t;
 
-namespace testing_support {
+namespace support {
 
 struct ReceivedRequest {
     std::vector<std::uint8_t> Frame;  // the whole request, address to CRC
@@ -49,4 +49,4 @@ private:
     std::thread Server;
 };
 
-}  // namespace testing_support
+}  // namespace support

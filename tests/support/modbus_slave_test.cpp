@@ -86,7 +86,7 @@ void modbus_mapping_free(modbus_mapping_t* Mapping) {
 
 }  // extern "C"
 
-namespace testing_support {
+namespace support {
 namespace {
 
 class ModbusSlaveResources : public testing::TestWithParam<Failing> {
@@ -127,4 +127,4 @@ INSTANTIATE_TEST_SUITE_P(WhenBuilt, ModbusSlaveResources,
                          });
 
 }  // namespace
-}  // namespace testing_support
+}  // namespace support

@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <QTest>
 
-namespace testing_support {
+namespace support {
 
 class PeerProcess {
 public:
@@ -82,4 +82,4 @@ public:
     quint16 Port = 0;
 };
 
-}  // namespace testing_support
+}  // namespace support

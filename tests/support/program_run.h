@@ -15,7 +15,7 @@
 
 #include <cstdio>
 
-namespace testing_support {
+namespace support {
 
 // An environment with no display at all, in the C locale so that the texts are the source texts.
 inline QProcessEnvironment WithoutDisplay() {
@@ -124,4 +124,4 @@ int RunProgramTests(int argc, char* argv[]) {
     return QTest::qExec(&Tests, Arguments);
 }
 
-}  // namespace testing_support
+}  // namespace support

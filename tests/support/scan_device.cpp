@@ -5,7 +5,7 @@
 #include "modbus/line_timing.h"
 #include "modbus/reply_check.h"
 
-namespace testing_support {
+namespace support {
 namespace {
 
 // Qt leaves PARODD set when parity is turned off; a try without parity is told by its two stop
@@ -78,4 +78,4 @@ void ScanDevice::Handle(const std::vector<std::uint8_t>& Frame, const sim::LineS
     ++Answers;
 }
 
-}  // namespace testing_support
+}  // namespace support

@@ -14,7 +14,7 @@
 
 #include "sim/device_thread.h"
 
-namespace testing_support {
+namespace support {
 
 struct ScanDeviceSetup {
     std::uint8_t Address = 17;
@@ -65,4 +65,4 @@ private:
     sim::DeviceThread Thread;  // last: it stops before what it answers with goes
 };
 
-}  // namespace testing_support
+}  // namespace support

@@ -2,7 +2,7 @@
 
 #include "tests/support/status_request.h"
 
-namespace testing_support {
+namespace support {
 
 bool SendStep(serial::SerialPort& Port, quint8 Address, const QString& Settings) {
     if (Port.PortOpen()) {
@@ -21,4 +21,4 @@ bool SendStep(serial::SerialPort& Port, quint8 Address, const QString& Settings)
     return Port.Output(Request(Address));
 }
 
-}  // namespace testing_support
+}  // namespace support

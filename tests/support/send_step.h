@@ -6,7 +6,7 @@
 
 #include "serial/serial_port.h"
 
-namespace testing_support {
+namespace support {
 
 // Close if open, the settings, open, the threshold, the discarding read, binary mode, the status
 // request to `Address`. False where the settings text is malformed, the port does not open or the
@@ -14,4 +14,4 @@ namespace testing_support {
 bool SendStep(serial::SerialPort& Port, quint8 Address,
               const QString& Settings = QStringLiteral("4800,n,8,1"));
 
-}  // namespace testing_support
+}  // namespace support

@@ -5,7 +5,7 @@
 #include <QTcpSocket>
 #include <QTest>
 
-namespace testing_support {
+namespace support {
 namespace {
 
 // Debian installs it in /usr/sbin, which a user's PATH (not root's) leaves out.
@@ -50,4 +50,4 @@ QString Ser2net::HostPort() const {
     return QStringLiteral("127.0.0.1:%1").arg(Port);
 }
 
-}  // namespace testing_support
+}  // namespace support

@@ -6,7 +6,7 @@
 #include <QProcess>
 #include <QString>
 
-namespace testing_support {
+namespace support {
 
 class Ser2net {
 public:
@@ -25,4 +25,4 @@ public:
     bool Up = false;
 };
 
-}  // namespace testing_support
+}  // namespace support

@@ -4,7 +4,7 @@
 
 #include "ui/main_window.h"
 
-namespace testing_support {
+namespace support {
 
 bool ShowForTest(ui::AppWindow& Window, QStringList& Messages) {
     Messages.clear();
@@ -15,4 +15,4 @@ bool ShowForTest(ui::AppWindow& Window, QStringList& Messages) {
     return QTest::qWaitForWindowExposed(&Window);
 }
 
-}  // namespace testing_support
+}  // namespace support

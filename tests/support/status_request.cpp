@@ -2,7 +2,7 @@
 
 #include "modbus/status_messages.h"
 
-namespace testing_support {
+namespace support {
 
 QByteArray Request(quint8 Address) {
     modbus::CRCRegister CRC;
@@ -15,4 +15,4 @@ std::span<const std::uint8_t> View(const QByteArray& Bytes) {
             static_cast<std::size_t>(Bytes.size())};
 }
 
-}  // namespace testing_support
+}  // namespace support

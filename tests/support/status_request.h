@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-namespace testing_support {
+namespace support {
 
 // The status request to `Address`, with its CRC.
 QByteArray Request(quint8 Address);
@@ -16,4 +16,4 @@ QByteArray Request(quint8 Address);
 // The bytes of `Bytes`, for the protocol code; valid while `Bytes` lives unchanged.
 std::span<const std::uint8_t> View(const QByteArray& Bytes);
 
-}  // namespace testing_support
+}  // namespace support
