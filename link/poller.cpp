@@ -40,7 +40,8 @@ int ReplySilenceMs(int Baud, int FloorMs) {
     return std::max(static_cast<int>(Gap), FloorMs);
 }
 
-Poller::Poller(QObject* Parent) : QObject(Parent), SerialPort(new serial::SerialPort(this)) {
+Poller::Poller(QObject* Parent)
+    : QObject(Parent), SerialPort(new serial::SerialPort(this)), Step(*SerialPort) {
     SerialPort->setObjectName(QStringLiteral("MSComm1"));
     Timer.setSingleShot(true);
     // The silence gap is a few milliseconds; a coarse timer may be 5 % late, which is harmless,
@@ -100,7 +101,7 @@ bool Poller::Prepare(int PortNumber, const serial::LineSettings& Settings) {
     Reported = 0;  // every opening starts with an empty buffer
     SerialPort->SetRThreshold(ReceiveThreshold);
     // Whatever came before this request is not its reply; the traffic still saw it arrive.
-    ReportArrivals(SerialPort->Input());
+    ReportArrivals(Step.Discard());
     Reported = 0;
     return true;
 }
@@ -137,13 +138,9 @@ bool Poller::Send(std::uint8_t To) {
     Address = To;
     PortPath = SerialPort->Device();
     Baud = SerialPort->Settings().Baud;
-    const modbus::RequestFrame Frame = modbus::BuildStatusRequest(To, CRC);
     Pieces.clear();
     Received.clear();
-    const QByteArray Bytes(reinterpret_cast<const char*>(Frame.data()),
-                           static_cast<qsizetype>(Frame.size()));
-    Request = Bytes;
-    if (!SerialPort->Output(Bytes)) {
+    if (!Step.Write(To)) {
         // Sent as far as the master can tell, and failed: the counts still add up.
         Counts.CountRequest();
         Now = State::AwaitingReply;
@@ -154,8 +151,8 @@ bool Poller::Send(std::uint8_t To) {
     Now = State::AwaitingReply;
     Counts.CountRequest();
     Timer.start(ResponseTimeoutMs);
-    emit LineActivity(LineEvent{LineEvent::Direction::Request, Bytes, WrittenAtNs, WallClockUs(),
-                                SerialPort->Transaction()});
+    emit LineActivity(LineEvent{LineEvent::Direction::Request, Step.Request(), WrittenAtNs,
+                                WallClockUs(), SerialPort->Transaction()});
     return true;
 }
 
@@ -229,16 +226,16 @@ void Poller::DataReceived() {
     const bool Echoed = ExchangeOpen() && StartsWithEcho();
     const qsizetype ReadBefore = Received.size() - Input.size();
     const qsizetype Echo =
-        Echoed ? std::clamp<qsizetype>(Request.size() - ReadBefore, 0, Input.size()) : 0;
+        Echoed ? std::clamp<qsizetype>(Step.Request().size() - ReadBefore, 0, Input.size()) : 0;
     const ReceivedRead Read = ReadOf(Input, Echo);
     emit ReceiveEvent(Read);
     // Behind an echo the reply may still be coming: the read the form took held the echo and
     // the reply's first bytes only. The exchange then ends at the line's silence.
-    const bool WholeBehindEcho =
-        Received.size() - Request.size() >= static_cast<qsizetype>(modbus::StatusReplyLength);
+    const bool WholeBehindEcho = Received.size() - Step.Request().size() >=
+                                 static_cast<qsizetype>(modbus::StatusReplyLength);
     if (ExchangeOpen() && !Received.isEmpty() && (!Echoed || WholeBehindEcho)) {
         // A later read behind an echo holds the reply's end only: its decoding is not the reply's.
-        const bool FromReplyStart = ReadBefore + Echo == (Echoed ? Request.size() : 0);
+        const bool FromReplyStart = ReadBefore + Echo == (Echoed ? Step.Request().size() : 0);
         Finish(modbus::ExchangeEnd::Judged, Received,
                MillisecondsSinceWritten(Clock.nsecsElapsed()), Read.Reply.has_value(),
                FromReplyStart ? Read.Reply : std::nullopt);
@@ -257,7 +254,7 @@ int Poller::ReplyWaitMs() const {
     if (ReplyIsWhole()) {
         return 0;
     }
-    const QByteArray Reply = StartsWithEcho() ? Received.mid(Request.size()) : Received;
+    const QByteArray Reply = StartsWithEcho() ? Received.mid(Step.Request().size()) : Received;
     const std::optional<std::size_t> Told = modbus::ExpectedReplyLength(AsBytes(Reply), Address);
     if (Told && SerialPort->RepacksBytes()) {
         const auto SinceWritten = static_cast<int>(MillisecondsSinceWritten(Clock.nsecsElapsed()));
@@ -267,12 +264,13 @@ int Poller::ReplyWaitMs() const {
 }
 
 bool Poller::ReplyIsWhole() const {
-    const QByteArray Reply = StartsWithEcho() ? Received.mid(Request.size()) : Received;
+    const QByteArray Reply = StartsWithEcho() ? Received.mid(Step.Request().size()) : Received;
     const std::optional<std::size_t> Told = modbus::ExpectedReplyLength(AsBytes(Reply), Address);
     return Told && static_cast<std::size_t>(Reply.size()) >= *Told;
 }
 
 bool Poller::StartsWithEcho() const {
+    const QByteArray& Request = Step.Request();
     return !Request.isEmpty() && Received.size() >= Request.size() &&
            Received.startsWith(Request);
 }
@@ -375,7 +373,7 @@ void Poller::Finish(modbus::ExchangeEnd End, const QByteArray& Bytes,
     if (End == modbus::ExchangeEnd::Judged) {
         Outcome.Bytes = Bytes;
         Outcome.Echo = StartsWithEcho();
-        const QByteArray Reply = Outcome.Echo ? Bytes.mid(Request.size()) : Bytes;
+        const QByteArray Reply = Outcome.Echo ? Bytes.mid(Step.Request().size()) : Bytes;
         Outcome.Check = modbus::CheckStatusReply(AsBytes(Reply), Address);
         // The boxes are yet to show a reply the receive event read only the echo and the
         // beginning of.

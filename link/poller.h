@@ -1,11 +1,12 @@
 #pragma once
 
 // The one owner of each exchange with the device, below the window and without widgets: it does
-// the whole send step's port work (close, settings, open, threshold, discard, build the request,
-// write; every read is of raw bytes, so there is no input mode to set), raises the receive event
-// at the threshold as the serial control does and hands over what that event read, decoded, and
-// judges every exchange by the line's own rules. The window shows what it reports; a run without a
-// display drives it the same way.
+// the whole send step (close, settings, open, threshold, then the request half the scan's tries
+// take too, link/send_step.h: discard, build the request, write; every read is of raw bytes, so
+// there is no input mode to set), raises the receive event at the threshold as the serial
+// control does and hands over what that event read, decoded, and judges every exchange by the
+// line's own rules. The window shows what it reports; a run without a display drives it the same
+// way.
 //
 // An exchange starts when a request has been written and ends when the receive event reads the
 // reply, when the line falls silent after bytes came, after the response timeout with nothing
@@ -21,6 +22,7 @@
 #include "link/exchange_outcome.h"
 #include "link/line_event.h"
 #include "link/received_read.h"
+#include "link/send_step.h"
 #include "modbus/crc_register.h"
 #include "modbus/link_statistics.h"
 #include "modbus/slave_address.h"
@@ -120,7 +122,7 @@ public:
     void CancelConnecting();
 
     // The register the last request was built in: it holds that request's CRC.
-    const modbus::CRCRegister& RequestCRC() const { return CRC; }
+    const modbus::CRCRegister& RequestCRC() const { return Step.CRC(); }
 
     const modbus::LinkStatistics& Statistics() const { return Counts; }
     // Starts the counts again. The verdict goes with them; the readings keep their age, and an
@@ -174,13 +176,14 @@ private:
     double MillisecondsSinceWritten(qint64 AtNs) const;
 
     serial::SerialPort* SerialPort;
+    // Discards, builds every request and writes it; it holds the last request, to know its echo,
+    // and its CRC.
+    SendStep Step;
     // One timer serves the whole exchange: first the response timeout, then the silence gap.
     QTimer Timer;
     QElapsedTimer Clock;
     State Now = State::Idle;
     bool ClosingForNextSend = false;
-    // Every request is built in it; it holds the last request's CRC.
-    modbus::CRCRegister CRC;
     bool InFlightFromBefore = false;  // the exchange open at StartAfresh()
     std::uint8_t Address = 0;
     QString PortPath;
@@ -192,7 +195,6 @@ private:
     // receive event or the next send takes it.
     qsizetype Reported = 0;
     QList<ReplyPiece> Pieces;
-    QByteArray Request;   // as written, to know its echo
     QByteArray Received;  // every byte that arrived since the request
     // The request before the one in flight may still be answered: it went out at this time and
     // had no reply of its own (cut short by the next send), or its reply was itself uncertain.

@@ -114,7 +114,7 @@ QString DurationWords(qint64 Ms) {
 }
 
 Scanner::Scanner(serial::SerialPort& ScannedPort, QObject* Parent)
-    : QObject(Parent), Port(ScannedPort) {
+    : QObject(Parent), Port(ScannedPort), Step(ScannedPort) {
     Timer.setSingleShot(true);
     // Coarse timers may fire 5 % late; at 115200 baud a whole try is a few milliseconds.
     Timer.setTimerType(Qt::PreciseTimer);
@@ -213,7 +213,7 @@ void Scanner::NextTry() {
         Port.SetSettings(Settings);
         SettingsInForce = Settings;
     }
-    Port.Input();  // what came before this request is no answer to it
+    Step.Discard();  // what came before this request is no answer to it
     Received.clear();
     const nanoseconds Wait = TryWait(Try.Baud, Chosen.Patient);
     // In flight from here: a Cancel() on hearing of it lets it go out and be judged.
@@ -224,8 +224,7 @@ void Scanner::NextTry() {
         return;
     }
 
-    const modbus::RequestFrame Frame = modbus::BuildStatusRequest(Try.Address, CRC);
-    if (!Port.Output(QByteArray(reinterpret_cast<const char*>(Frame.data()), Frame.size()))) {
+    if (!Step.Write(Try.Address)) {
         if (Active) {
             Finish(Port.OutputError());
         }
@@ -248,7 +247,7 @@ void Scanner::BytesArrived() {
     LastArrivalNs = Clock.nsecsElapsed();
     // A line that never falls silent is judged once a try's wait has passed twice over.
     const bool Overlong = LastArrivalNs - WrittenAtNs > 2 * (WaitEndsNs - WrittenAtNs);
-    const QByteArray Echo = RequestOf(Tries[Index].Address);
+    const QByteArray& Echo = Step.Request();
     const bool WholeBehindEcho =
         StartsWithEcho(Received, Echo) && WholeFrame(Received.mid(Echo.size()));
     if (WholeFrame(Received) || WholeBehindEcho || Overlong) {
@@ -302,7 +301,7 @@ void Scanner::Judge() {
     Finding.Try = Try;
     Finding.Address = Try.Address;
     Finding.ResponseMs = MillisecondsSinceWritten(LastArrivalNs);
-    Finding.Echo = StartsWithEcho(Received, RequestOf(Try.Address));
+    Finding.Echo = StartsWithEcho(Received, Step.Request());
     const std::span<const std::uint8_t> Reply =
         Finding.Echo ? View.subspan(modbus::RequestFrame{}.size()) : View;
     Finding.Check = modbus::CheckStatusReply(Reply, Try.Address);
@@ -333,11 +332,6 @@ void Scanner::Judge() {
     }
     Report(std::move(Finding));
     Next(Try);
-}
-
-QByteArray Scanner::RequestOf(std::uint8_t Address) {
-    const modbus::RequestFrame Frame = modbus::BuildStatusRequest(Address, CRC);
-    return QByteArray(reinterpret_cast<const char*>(Frame.data()), Frame.size());
 }
 
 void Scanner::Next(const ScanTry& Try) {

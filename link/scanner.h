@@ -1,9 +1,9 @@
 #pragma once
 
 // Looks for a device on one port whose address, speed or parity is not known: tries the plan of
-// link/scan_plan.h one request at a time, each with the status request the form sends, and says
-// what answered as it comes. It has the port to itself while it runs, and releases it when done
-// or stopped.
+// link/scan_plan.h one request at a time, each with the status request the form sends, written
+// by the same step as a poll's (link/send_step.h), and says what answered as it comes. It has
+// the port to itself while it runs, and releases it when done or stopped.
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "link/scan_plan.h"
-#include "modbus/crc_register.h"
+#include "link/send_step.h"
 #include "modbus/reply_check.h"
 #include "modbus/status_messages.h"
 
@@ -113,15 +113,14 @@ private:
     void Report(ScanFinding Finding);
     // After a try is judged: the pause between frames, then the next try.
     void Next(const ScanTry& Try);
-    // The request of a try as it goes on the line, to know its echo.
-    QByteArray RequestOf(std::uint8_t Address);
     void Finish(const QString& Failure = {});
     double MillisecondsSinceWritten(qint64 AtNs) const;
 
     serial::SerialPort& Port;
+    // Each try's request half, as the poller's: it holds the try's request, to know its echo.
+    SendStep Step;
     QTimer Timer;
     QElapsedTimer Clock;
-    modbus::CRCRegister CRC;
     std::vector<ScanTry> Tries;
     std::vector<qint64> LeftAfterMs;  // the waits of the tries after each, summed
     ScanOptions Chosen;
