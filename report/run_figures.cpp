@@ -124,7 +124,9 @@ void RunFigures::Add(const Entry& Row) {
     SeenGood = true;
     LastGoodMs = Row.AtMs;
     LastRaw = Raw;
-    Store.Append(chart::Sample{Row.AtMs, Raw, Flags});
+    if (!Shared) {
+        Store.Append(chart::Sample{Row.AtMs, Raw, Flags});
+    }
 }
 
 QList<Outage> RunFigures::Outages() const {
@@ -161,8 +163,9 @@ void RunFigures::NoteFile(const QString& Path) {
 
 AboveLimit RunFigures::Above(int Which, int LimitTenths) const {
     AboveLimit Found;
-    for (std::size_t Index = 0; Index < Store.Size(); ++Index) {
-        const chart::Sample& Now = Store.At(Index);
+    const chart::SampleStore& Readings = Samples();
+    for (std::size_t Index = 0; Index < Readings.Size(); ++Index) {
+        const chart::Sample& Now = Readings.At(Index);
         if (Now.Raw[std::size_t(Which)] <= LimitTenths) {
             continue;
         }
@@ -170,8 +173,8 @@ AboveLimit RunFigures::Above(int Which, int LimitTenths) const {
         if (!Found.FirstAtMs) {
             Found.FirstAtMs = Now.TimeMs;
         }
-        if (Index + 1 < Store.Size()) {
-            const std::int64_t Held = Store.At(Index + 1).TimeMs - Now.TimeMs;
+        if (Index + 1 < Readings.Size()) {
+            const std::int64_t Held = Readings.At(Index + 1).TimeMs - Now.TimeMs;
             if (Held >= 0 && Held <= GapMs) {
                 Found.Ms += Held;
             }
@@ -227,7 +230,7 @@ std::optional<double> RunFigures::PercentileMs(double Percent) const {
     if (ResponseMs.empty()) {
         return std::nullopt;
     }
-    std::vector<float> Sorted = ResponseMs;
+    std::vector<float> Sorted(ResponseMs.begin(), ResponseMs.end());
     const std::size_t Rank = std::size_t(
         std::clamp(std::ceil(Percent / 100.0 * double(Sorted.size())), 1.0, double(Sorted.size())));
     std::nth_element(Sorted.begin(), Sorted.begin() + std::ptrdiff_t(Rank - 1), Sorted.end());

@@ -6,7 +6,8 @@
 // from the files equals the report of the live run, and every figure is one the recording shows.
 //
 // Kept to a fixed size per exchange where it must grow: a week at 500 ms (1.2 million rows) is a
-// float per timed reply and a chart sample per good reading.
+// float per timed reply and a chart sample per good reading. The live run's window keeps those
+// samples once, for its chart and its report (ShareSamples()).
 
 #include <QList>
 #include <QMap>
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -139,7 +141,11 @@ public:
     std::uint64_t UnreadableCount() const { return BadCount; }
     const QStringList& Files() const { return RunFiles; }
 
-    const chart::SampleStore& Samples() const { return Store; }
+    const chart::SampleStore& Samples() const { return Shared ? *Shared : Store; }
+    // The good readings are already kept, every one of the rows added and stamped as they are
+    // (the window's chart keeps the readings of the same exchanges): they are read from there and
+    // not kept again. Set before the first Add(); `Readings` outlives this.
+    void ShareSamples(const chart::SampleStore* Readings) { Shared = Readings; }
 
 private:
     std::uint64_t Total = 0;
@@ -156,7 +162,8 @@ private:
     std::uint64_t EchoCount = 0;
     std::uint64_t UncertainCount = 0;
     std::uint64_t Split = 0;
-    std::vector<float> ResponseMs;
+    // In blocks, not a vector that doubles: a week's 1.2 million take 4.8 MB, never twice that.
+    std::deque<float> ResponseMs;
     QList<Outage> Down;
     std::optional<std::int64_t> DownSince;
     QList<Gap> Holes;
@@ -164,6 +171,7 @@ private:
     std::uint64_t BadCount = 0;
     QStringList RunFiles;
     chart::SampleStore Store;
+    const chart::SampleStore* Shared = nullptr;
 };
 
 }  // namespace report

@@ -100,6 +100,8 @@ AppWindow::AppWindow(QWidget* Parent)
     connect(Exchange(), &exchange::Poller::Finished, Chart, &ChartKeeper::ExchangeFinished);
     // After the recording's own: the report notes the file the row went to.
     Report = new ReportKeeper(this, Messages, Recording, LineTraffic);
+    // One copy of a week's readings (30 MB), not one for the chart and one for the report.
+    Report->ShareSamples(Chart->Samples());
     connect(Exchange(), &exchange::Poller::Finished, Report, &ReportKeeper::ExchangeFinished);
     statusBar()->addWidget(StatusLine, 1);
     statusBar()->addWidget(PortChoice->RefusalLabel(), 1);

@@ -58,6 +58,8 @@ public:
                    const QString& Remark, int Status);
 
     const report::RunFigures& Figures() const { return Run; }
+    // The window's chart keeps every good reading already: the report reads them there.
+    void ShareSamples(const chart::SampleStore& Readings) { Run.ShareSamples(&Readings); }
 
     QAction* ReportAction = nullptr;
 

@@ -116,6 +116,10 @@ private slots:
         QCOMPARE(Figures.NoReplies(), Counts.NoReply);
         QCOMPARE(Figures.Errors(), Counts.Errors());
         QVERIFY(Figures.Rises(0) == 1);
+        // The trend and the time above a limit read every good reading, kept once for the
+        // chart and the report.
+        QCOMPARE(Figures.Samples().Size(), std::size_t(Counts.Good));
+        QVERIFY(Figures.Above(3, 950).Readings >= 1);
 
         NextPath = Folder.filePath("window.pdf");
         QAction* Action = ReportAction(Window->menuBar());
