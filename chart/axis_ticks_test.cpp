@@ -181,7 +181,10 @@ TEST(AxisTicksTest, TimeAxisOnWholeSecondsMinutesHoursAndDays) {
             NiceTimeTicks(Each.From, Each.To, Each.MostTicks, Each.OffsetSeconds);
         std::string Got;
         for (const std::int64_t At : Ticks.AtMs) {
-            Got += " " + std::to_string((At - Midnight) / 1000);
+            // Appended in two steps: GCC 12 at -O3 takes `" " + std::string` for an overlapping
+            // copy (-Wrestrict), and a release build with warnings as errors would stop here.
+            Got += ' ';
+            Got += std::to_string((At - Midnight) / 1000);
         }
         EXPECT_EQ(Ticks, Each.Expected) << Each.Name << ": got every " << Ticks.StepMs / 1000
                                         << " s at (s after midnight)" << Got;
