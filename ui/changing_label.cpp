@@ -153,6 +153,9 @@ void ChangingLabel::ShowText(const QString& Text, Qt::TextElideMode Elide) {
         }
         return;
     }
+    if (Elide == Qt::ElideNone && Text == text()) {
+        return;  // the times, often: laid out, the same text would only be compared
+    }
     std::unique_ptr<QTextLayout> Next = LayOut(Text);
     if (Elide != Qt::ElideNone && Next->lineAt(0).naturalTextWidth() > contentsRect().width()) {
         Next = LayOut(fontMetrics().elidedText(Text, Elide, contentsRect().width()));
