@@ -12,8 +12,8 @@
 namespace ui {
 namespace {
 
-// Two positions a glyph can be drawn at that give the same pixels: the raster engine places
-// glyphs in steps of a quarter of a pixel at the finest.
+// Two positions a glyph can be drawn at that give the same pixels: Qt lays text out in steps of a
+// sixty-fourth of a pixel.
 bool SamePlace(qreal First, qreal Second) {
     return std::abs(First - Second) < 1.0 / 64;
 }
