@@ -34,8 +34,16 @@ public:
         Make();
         if (--Batching == 0 && Pending) {
             Pending = false;
-            if (!Drawn || *Drawn != Look()) {
-                update();
+            const Appearance Now = Look();
+            if (!Drawn || Drawn->AtMinimum != Now.AtMinimum || Drawn->AtMaximum != Now.AtMaximum) {
+                update();  // the arrows too
+            } else if (*Drawn != Now) {
+                // What the slider left and where it lands, with the line the style draws round it
+                // a pixel outside; the groove keeps its pixels elsewhere. The whole bar is a fill
+                // as tall as the log, which Qt's raster engine shares out among its pool of
+                // threads, waking every one of them.
+                update(Drawn->Slider.united(Now.Slider)
+                           .adjusted(-SliderEdge, -SliderEdge, SliderEdge, SliderEdge));
             }
         }
     }
@@ -80,6 +88,7 @@ private:
                                         this),
                 value() == minimum(), value() == maximum()};
     }
+    static constexpr int SliderEdge = 2;
     std::optional<Appearance> Drawn;
     int Batching = 0;
     bool Pending = false;

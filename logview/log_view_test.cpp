@@ -7,7 +7,9 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTest>
@@ -25,6 +27,25 @@ using logview::LogView;
 using support::EventCounter;
 
 namespace {
+
+// The regions an object was asked to paint while the spy lived.
+class RegionSpy : public QObject {
+public:
+    explicit RegionSpy(QObject* Watched) : Watched(Watched) { Watched->installEventFilter(this); }
+    ~RegionSpy() override { Watched->removeEventFilter(this); }
+    QRegion Painted;
+
+protected:
+    bool eventFilter(QObject* Object, QEvent* Event) override {
+        if (Object == Watched && Event->type() == QEvent::Paint) {
+            Painted += static_cast<QPaintEvent*>(Event)->region();
+        }
+        return false;
+    }
+
+private:
+    QObject* Watched;
+};
 
 QByteArray TypicalReply() {
     const char Bytes[] = {1,         3, 10,        0, 85,        0,  char(234), 0,
@@ -409,6 +430,40 @@ private slots:
             QCOMPARE(RowPaints.Count, 20);  // the rows did come to the screen
             QCOMPARE(BarPaints.Count, 0);
         }
+    }
+
+    // A new line moves the slider a little: what it left and where it lands are painted, not the
+    // whole bar (a fill as tall as the log, shared out among Qt's painting threads), and the bar
+    // on the screen is the bar painted afresh.
+    void aNewLineRepaintsTheSliderNotTheBar() {
+        QScrollBar* Vertical = View->verticalScrollBar();
+        Run("reply*10");
+        QCoreApplication::processEvents();
+        QRegion Painted;
+        int Moves = 0;
+        for (int Line = 0; Line < 60; ++Line) {
+            RegionSpy Spy(Vertical);
+            Run("reply*1");
+            QCoreApplication::processEvents();
+            QCOMPARE(Vertical->value(), Vertical->maximum());
+            if (!Spy.Painted.isEmpty()) {
+                ++Moves;
+                QVERIFY2(Spy.Painted.boundingRect().height() < Vertical->height() / 2,
+                         qPrintable(QStringLiteral("line %1 painted %2 of %3 pixels")
+                                        .arg(Line)
+                                        .arg(Spy.Painted.boundingRect().height())
+                                        .arg(Vertical->height())));
+            }
+        }
+        QVERIFY(Moves > 0);  // the slider did move
+        const QImage Screen = View->screen()->grabWindow(View->winId()).toImage();
+        const qreal Ratio = Screen.devicePixelRatio();
+        const QRect At(Vertical->mapTo(View.get(), QPoint(0, 0)), Vertical->size());
+        const QImage Shown = Screen.copy(QRect(At.topLeft() * Ratio, At.size() * Ratio))
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage Fresh = Vertical->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        QCOMPARE(Shown, Fresh);
     }
 
     void logFollowsOnlyAtTheBottom() {

@@ -20,8 +20,8 @@ namespace {
 
 using logging::StatusLine;
 
-int TextWidth(const QLabel* Label) {
-    return Label->fontMetrics().horizontalAdvance(Label->text());
+int TextWidth(ChangingLabel* Label) {
+    return Label->TextWidth();
 }
 
 }  // namespace
@@ -30,10 +30,10 @@ LinkStatus::LinkStatus(MainWindow* OperatorForm, QWidget* Parent)
     : QWidget(Parent),
       Form(OperatorForm),
       Observer(OperatorForm->Exchange()),
-      Verdict(new QLabel(this)),
-      Stale(new QLabel(this)),
-      Counts(new QLabel(this)),
-      Times(new QLabel(this)) {
+      Verdict(new ChangingLabel(this)),
+      Stale(new ChangingLabel(this)),
+      Counts(new ChangingLabel(this)),
+      Times(new ChangingLabel(this)) {
     setObjectName(QStringLiteral("LinkStatus"));
     Verdict->setObjectName(QStringLiteral("Verdict"));
     Stale->setObjectName(QStringLiteral("Stale"));
@@ -41,12 +41,12 @@ LinkStatus::LinkStatus(MainWindow* OperatorForm, QWidget* Parent)
     Times->setObjectName(QStringLiteral("Times"));
     // One message at a time on the first row, from its start: the port-lost line's time and port
     // come first, and a text too long for the row loses its end, never its beginning.
-    for (QLabel* Message : {Verdict, Stale}) {
+    for (ChangingLabel* Message : {Verdict, Stale}) {
         Message->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
     Stale->hide();
     Times->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    for (QLabel* Label : {Verdict, Stale, Counts, Times}) {
+    for (ChangingLabel* Label : {Verdict, Stale, Counts, Times}) {
         // Opaque, a label repaints alone: the bars and the window beneath it are not painted again.
         Label->setAutoFillBackground(true);
     }
@@ -94,11 +94,11 @@ void LinkStatus::RefreshCounts() {
         FullVerdict = VerdictWords;
         ShowMessage(Verdict, FullVerdict);
     }
-    Counts->setText(CountsWords(Statistics));
+    Counts->ShowText(CountsWords(Statistics));
     if (Statistics.MinMs && Statistics.MaxMs && Statistics.MeanMs()) {
-        Times->setText(TimesWords(*Statistics.MinMs, *Statistics.MeanMs(), *Statistics.MaxMs));
+        Times->ShowText(TimesWords(*Statistics.MinMs, *Statistics.MeanMs(), *Statistics.MaxMs));
     } else {
-        Times->clear();
+        Times->ShowText(QString());
     }
     FitTexts();
 }
@@ -212,7 +212,7 @@ QSize LinkStatus::minimumSizeHint() const {
 }
 
 void LinkStatus::FitTexts() {
-    for (const QLabel* Label : {Counts, Times}) {
+    for (ChangingLabel* Label : {Counts, Times}) {
         if (TextWidth(Label) > Label->width()) {
             PlaceLabels();
             return;
@@ -224,7 +224,7 @@ void LinkStatus::PlaceLabels() {
     const int Row = RowHeight();
     const int Top = std::max(0, (height() - 2 * Row) / 2);
     const int Inner = std::max(0, width() - 2 * SideMargin - ColumnGap);
-    const auto PlaceRow = [&](QLabel* Left, QLabel* Right, int RightUsually, int Y) {
+    const auto PlaceRow = [&](ChangingLabel* Left, ChangingLabel* Right, int RightUsually, int Y) {
         const int RightWidth = std::clamp(
             std::max(TextWidth(Right), std::min(RightUsually, Inner - TextWidth(Left))), 0, Inner);
         const int LeftWidth = Inner - RightWidth;
@@ -233,7 +233,7 @@ void LinkStatus::PlaceLabels() {
         Right->setFixedSize(RightWidth, Row);
         Right->move(SideMargin + LeftWidth + ColumnGap, Y);
     };
-    for (QLabel* Message : {Verdict, Stale}) {
+    for (ChangingLabel* Message : {Verdict, Stale}) {
         Message->setFixedSize(Inner + ColumnGap, Row);
         Message->move(SideMargin, Top);
     }
@@ -243,12 +243,8 @@ void LinkStatus::PlaceLabels() {
 }
 
 // Cut at its end to the row's width; the tooltip holds the whole of it.
-void LinkStatus::ShowMessage(QLabel* Label, const QString& Whole) {
-    const QString Shown =
-        Label->fontMetrics().elidedText(Whole, Qt::ElideRight, Label->contentsRect().width());
-    if (Label->text() != Shown) {
-        Label->setText(Shown);
-    }
+void LinkStatus::ShowMessage(ChangingLabel* Label, const QString& Whole) {
+    Label->ShowText(Whole, Qt::ElideRight);
 }
 
 void LinkStatus::resizeEvent(QResizeEvent* Event) {

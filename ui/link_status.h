@@ -10,8 +10,7 @@
 #include <functional>
 
 #include "modbus/link_statistics.h"
-
-class QLabel;
+#include "ui/changing_label.h"
 
 namespace exchange {
 class Poller;
@@ -69,7 +68,7 @@ private:
     void RefreshAt(qint64 NowMs);
     void RefreshStale(qint64 NowMs);
     int RowHeight() const;
-    void ShowMessage(QLabel* Label, const QString& Whole);
+    void ShowMessage(ChangingLabel* Label, const QString& Whole);
     int WidestTimesText() const;
     void FitTexts();
     void PlaceLabels();
@@ -80,10 +79,10 @@ private:
 
     MainWindow* Form;
     exchange::Poller* Observer;
-    QLabel* Verdict;
-    QLabel* Stale;
-    QLabel* Counts;
-    QLabel* Times;
+    ChangingLabel* Verdict;
+    ChangingLabel* Stale;
+    ChangingLabel* Counts;
+    ChangingLabel* Times;
     std::function<QString()> RecordingFile;
     QString FullVerdict;
     QString FullStale;

@@ -18,6 +18,7 @@
 #include "modbus/slave_address.h"
 #include "serial/network_device.h"
 #include "serial/serial_port.h"
+#include "ui/changing_label.h"
 #include "ui/control_layout.h"
 #include "ui/fonts.h"
 #include "ui/frame_coalescer.h"
@@ -114,7 +115,7 @@ void ShowText(QLineEdit* Box, const QString& Text) {
 
 // A counter goes up by one, and its label shows the new count in plain digits.
 void CountUp(QLabel* Counter, qint64& Count) {
-    Counter->setText(QString::number(++Count));
+    ChangingLabel::Show(Counter, QString::number(++Count));
     LabelTextChanged(Counter);
 }
 
@@ -199,8 +200,11 @@ void MainWindow::CreateControls() {
     Label1 = NewLabel("Label1", QStringLiteral("Address"));
     Text2 = NewBox("Text2");
     Text2->setText(QStringLiteral("1"));
-    Label2 = NewLabel("Label2", QStringLiteral("0"));
-    Label3 = NewLabel("Label3", QStringLiteral("0"));
+    // The counters change at every exchange, mostly in their last digit.
+    Label2 = Named(new ChangingLabel(QStringLiteral("0"), this), "Label2");
+    Label3 = Named(new ChangingLabel(QStringLiteral("0"), this), "Label3");
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label5 = NewLabel("Label5", QStringLiteral("接收数据："));
 
     Text1 = Named(new logview::LogView(this), "Text1");
