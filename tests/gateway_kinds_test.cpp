@@ -286,9 +286,9 @@ private slots:
         if (Refusing) {
             Refusing->Stop();
             // One request for the name each time, and nothing more: no status request.
-            QCOMPARE(Refusing->Requests,
-                     QList<QByteArray>(
-                         2, support::ToBytes(modbus::WithCRC({1, 0x2B, 0x0E, 1, 0}))));
+            QCOMPARE(
+                Refusing->Requests,
+                QList<QByteArray>(2, support::ToBytes(modbus::WithCRC({1, 0x2B, 0x0E, 1, 0}))));
         }
     }
 

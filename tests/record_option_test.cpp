@@ -261,14 +261,14 @@ private slots:
         serial::PseudoTerminal Cable;
         support::ModbusSlave Slave(Cable.MasterFd(), 1, {0x55, 234, 235, 236, 236});
         const QString Csv = PathOf("unattended.csv");
-        const support::ProgramRun Run = RunToEnd({"--poll", "3", "--interval", "100", "--port",
-                                       Cable.DevicePath(), "--record", Csv, "--rotate", "1"});
+        const support::ProgramRun Run =
+            RunToEnd({"--poll", "3", "--interval", "100", "--port", Cable.DevicePath(), "--record",
+                      Csv, "--rotate", "1"});
         QVERIFY(Run.Ended);
         QCOMPARE(Run.Code, 0);
         for (const QString Name : {"unattended.csv", "unattended-2.csv", "unattended-3.csv"}) {
             QString Error;
-            const std::optional<QList<QStringList>> Rows =
-                support::ReadCsv(PathOf(Name), &Error);
+            const std::optional<QList<QStringList>> Rows = support::ReadCsv(PathOf(Name), &Error);
             QVERIFY2(Rows, qPrintable(Name + ": " + Error));
             QCOMPARE(Rows->size(), 2);
             QCOMPARE(Rows->at(0), recorder::ColumnNames());

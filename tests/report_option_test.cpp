@@ -115,8 +115,7 @@ class ReportOptionTest : public QObject {
         QStringList Files = QDir(Folder.path()).entryList({Pattern}, QDir::Files);
         QList<QPair<QString, QString>> ByFirst;
         for (const QString& Name : Files) {
-            const std::optional<QList<QStringList>> Read =
-                support::ReadCsv(Folder.filePath(Name));
+            const std::optional<QList<QStringList>> Read = support::ReadCsv(Folder.filePath(Name));
             if (Read && Read->size() > 1) {
                 ByFirst.append({Read->at(1).front(), Name});
             }
@@ -321,8 +320,8 @@ private slots:
         File.write(Contents);
         File.close();
         const QString Pdf = Folder.filePath(Name + ".pdf");
-        const ProgramRun Run = support::RunProgram(
-            {"--report", Pdf, "--from", File.fileName()}, InLanguage(false));
+        const ProgramRun Run =
+            support::RunProgram({"--report", Pdf, "--from", File.fileName()}, InLanguage(false));
         QVERIFY2(Run.Code == Code, qPrintable(Run.Errors));
         const QString Text = TextOf(Pdf);
         QVERIFY2(Text.contains(InReport), qPrintable(Text));
@@ -356,8 +355,7 @@ private slots:
             "2027-01-03T11:00:00.000+01:00,/dev/ttyUSB0,4800,1,OK,12.5,0,23.4,23.5,"
             "23.6,23.6,0,0,0,0\r\n");
         Recording.close();
-        const ProgramRun Run =
-            support::RunProgram({"--report", Pdf, "--from", Csv}, Environment);
+        const ProgramRun Run = support::RunProgram({"--report", Pdf, "--from", Csv}, Environment);
         QVERIFY2(Run.Code == 0, qPrintable(Run.Errors));
         QProcess Info;
         Info.start("pdfinfo", {Pdf});

@@ -70,8 +70,7 @@ void DeviceIdentify::Start() {
     // for silence): a gateway serves one client, and its connection is kept for the polls after.
     Asker = std::make_unique<exchange::Identifier>(Form->Exchange()->Lend());
     connect(Asker.get(), &exchange::Identifier::Finished, this, &DeviceIdentify::Finished);
-    Asker->Start(AskedPort, serial::LineSettings{.Baud = Form->Baud()},
-                 Address.Address);
+    Asker->Start(AskedPort, serial::LineSettings{.Baud = Form->Baud()}, Address.Address);
 }
 
 void DeviceIdentify::Finished(const exchange::DeviceIdentity& Told) {

@@ -235,12 +235,12 @@ private slots:
         QFETCH(bool, fan);
         // The opposite reply first, so that every box has to change.
         SendAndExpectRequest(Cable1->MasterFd(), 1);
-        QVERIFY(support::WriteToProgram(Cable1->MasterFd(),
-                                                Reply(static_cast<std::uint8_t>(~status))));
+        QVERIFY(
+            support::WriteToProgram(Cable1->MasterFd(), Reply(static_cast<std::uint8_t>(~status))));
         QTRY_COMPARE(Form.Label3->text(), QString("1"));
         SendAndExpectRequest(Cable1->MasterFd(), 1);
-        QVERIFY(support::WriteToProgram(Cable1->MasterFd(),
-                                                Reply(static_cast<std::uint8_t>(status))));
+        QVERIFY(
+            support::WriteToProgram(Cable1->MasterFd(), Reply(static_cast<std::uint8_t>(status))));
         QTRY_COMPARE(Form.Label3->text(), QString("2"));
 
         const struct {

@@ -142,8 +142,8 @@ private slots:
         QTest::mouseClick(Controls(Window.Form()).Command3, Qt::LeftButton);
         QCOMPARE(support::ReadFromProgram(Cable.MasterFd(), 8).size(), 8);
         QVERIFY(support::WriteToProgram(
-            Cable.MasterFd(), support::ToBytes(modbus::WithCRC(
-                                  {255, 3, 10, 0, 85, 1, 0, 0, 235, 0, 236, 0, 236}))));
+            Cable.MasterFd(),
+            support::ToBytes(modbus::WithCRC({255, 3, 10, 0, 85, 1, 0, 0, 235, 0, 236, 0, 236}))));
         QTRY_VERIFY(!Window.Status()->StaleText().isEmpty());
         QCoreApplication::processEvents();
         for (const char* Name : {"Verdict", "Stale"}) {
