@@ -37,7 +37,8 @@ protected:
                 Name += Bar->orientation() == Qt::Vertical ? " vertical" : " horizontal";
             }
             if (!Watched->objectName().isEmpty()) {
-                Name += " " + Watched->objectName().toStdString();
+                Name += ' ';  // not `" " + …`: GCC 12 at -O3 warns of an overlapping copy there
+                Name += Watched->objectName().toStdString();
             }
             auto& Entry = Painted[Name];
             Entry.first += 1;
