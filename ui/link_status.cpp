@@ -20,10 +20,6 @@ namespace {
 
 using logging::StatusLine;
 
-int TextWidth(ChangingLabel* Label) {
-    return Label->TextWidth();
-}
-
 }  // namespace
 
 LinkStatus::LinkStatus(MainWindow* OperatorForm, QWidget* Parent)
@@ -213,7 +209,7 @@ QSize LinkStatus::minimumSizeHint() const {
 
 void LinkStatus::FitTexts() {
     for (ChangingLabel* Label : {Counts, Times}) {
-        if (TextWidth(Label) > Label->width()) {
+        if (Label->TextWidth() > Label->width()) {
             PlaceLabels();
             return;
         }
@@ -226,7 +222,8 @@ void LinkStatus::PlaceLabels() {
     const int Inner = std::max(0, width() - 2 * SideMargin - ColumnGap);
     const auto PlaceRow = [&](ChangingLabel* Left, ChangingLabel* Right, int RightUsually, int Y) {
         const int RightWidth = std::clamp(
-            std::max(TextWidth(Right), std::min(RightUsually, Inner - TextWidth(Left))), 0, Inner);
+            std::max(Right->TextWidth(), std::min(RightUsually, Inner - Left->TextWidth())), 0,
+            Inner);
         const int LeftWidth = Inner - RightWidth;
         Left->setFixedSize(LeftWidth, Row);
         Left->move(SideMargin, Y);
