@@ -1,8 +1,8 @@
 #pragma once
 
-// The figures of a run as it is polled: every finished exchange goes in as the recording writes
-// its row and is read back from that row, so that a report of the live run and a report made
-// from its recording afterwards are the same report.
+// The figures of a run as it is polled: every finished exchange goes in as the row the recording
+// writes for it reads back (without the text written out and read again, twice a second), so that
+// a report of the live run and a report made from its recording afterwards are the same report.
 
 #include "link/exchange_outcome.h"
 #include "report/run_figures.h"

@@ -304,4 +304,51 @@ std::optional<Entry> ReadLine(const char* Begin, const char* End, QString* Why) 
     return ReadSplit(Split, Why);
 }
 
+std::optional<Entry> ReadRow(const recorder::Row& Values, QString* Why) {
+    Entry Row;
+    Row.AtMs = Values.FinishedAt.toMSecsSinceEpoch();
+    Row.Port = Values.PortPath;
+    Row.Baud = Values.Baud;
+    Row.Address = Values.Address;
+    if (Row.Address < 0 || Row.Address > 255) {
+        if (Why) {
+            *Why = Texts::tr("the speed or the address is not a number");
+        }
+        return std::nullopt;
+    }
+    const QByteArray Verdict = Values.Verdict.toUtf8();
+    const std::optional<Kind> Ended = KindOfVerdict(
+        std::string_view(Verdict.constData(), std::size_t(Verdict.size())), Row.Echo, Row.Uncertain);
+    if (!Ended) {
+        if (Why) {
+            *Why = Texts::tr("the verdict \"%1\" is not one this program writes").arg(Values.Verdict);
+        }
+        return std::nullopt;
+    }
+    Row.Ended = *Ended;
+    if (Values.ResponseMs) {
+        // Rounded to the tenth the file holds, and read back as a file's is: a live report and
+        // one made from the recording count the same times.
+        const QByteArray Text = QByteArray::number(*Values.ResponseMs, 'f', 1);
+        float Ms = 0;
+        std::from_chars(Text.constData(), Text.constData() + Text.size(), Ms);
+        Row.ResponseMs = Ms;
+    }
+    if (Row.Ended == Kind::Good) {
+        if (!Values.Reply) {
+            if (Why) {
+                *Why = Texts::tr("a good reply without readable readings and flags");
+            }
+            return std::nullopt;
+        }
+        Row.Reply = Values.Reply;
+    } else if (Values.Reply) {
+        if (Why) {
+            *Why = Texts::tr("readings in a row of a failed exchange");
+        }
+        return std::nullopt;
+    }
+    return Row;
+}
+
 }  // namespace report

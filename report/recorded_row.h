@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "modbus/status_messages.h"
+#include "recorder/csv_row.h"
 
 namespace report {
 
@@ -49,5 +50,9 @@ struct Entry {
 std::optional<Entry> ReadFields(const QStringList& Fields, QString* Why);
 // The same for one line of a file, without its line end; faster than splitting it first.
 std::optional<Entry> ReadLine(const char* Begin, const char* End, QString* Why);
+// The row a recording would write for Values, read without writing its fields out first: the
+// same entry as ReadFields(recorder::RowFields(Values)), at a fraction of the cost, for every
+// exchange of a live run.
+std::optional<Entry> ReadRow(const recorder::Row& Values, QString* Why);
 
 }  // namespace report

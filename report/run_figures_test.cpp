@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <sys/stat.h>
 
@@ -111,6 +112,62 @@ TEST(ReportRows, VerdictsCountAsTheStatusLineCountsThem) {
         ASSERT_TRUE(Row) << Each.Words << ": " << Why.toStdString();
         EXPECT_EQ(Row->Ended, Each.Is) << Each.Words;
         EXPECT_EQ(Row->Echo, Each.Echo) << Each.Words;
+    }
+}
+
+// A live run reads its outcomes without writing their fields out: what it reads must be what the
+// recording's row reads back as, the response time rounded to the file's tenth included.
+TEST(ReportRows, ALiveRowReadsAsItsRecordedFields) {
+    struct Case {
+        const char* Verdict;
+        std::optional<double> Ms;
+        std::optional<modbus::StatusReply> Reply;
+        int Address;
+    };
+    const modbus::StatusReply Low{0, 0, 0, 0, 0, false, false, false, false};
+    const modbus::StatusReply High{65535, 32768, 1, 65534, 0xFF, true, true, true, true};
+    const Case Cases[] = {
+        {"OK", 39.25, Low, 1},  // a tie at the tenth, exact in binary
+        {"OK", 0.05, High, 255},
+        {"OK, may answer an earlier request", 12.349999, Low, 1},
+        {"OK (echo removed)", 1000000.05, High, 17},
+        {"OK, 15 extra bytes", std::nullopt, High, 1},
+        {"No reply", std::nullopt, std::nullopt, 1},
+        {"Echo only: the adapter returns what it sends; no reply", 3.0, std::nullopt, 1},
+        {"Port not opened: No such device, \"gone\"", std::nullopt, std::nullopt, 1},
+        {"CRC error (echo removed)", 20.04, std::nullopt, 1},
+        {"Fine", std::nullopt, std::nullopt, 1},           // not a verdict of ours
+        {"No reply", std::nullopt, High, 1},               // readings of a failed exchange
+        {"OK", 20.0, std::nullopt, 1},                     // good without readings
+        {"No reply", std::nullopt, std::nullopt, 256},     // no address
+    };
+    for (const Case& Each : Cases) {
+        recorder::Row Values;
+        Values.FinishedAt = QDateTime::fromMSecsSinceEpoch(Start + 125, QTimeZone(3600));
+        Values.PortPath = QStringLiteral("/dev/ttyUSB0");
+        Values.Baud = 9600;
+        Values.Address = Each.Address;
+        Values.Verdict = QString::fromUtf8(Each.Verdict);
+        Values.ResponseMs = Each.Ms;
+        Values.Reply = Each.Reply;
+        QString FileWhy, LiveWhy;
+        const std::optional<report::Entry> File =
+            report::ReadFields(recorder::RowFields(Values), &FileWhy);
+        const std::optional<report::Entry> Live = report::ReadRow(Values, &LiveWhy);
+        ASSERT_EQ(Live.has_value(), File.has_value()) << Each.Verdict << ": " << FileWhy.toStdString();
+        EXPECT_EQ(LiveWhy, FileWhy) << Each.Verdict;
+        if (!File) {
+            continue;
+        }
+        EXPECT_EQ(Live->AtMs, File->AtMs) << Each.Verdict;
+        EXPECT_EQ(Live->Port, File->Port) << Each.Verdict;
+        EXPECT_EQ(Live->Baud, File->Baud) << Each.Verdict;
+        EXPECT_EQ(Live->Address, File->Address) << Each.Verdict;
+        EXPECT_EQ(Live->Ended, File->Ended) << Each.Verdict;
+        EXPECT_EQ(Live->Echo, File->Echo) << Each.Verdict;
+        EXPECT_EQ(Live->Uncertain, File->Uncertain) << Each.Verdict;
+        EXPECT_EQ(Live->ResponseMs, File->ResponseMs) << Each.Verdict;
+        EXPECT_EQ(Live->Reply, File->Reply) << Each.Verdict;
     }
 }
 

@@ -102,9 +102,6 @@ void RefreshFlagColor(QLineEdit* Box) {
     Box->setFont(Box->parentWidget()->font());
 }
 
-// Whether a flag box shows its active text, kept on the box for when it is painted again.
-constexpr char FlagActiveProperty[] = "ardelvaneFlagActive";
-
 // A reply that says what the box already shows leaves the box alone: setting the same text again
 // would lay it out anew and take away a selection the operator is about to copy.
 void ShowText(QLineEdit* Box, const QString& Text) {
@@ -530,13 +527,20 @@ void MainWindow::ShowReply(const modbus::StatusReply& Reply) {
 
 void MainWindow::ShowFlag(QLineEdit* Box, bool Active, const QString& ActiveText,
                           const QString& RestText) {
-    Box->setProperty(FlagActiveProperty, Active);
-    PaintBox(Box);
+    // Four flags an exchange that seldom change: a box is painted again only when its flag does.
+    if (ActiveFlags.contains(Box) != Active) {
+        if (Active) {
+            ActiveFlags.insert(Box);
+        } else {
+            ActiveFlags.remove(Box);
+        }
+        PaintBox(Box);
+    }
     ShowText(Box, Active ? ActiveText : RestText);
 }
 
 void MainWindow::PaintBox(QLineEdit* Box) {
-    const bool Active = Box->property(FlagActiveProperty).toBool();
+    const bool Active = ActiveFlags.contains(Box);
     const QColor Red = ColorFromRgbValue(ActiveFlagColor);
     if (StaleWhy.isEmpty()) {
         SetBoxSheet(Box, Active ? BoxSheet(font(), Red) : QString());

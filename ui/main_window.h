@@ -4,6 +4,7 @@
 // readings and four status flags, and the send, polling and exit buttons.
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QWidget>
 
 #include <cstdint>
@@ -200,6 +201,7 @@ private:
     bool InTick = false;
     std::optional<std::uint8_t> LastAddress = 1;
     QString StaleWhy;  // the address the box held when last valid
+    QSet<const QLineEdit*> ActiveFlags;  // the flag boxes shown red
     // The send step taken up when the gateway's connection ends, and whether a tick began it.
     bool AwaitingConnection = false;
     bool ConnectingInTick = false;
