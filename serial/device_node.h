@@ -22,6 +22,24 @@ struct DeviceNode {
 
 DeviceNode InspectDevice(const QString& Name);
 
+// InspectDevice's finding for a name, kept while the name still leads to the same node (one stat,
+// links followed, gives its device numbers and inode): the links, the device's kind and its
+// hardware change only with the device, and the send step reopens the port twice a second. A
+// refusal is never kept, so a name that was refused is looked at afresh at every opening.
+class DeviceInspection {
+public:
+    const DeviceNode& Of(const QString& Name);
+    // After an opening that failed: whatever the device has become, the next one looks again.
+    void Forget() { Known = false; }
+
+private:
+    QString Given;
+    QByteArray Location;       // Given as the system reads it, encoded once
+    quint64 Identity[4] = {};  // st_dev, st_ino, st_rdev, st_mode of the node
+    bool Known = false;
+    DeviceNode Found;
+};
+
 // After an opening refused for want of rights: whether the user may open it at all. Qt reports a
 // port held by someone else and one the user may not open alike.
 bool MayOpen(const QString& SystemPath);

@@ -7,6 +7,15 @@ DeviceNode InspectDevice(const QString& Name) {
     return {Name, OpenError::None, {}};
 }
 
+const DeviceNode& DeviceInspection::Of(const QString& Name) {
+    if (!Known || Name != Given) {
+        Given = Name;
+        Found = InspectDevice(Name);
+        Known = true;
+    }
+    return Found;
+}
+
 bool MayOpen(const QString&) {
     return true;
 }

@@ -1,5 +1,6 @@
 #include "serial/device_node.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,13 +18,16 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "serial/lock_file.h"
@@ -228,6 +232,29 @@ DeviceNode InspectDevice(const QString& Name) {
     return {SystemPath, OpenError::None, {}};
 }
 
+const DeviceNode& DeviceInspection::Of(const QString& Name) {
+    if (Name != Given) {
+        Given = Name;
+        Location = QFile::encodeName(SystemLocation(Name));
+        Known = false;
+    }
+    struct stat Node {};
+    if (::stat(Location.constData(), &Node) != 0) {
+        Known = false;
+        Found = InspectDevice(Name);  // it words what is wrong with the name
+        return Found;
+    }
+    const quint64 Seen[4] = {quint64(Node.st_dev), quint64(Node.st_ino), quint64(Node.st_rdev),
+                             quint64(Node.st_mode)};
+    if (Known && std::equal(std::begin(Seen), std::end(Seen), std::begin(Identity))) {
+        return Found;
+    }
+    Found = InspectDevice(Name);
+    std::copy(std::begin(Seen), std::end(Seen), std::begin(Identity));
+    Known = Found.Refusal == OpenError::None;
+    return Found;
+}
+
 bool MayOpen(const QString& SystemPath) {
     const QByteArray Path = QFile::encodeName(SystemPath);
     return ::access(Path.constData(), R_OK | W_OK) == 0 || errno != EACCES;
@@ -259,6 +286,65 @@ QStringList LockFolders() {
             QStringLiteral("/var/lock/lockdev"),
             QStringLiteral("/run/lock"),
             QStandardPaths::writableLocation(QStandardPaths::TempLocation)};
+}
+
+// The lock folders that are there, each once: /var/lock is mostly a link to /run/lock and the
+// temporary folder mostly /tmp, and a lock file is looked for in them at every opening. A folder
+// comes or goes only when the system is set up anew, so they are looked for again once a minute.
+struct LockFolderList {
+    QStringList Folders;
+    unsigned Generation = 0;  // a new one at every look
+};
+
+const LockFolderList& PresentLockFolders() {
+    thread_local LockFolderList Present;
+    thread_local QDeadlineTimer Due;
+    if (Present.Generation != 0 && !Due.hasExpired()) {
+        return Present;
+    }
+    Present.Folders.clear();
+    ++Present.Generation;
+    std::vector<std::pair<dev_t, ino_t>> Seen;
+    for (const QString& Folder : LockFolders()) {
+        struct stat Node {};
+        if (::stat(QFile::encodeName(Folder).constData(), &Node) != 0 || !S_ISDIR(Node.st_mode)) {
+            continue;
+        }
+        const std::pair<dev_t, ino_t> Identity{Node.st_dev, Node.st_ino};
+        if (std::find(Seen.begin(), Seen.end(), Identity) == Seen.end()) {
+            Seen.push_back(Identity);
+            Present.Folders.append(Folder);
+        }
+    }
+    Due.setRemainingTime(std::chrono::minutes(1));
+    return Present;
+}
+
+// A port's lock file in each present lock folder, as it is shown and as the system reads it;
+// kept for the last port asked about, which is the one being reopened.
+struct LockCandidate {
+    QString Path;
+    QByteArray Encoded;
+};
+
+const std::vector<LockCandidate>& LockCandidates(const QString& SystemPath) {
+    thread_local QString Port;
+    thread_local unsigned Generation = 0;
+    thread_local std::vector<LockCandidate> Candidates;
+    const LockFolderList& Present = PresentLockFolders();
+    if (Generation == Present.Generation && SystemPath == Port) {
+        return Candidates;
+    }
+    Port = SystemPath;
+    Generation = Present.Generation;
+    Candidates.clear();
+    const QString Name = LockFileName(SystemPath);
+    for (const QString& Folder : Present.Folders) {
+        QString Path = Folder + QLatin1Char('/') + Name;
+        QByteArray Encoded = QFile::encodeName(Path);
+        Candidates.push_back({std::move(Path), std::move(Encoded)});
+    }
+    return Candidates;
 }
 
 bool Runs(qint64 Pid) {
@@ -300,15 +386,14 @@ bool HasHardware(const QString& SystemPath, const QString& TtyClass) {
 }
 
 PortLock ReadPortLock(const QString& SystemPath) {
-    const QString Name = LockFileName(SystemPath);
-    for (const QString& Folder : LockFolders()) {
-        PortLock Lock;
-        Lock.Path = Folder + QLatin1Char('/') + Name;
-        const QByteArray Path = QFile::encodeName(Lock.Path);
+    for (const LockCandidate& Candidate : LockCandidates(SystemPath)) {
+        const QByteArray& Path = Candidate.Encoded;
         struct stat Node {};
         if (::lstat(Path.constData(), &Node) != 0) {
             continue;
         }
+        PortLock Lock;
+        Lock.Path = Candidate.Path;
         // O_NONBLOCK: a FIFO put in its place must not hang the opening of a port.
         const int Fd = ::open(Path.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (Fd < 0 || !S_ISREG(Node.st_mode)) {

@@ -24,7 +24,11 @@ QString PortMap::Device(int Port) const {
     if (const Line* Played = PlayedLine(Port)) {
         return Played->Name();
     }
-    return Devices.value(Port, DefaultDevice(Port));
+    // The default is made only where it is needed: the name is asked for at every reopening.
+    if (const auto Mapped = Devices.constFind(Port); Mapped != Devices.cend()) {
+        return *Mapped;
+    }
+    return DefaultDevice(Port);
 }
 
 }  // namespace serial

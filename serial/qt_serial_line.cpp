@@ -51,7 +51,7 @@ QtSerialLine::QtSerialLine(QObject* Parent) : Line(Parent), Port(this) {
 }
 
 LineOpening QtSerialLine::Open(const LineSettings& Settings) {
-    const DeviceNode Node = InspectDevice(DeviceName);
+    const DeviceNode& Node = Inspection.Of(DeviceName);
     if (Node.Refusal != OpenError::None) {
         return {Node.Refusal, Node.Reason};
     }
@@ -64,7 +64,10 @@ LineOpening QtSerialLine::Open(const LineSettings& Settings) {
     } else if (Lock.Kind == PortLock::State::Stale) {
         RemoveStaleLock(Node.SystemPath);
     }
-    Port.setPortName(Node.SystemPath);
+    if (Node.SystemPath != PortPath) {
+        PortPath = Node.SystemPath;
+        Port.setPortName(PortPath);
+    }
     Apply(Settings);
     if (Port.open(QIODevice::ReadWrite)) {
         // What the driver still holds from before the opening is the tail of an earlier reply;
@@ -72,14 +75,18 @@ LineOpening QtSerialLine::Open(const LineSettings& Settings) {
         Port.clear(QSerialPort::Input);
         return {};
     }
+    return Refused(Node.SystemPath);
+}
 
+LineOpening QtSerialLine::Refused(const QString& SystemPath) {
+    Inspection.Forget();
     const QString Reason = Port.errorString();
 #ifdef Q_OS_WIN
     switch (Port.error()) {
         case QSerialPort::DeviceNotFoundError:
-            return {OpenError::NoSuchDevice, NoSuchComPortText(Node.SystemPath)};
+            return {OpenError::NoSuchDevice, NoSuchComPortText(SystemPath)};
         case QSerialPort::PermissionError:
-            return {OpenError::Busy, ComPortInUseText(Node.SystemPath)};
+            return {OpenError::Busy, ComPortInUseText(SystemPath)};
         default:
             return {OpenError::Other, Reason};
     }
@@ -88,16 +95,16 @@ LineOpening QtSerialLine::Open(const LineSettings& Settings) {
         case QSerialPort::DeviceNotFoundError:
             return {OpenError::NoSuchDevice, NoSuchDeviceText(false)};
         case QSerialPort::PermissionError:
-            if (MayOpen(Node.SystemPath)) {
-                if (const PortLock Lock = ReadPortLock(Node.SystemPath);
+            if (MayOpen(SystemPath)) {
+                if (const PortLock Lock = ReadPortLock(SystemPath);
                     Lock.Kind != PortLock::State::Held && Lock.Kind != PortLock::State::None) {
                     return {OpenError::Busy, UnclearLockText(Lock)};
                 }
-                return {OpenError::Busy, InUseText(PortLockHolder(Node.SystemPath))};
+                return {OpenError::Busy, InUseText(PortLockHolder(SystemPath))};
             }
-            return {OpenError::PermissionDenied, PermissionDeniedText(AccessOf(Node.SystemPath))};
+            return {OpenError::PermissionDenied, PermissionDeniedText(AccessOf(SystemPath))};
         case QSerialPort::UnsupportedOperationError:
-            if (!HasLineSettings(Node.SystemPath)) {
+            if (!HasLineSettings(SystemPath)) {
                 return {OpenError::NotASerialPort,
                         QStringLiteral("it has no line settings to set (%1)").arg(Reason)};
             }

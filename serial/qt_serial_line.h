@@ -2,6 +2,7 @@
 
 #include <QSerialPort>
 
+#include "serial/device_node.h"
 #include "serial/line.h"
 
 namespace serial {
@@ -31,9 +32,13 @@ public:
 
 private:
     void OnError(QSerialPort::SerialPortError Error);
+    // Why QSerialPort did not open SystemPath, in the technician's words.
+    LineOpening Refused(const QString& SystemPath);
 
     QSerialPort Port;
     QString DeviceName;
+    DeviceInspection Inspection;
+    QString PortPath;  // the name Port was given last
     QString LastWriteError;
 };
 

@@ -33,12 +33,15 @@ bool SerialPort::SetPortOpen(bool Open) {
     FailureText.clear();
 
     Line* Target = Map.PlayedLine(PortNumber);
-    if (Target == nullptr && IsNetworkDevice(Device())) {
-        Network->SetDevice(Device());
-        Target = Network;
-    } else if (Target == nullptr) {
-        Hardware->SetDevice(Device());
-        Target = Hardware;
+    if (Target == nullptr) {
+        const QString Name = Device();
+        if (IsNetworkDevice(Name)) {
+            Network->SetDevice(Name);
+            Target = Network;
+        } else {
+            Hardware->SetDevice(Name);
+            Target = Hardware;
+        }
     }
     // A gateway's connection is kept for the next opening of the same device only; left up while
     // the port uses another, it would hold the one client the gateway serves.
@@ -58,15 +61,20 @@ bool SerialPort::SetPortOpen(bool Open) {
         return FailOpen(Opening.Error, Opening.Reason);
     }
     Current = Target;
-    ReadyConnection = connect(Target, &Line::ReadyRead, this, &SerialPort::OnReadyRead);
-    LostConnection = connect(Target, &Line::Lost, this, &SerialPort::OnLost);
+    // The connections stay while the port reopens the same line, as the send step does twice a
+    // second; what a closed line still says is let go by the slots.
+    if (Connected != Target) {
+        disconnect(ReadyConnection);
+        disconnect(LostConnection);
+        ReadyConnection = connect(Target, &Line::ReadyRead, this, &SerialPort::OnReadyRead);
+        LostConnection = connect(Target, &Line::Lost, this, &SerialPort::OnLost);
+        Connected = Target;
+    }
     emit Opened();
     return true;
 }
 
 void SerialPort::Release() {
-    disconnect(ReadyConnection);
-    disconnect(LostConnection);
     if (Current) {
         Current->Close();
     }
@@ -200,6 +208,9 @@ bool SerialPort::Output(const QByteArray& Bytes) {
 }
 
 void SerialPort::OnReadyRead() {
+    if (!Current) {
+        return;
+    }
     emit BytesArrived();
     if (ReceiveThreshold > 0 && PortOpen() && Current->BytesAvailable() >= ReceiveThreshold) {
         emit DataReceived();
@@ -207,6 +218,9 @@ void SerialPort::OnReadyRead() {
 }
 
 void SerialPort::OnLost(const QString& Reason) {
+    if (!Current) {
+        return;
+    }
     // The line's words where it has them; a driver may report the loss with none.
     const QString Why =
         !Reason.trimmed().isEmpty() ? Reason

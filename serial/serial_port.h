@@ -130,7 +130,8 @@ private:
 
     QtSerialLine* Hardware;
     TcpLine* Network;
-    QPointer<Line> Current;  // the line open now
+    QPointer<Line> Current;    // the line open now
+    QPointer<Line> Connected;  // the line whose signals reach the slots
     QMetaObject::Connection ReadyConnection;
     QMetaObject::Connection LostConnection;
     mutable PortMap Map;

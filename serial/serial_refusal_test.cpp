@@ -472,6 +472,109 @@ private slots:
         }
     }
 
+    // The send step reopens the same name twice a second; what the name leads to may change in
+    // between (a by-id link made anew for another adapter, a file put in the device's place),
+    // and each opening goes by what it leads to then.
+    void aNameThatLeadsElsewhereIsLookedAtAgain_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("another pseudo-terminal") << "other" << int(OpenError::None) << "";
+        QTest::newRow("a regular file")
+            << "file" << int(OpenError::NotASerialPort) << "it is a regular file";
+        QTest::newRow("the pseudo-terminal multiplexer")
+            << "/dev/ptmx" << int(OpenError::NotASerialPort) << "pseudo-terminal multiplexer";
+        QTest::newRow("nothing") << "nothing" << int(OpenError::NoSuchDevice) << "No such device";
+    }
+
+    void aNameThatLeadsElsewhereIsLookedAtAgain() {
+        QFETCH(QString, target);
+        QFETCH(int, failure);
+        QFETCH(QString, says);
+        QTemporaryDir Files;
+        QVERIFY(Files.isValid());
+        PseudoTerminal Other;
+        const QString Link = Files.filePath("by-id-link");
+        const auto PointAt = [&Link](const QString& Target) {
+            QFile::remove(Link);
+            return QFile::link(Target, Link);
+        };
+        QString Target = target;
+        if (target == "other") {
+            Target = Other.DevicePath();
+        } else if (target == "file") {
+            Target = Files.filePath("plain");
+            QFile Plain(Target);
+            QVERIFY(Plain.open(QIODevice::WriteOnly));
+        } else if (target == "nothing") {
+            Target = Files.filePath("gone");
+        }
+        Port->Ports().Map(1, Link);
+        QVERIFY(PointAt(Cable->DevicePath()));
+        for (int Opening = 0; Opening < 2; ++Opening) {
+            QVERIFY2(Port->SetPortOpen(true), qPrintable(Port->OpenFailureText()));
+            Port->SetPortOpen(false);
+        }
+
+        QVERIFY(PointAt(Target));
+        QCOMPARE(Port->SetPortOpen(true), failure == int(OpenError::None));
+        QCOMPARE(int(Port->OpenFailure()), failure);
+        QVERIFY2(Port->OpenFailureText().contains(says), qPrintable(Port->OpenFailureText()));
+        if (target == "other") {
+            // The request reaches the device the link leads to now, not the one it led to.
+            const QByteArray Request = Bytes({0x01, 0x03, 0x00, 0x00, 0x00, 0x05, 0x85, 0xC9});
+            QVERIFY(Port->Output(Request));
+            QCOMPARE(support::ReadFromProgram(Other.MasterFd(), Request.size()), Request);
+            QCOMPARE(Cable->UnreadByProgram(), 0);
+        }
+        Port->SetPortOpen(false);
+
+        QVERIFY(PointAt(Cable->DevicePath()));
+        QVERIFY2(Port->SetPortOpen(true), qPrintable(Port->OpenFailureText()));
+        const QByteArray Again = Bytes({0x01, 0x03});
+        QVERIFY(Port->Output(Again));
+        QCOMPARE(support::ReadFromProgram(Cable->MasterFd(), Again.size()), Again);
+    }
+
+    // Another program may take the port in the half second between two openings of the send
+    // step: its lock is read at every opening, not once.
+    void aLockTakenBetweenOpeningsIsHonoured() {
+        for (int Opening = 0; Opening < 2; ++Opening) {
+            QVERIFY2(Port->SetPortOpen(true), qPrintable(Port->OpenFailureText()));
+            Port->SetPortOpen(false);
+        }
+        QProcess Holder;
+        Holder.start("sleep", {"60"});
+        QVERIFY(Holder.waitForStarted());
+        const auto Ended = qScopeGuard([&Holder] {
+            Holder.kill();
+            Holder.waitForFinished();
+        });
+        const QString Lock = support::LockFileCandidates(Cable->DevicePath()).front();
+        QVERIFY2(!QFileInfo::exists(Lock), qPrintable(Lock + " is there already"));
+        const auto Mine = qScopeGuard([&Lock] { QFile::remove(Lock); });
+        const QByteArray Contents =
+            QString::asprintf("%10lld\n", static_cast<long long>(Holder.processId())).toLatin1();
+        {
+            QFile File(Lock);
+            QVERIFY(File.open(QIODevice::WriteOnly));
+            QCOMPARE(File.write(Contents), Contents.size());
+        }
+
+        QVERIFY(!Port->SetPortOpen(true));
+        QCOMPARE(Port->OpenFailure(), OpenError::Busy);
+        const QString Says =
+            QString("In use by another program (PID %1, sleep)").arg(Holder.processId());
+        QVERIFY2(Port->OpenFailureText().endsWith(Says), qPrintable(Port->OpenFailureText()));
+        QFile File(Lock);
+        QVERIFY(File.open(QIODevice::ReadOnly));
+        QCOMPARE(File.readAll(), Contents);
+
+        QVERIFY(QFile::remove(Lock));
+        QVERIFY2(Port->SetPortOpen(true), qPrintable(Port->OpenFailureText()));
+        Port->SetPortOpen(false);
+    }
+
     void aPortOpenInThisProgramSaysSo() {
         QVERIFY(Port->SetPortOpen(true));
         SerialPort Second;
