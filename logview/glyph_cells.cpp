@@ -5,6 +5,8 @@
 #include <QPaintEngine>
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace logview {
 namespace {
@@ -48,10 +50,21 @@ bool GlyphCells::Draw(QPainter& Painter, QPoint Origin, const QRawFont& Font, in
     const Look Drawn{Font,   Pen.color(),      Background.color(),   Ascent,
                      Height, Target->format(), Painter.renderHints()};
     Cells& Set = CellsFor(Drawn);
-    // Every picture first: a row is drawn all from pictures or not at all.
-    std::vector<std::size_t> Pictures;
+    // Every picture first: a row is drawn all from pictures or not at all. Cells off the target
+    // need none.
+    const int DeviceLeft = Origin.x() + qRound(Painter.deviceTransform().dx());
+    std::vector<std::pair<const Glyph*, std::size_t>> Pictures;
     Pictures.reserve(Glyphs.size());
+    int From = 0;  // the row's first column drawn, from Origin
+    int To = 0;
     for (const Glyph& Each : Glyphs) {
+        if (!Pictures.empty() && Each.Left < To) {
+            return false;  // not side by side: glyphs would blend where pictures cover
+        }
+        if (DeviceLeft + Each.Left + Each.Advance <= 0 ||
+            DeviceLeft + Each.Left >= Target->width()) {
+            continue;
+        }
         const auto Found = std::ranges::find_if(Set.Made, [&](const Cell& Made) {
             return Made.Index == Each.Index && Made.Advance == Each.Advance;
         });
@@ -62,13 +75,42 @@ bool GlyphCells::Draw(QPainter& Painter, QPoint Origin, const QRawFont& Font, in
         if (!Set.Made[At].Fits) {
             return false;
         }
-        Pictures.push_back(At);
+        if (Pictures.empty()) {
+            From = Each.Left;
+        }
+        Pictures.emplace_back(&Each, At);
+        To = Each.Left + Each.Advance;
     }
-    const int Top = Origin.y() - Ascent;
-    for (std::size_t At = 0; At < Glyphs.size(); ++At) {
-        Painter.drawImage(QPoint(Origin.x() + Glyphs[At].Left, Top),
-                          Set.Made[Pictures[At]].Picture);
+    if (Pictures.empty()) {
+        return true;
     }
+    // The cells side by side in one picture of the row, drawn with one copy: Qt spends more on
+    // each picture it draws than on copying its pixels. Blanks between them are the background
+    // the row was filled with.
+    const int Width = To - From;
+    if (Row.width() < Width || Row.height() != Height || Row.format() != Set.Format) {
+        Row = QImage(std::max(Width, Row.format() == Set.Format ? Row.width() : 0), Height,
+                     Set.Format);
+    }
+    uchar* const RowBits = Row.bits();
+    const qsizetype RowStride = Row.bytesPerLine();
+    const auto RowBytes = static_cast<std::size_t>(Width) * sizeof(QRgb);
+    std::fill_n(reinterpret_cast<QRgb*>(RowBits), Width, Set.Filled);
+    for (int Y = 1; Y < Height; ++Y) {
+        std::memcpy(RowBits + Y * RowStride, RowBits, RowBytes);
+    }
+    for (const auto& [Each, At] : Pictures) {
+        const QImage& Picture = Set.Made[At].Picture;
+        const uchar* Bits = Picture.constBits();
+        const qsizetype Stride = Picture.bytesPerLine();
+        uchar* Into = RowBits + (Each->Left - From) * qsizetype(sizeof(QRgb));
+        const auto Bytes = static_cast<std::size_t>(Each->Advance) * sizeof(QRgb);
+        for (int Y = 0; Y < Height; ++Y) {
+            std::memcpy(Into + Y * RowStride, Bits + Y * Stride, Bytes);
+        }
+    }
+    Painter.drawImage(QPoint(Origin.x() + From, Origin.y() - Ascent), Row,
+                      QRect(0, 0, Width, Height));
     return true;
 }
 
@@ -78,7 +120,16 @@ GlyphCells::Cells& GlyphCells::CellsFor(const Look& Drawn) {
         if (Looks.size() == MaxLooks) {
             Looks.erase(Looks.begin());
         }
-        Looks.push_back({Drawn, {}});
+        // The pictures' own format: an opaque one where the target's only differs in its alpha,
+        // so that they are copied rather than blended.
+        const bool Opaque = Drawn.Format == QImage::Format_ARGB32_Premultiplied ||
+                            Drawn.Format == QImage::Format_ARGB32;
+        QImage Filled(1, 1, Drawn.Format);
+        QPainter(&Filled).fillRect(Filled.rect(), Drawn.Background);
+        Looks.push_back({Drawn,
+                         Opaque ? QImage::Format_RGB32 : Drawn.Format,
+                         reinterpret_cast<const QRgb*>(Filled.constScanLine(0))[0],
+                         {}});
         return Looks.back();
     }
     // The look drawn last is the one kept longest.
@@ -123,7 +174,7 @@ GlyphCells::Cell GlyphCells::Make(const Look& Drawn, quint32 Index, int Advance)
         }
     }
     Made.Picture = Drawing.copy(Room, Room, Advance, Drawn.Height);
-    // Opaque either way, and the same bits: an opaque picture is copied, not blended.
+    // Opaque either way, and the same bits.
     if (Made.Picture.format() == QImage::Format_ARGB32_Premultiplied ||
         Made.Picture.format() == QImage::Format_ARGB32) {
         Made.Picture.reinterpretAsFormat(QImage::Format_RGB32);

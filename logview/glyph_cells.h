@@ -26,17 +26,20 @@ public:
         int Advance;    // the width of its cell
     };
 
-    // Draws the glyphs of Font on a row Height pixels tall whose baseline is Ascent pixels below
-    // its top, at Origin on that baseline, in the painter's pen, each from the picture of its
-    // cell, as drawGlyphRun would draw them on a row filled with Background beforehand. Where the
-    // pictures would not give those pixels it draws nothing and answers false: the painter not
-    // on a raster image at whole pixels and a device pixel ratio of 1, a clip, a pen or a
-    // background other than one colour, or a glyph whose ink leaves its cell.
+    // Draws the glyphs of Font, side by side from left to right, on a row Height pixels tall whose
+    // baseline is Ascent pixels below its top, at Origin on that baseline, in the painter's pen,
+    // each from the picture of its cell, as drawGlyphRun would draw them on a row filled with
+    // Background beforehand. Where the pictures would not give those pixels it draws nothing and
+    // answers false: the painter not on a raster image at whole pixels and a device pixel ratio of
+    // 1, a clip, a pen or a background other than one colour, or a glyph whose ink leaves its cell.
     bool Draw(QPainter& Painter, QPoint Origin, const QRawFont& Font, int Ascent, int Height,
               std::span<const Glyph> Glyphs, const QBrush& Background);
 
     // For a font, palette or screen that changed: the pictures would never be asked for again.
-    void Clear() { Looks.clear(); }
+    void Clear() {
+        Looks.clear();
+        Row = QImage();
+    }
     std::size_t CellCount() const;
 
 private:
@@ -59,6 +62,8 @@ private:
     };
     struct Cells {
         Look Drawn;
+        QImage::Format Format;  // of the pictures
+        QRgb Filled;            // the background's pixel in it
         std::vector<Cell> Made;
     };
     static Cell Make(const Look& Drawn, quint32 Index, int Advance);
@@ -68,6 +73,8 @@ private:
     // disabled one; a look that has not been drawn for a while goes.
     static constexpr std::size_t MaxLooks = 4;
     std::vector<Cells> Looks;
+    // The row the pictures are put together in, kept for the next; no wider than its target.
+    QImage Row;
 };
 
 }  // namespace logview

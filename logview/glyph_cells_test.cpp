@@ -54,24 +54,32 @@ struct Placed {
     int Advance;
 };
 
-// The glyphs of Digits at Advance pixels apart, for GlyphCells and for drawGlyphRun alike.
+// The glyphs of Digits at Advance pixels apart, for GlyphCells and for drawGlyphRun alike; a
+// blank is a gap, as the log leaves it.
 std::vector<GlyphCells::Glyph> CellsOf(const QRawFont& Font, const Placed& Row) {
     std::vector<GlyphCells::Glyph> Glyphs;
     const QList<quint32> Indexes = Font.glyphIndexesForString(Row.Digits);
     for (qsizetype At = 0; At < Indexes.size(); ++At) {
-        Glyphs.push_back({Indexes[At], static_cast<int>(At) * Row.Advance, Row.Advance});
+        if (Row.Digits[At] != ' ') {
+            Glyphs.push_back({Indexes[At], static_cast<int>(At) * Row.Advance, Row.Advance});
+        }
     }
     return Glyphs;
 }
 
 QGlyphRun RunOf(const QRawFont& Font, const Placed& Row) {
+    QList<quint32> Indexes;
     QList<QPointF> Positions;
+    const QList<quint32> All = Font.glyphIndexesForString(Row.Digits);
     for (qsizetype At = 0; At < Row.Digits.size(); ++At) {
-        Positions.append(QPointF(At * Row.Advance, 0));
+        if (Row.Digits[At] != ' ') {
+            Indexes.append(All[At]);
+            Positions.append(QPointF(At * Row.Advance, 0));
+        }
     }
     QGlyphRun Run;
     Run.setRawFont(Font);
-    Run.setGlyphIndexes(Font.glyphIndexesForString(Row.Digits));
+    Run.setGlyphIndexes(Indexes);
     Run.setPositions(Positions);
     return Run;
 }
@@ -173,6 +181,33 @@ private slots:
         }
     }
 
+    // Under a gradient the pictures' background would be wrong: the row is drawn as before.
+    void aRowOnAGradientIsDrawnAsBefore() {
+        LogView Bytes;
+        for (int Count = 0; Count < 6; ++Count) {
+            Bytes.StartLine();
+            Bytes.AppendBytes(TypicalReply());
+        }
+        LogView Typed;
+        Typed.InsertAtCaret(Bytes.toPlainText());
+        QLinearGradient Gradient(0, 0, 0, 117);
+        Gradient.setColorAt(0, QColor(0xff, 0xfa, 0xf0));
+        Gradient.setColorAt(1, QColor(0xd0, 0xd8, 0xe8));
+        for (LogView* Each : {&Bytes, &Typed}) {
+            QPalette Colours = Each->palette();
+            Colours.setBrush(QPalette::Base, Gradient);
+            Each->setPalette(Colours);
+            Each->setFont(LogFont());
+            Each->resize(459, 117);
+            Each->show();
+            QVERIFY(QTest::qWaitForWindowExposed(Each));
+            Each->verticalScrollBar()->setValue(0);
+        }
+        const QImage Expected = Drawn(Typed, QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(Drawn(Bytes, QImage::Format_ARGB32_Premultiplied), Expected);
+        QCOMPARE(Bytes.Cells().CellCount(), std::size_t(0));
+    }
+
     // The pictures, drawn straight onto an image, against the glyph run they stand for.
     void drawsTheGlyphRunsPixels_data() {
         QTest::addColumn<QImage::Format>("format");
@@ -187,7 +222,7 @@ private slots:
         QFETCH(QImage::Format, format);
         QFETCH(QPoint, origin);
         const QRawFont Font = QRawFont::fromFont(LogFont());
-        const Placed Row{QStringLiteral("0123456789876543210"), 8};
+        const Placed Row{QStringLiteral("0123 456789  876543210"), 8};
         const QBrush Background(QColor(0xfb, 0xf7, 0xe9));
         QImage Expected(160, 16, format);
         QImage Shown(Expected.size(), format);

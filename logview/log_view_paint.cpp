@@ -174,11 +174,12 @@ void LogView::DrawRow(QPainter& Painter, QPointF Baseline, std::size_t Line, con
         const int Index = Blank ? 10 : Code - u'0';
         const qreal Advance = ByteCharAdvance[Index];
         if (!Blank && Baseline.x() + X + Advance >= 0) {  // left of the view: not drawn
-            Glyphs.append(DigitGlyph[Index]);
-            Positions.append(QPointF(X, 0));
             if (FromCells) {
                 Cells.push_back(
                     {DigitGlyph[Index], static_cast<int>(X), static_cast<int>(Advance)});
+            } else {
+                Glyphs.append(DigitGlyph[Index]);
+                Positions.append(QPointF(X, 0));
             }
         }
         X += Advance;
@@ -186,9 +187,15 @@ void LogView::DrawRow(QPainter& Painter, QPointF Baseline, std::size_t Line, con
             break;
         }
     }
-    if (FromCells && DigitCells.Draw(Painter, Baseline.toPoint(), DigitFont, Ascent, LineHeight,
-                                     Cells, *Under)) {
-        return;
+    if (FromCells) {
+        if (DigitCells.Draw(Painter, Baseline.toPoint(), DigitFont, Ascent, LineHeight, Cells,
+                            *Under)) {
+            return;
+        }
+        for (const GlyphCells::Glyph& Cell : Cells) {
+            Glyphs.append(Cell.Index);
+            Positions.append(QPointF(Cell.Left, 0));
+        }
     }
     QGlyphRun Run;
     Run.setRawFont(DigitFont);
