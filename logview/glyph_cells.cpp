@@ -24,8 +24,12 @@ const QImage* TargetImage(QPainter& Painter) {
         return nullptr;
     }
     const auto* Image = static_cast<const QImage*>(Device);
-    // Pixels of 32 bits, compared as they are stored.
-    return Image->depth() == 32 && Image->devicePixelRatio() == 1.0 ? Image : nullptr;
+    // The formats of a backing store on an X server of 24 or 32 bits and of Qt's offscreen
+    // windows: pixels of 32 bits, whose copies are the blended glyph's pixels bit for bit.
+    const QImage::Format Format = Image->format();
+    const bool Known = Format == QImage::Format_RGB32 || Format == QImage::Format_ARGB32 ||
+                       Format == QImage::Format_ARGB32_Premultiplied;
+    return Known && Image->devicePixelRatio() == 1.0 ? Image : nullptr;
 }
 
 bool WholePixels(const QTransform& Transform) {
@@ -88,9 +92,8 @@ bool GlyphCells::Draw(QPainter& Painter, QPoint Origin, const QRawFont& Font, in
     // each picture it draws than on copying its pixels. Blanks between them are the background
     // the row was filled with.
     const int Width = To - From;
-    if (Row.width() < Width || Row.height() != Height || Row.format() != Set.Format) {
-        Row = QImage(std::max(Width, Row.format() == Set.Format ? Row.width() : 0), Height,
-                     Set.Format);
+    if (Row.width() < Width || Row.height() != Height) {
+        Row = QImage(std::max(Width, Row.width()), Height, PictureFormat);
     }
     uchar* const RowBits = Row.bits();
     const qsizetype RowStride = Row.bytesPerLine();
@@ -120,16 +123,9 @@ GlyphCells::Cells& GlyphCells::CellsFor(const Look& Drawn) {
         if (Looks.size() == MaxLooks) {
             Looks.erase(Looks.begin());
         }
-        // The pictures' own format: an opaque one where the target's only differs in its alpha,
-        // so that they are copied rather than blended.
-        const bool Opaque = Drawn.Format == QImage::Format_ARGB32_Premultiplied ||
-                            Drawn.Format == QImage::Format_ARGB32;
         QImage Filled(1, 1, Drawn.Format);
         QPainter(&Filled).fillRect(Filled.rect(), Drawn.Background);
-        Looks.push_back({Drawn,
-                         Opaque ? QImage::Format_RGB32 : Drawn.Format,
-                         reinterpret_cast<const QRgb*>(Filled.constScanLine(0))[0],
-                         {}});
+        Looks.push_back({Drawn, reinterpret_cast<const QRgb*>(Filled.constScanLine(0))[0], {}});
         return Looks.back();
     }
     // The look drawn last is the one kept longest.
@@ -174,11 +170,7 @@ GlyphCells::Cell GlyphCells::Make(const Look& Drawn, quint32 Index, int Advance)
         }
     }
     Made.Picture = Drawing.copy(Room, Room, Advance, Drawn.Height);
-    // Opaque either way, and the same bits.
-    if (Made.Picture.format() == QImage::Format_ARGB32_Premultiplied ||
-        Made.Picture.format() == QImage::Format_ARGB32) {
-        Made.Picture.reinterpretAsFormat(QImage::Format_RGB32);
-    }
+    Made.Picture.reinterpretAsFormat(PictureFormat);
     Made.Fits = true;
     return Made;
 }

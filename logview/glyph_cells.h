@@ -62,10 +62,11 @@ private:
     };
     struct Cells {
         Look Drawn;
-        QImage::Format Format;  // of the pictures
-        QRgb Filled;            // the background's pixel in it
+        QRgb Filled;  // the background's pixel
         std::vector<Cell> Made;
     };
+    // Opaque: the bits of the target's formats, copied rather than blended.
+    static constexpr QImage::Format PictureFormat = QImage::Format_RGB32;
     static Cell Make(const Look& Drawn, quint32 Index, int Advance);
     Cells& CellsFor(const Look& Drawn);
 
