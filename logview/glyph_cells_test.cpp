@@ -6,6 +6,7 @@
 #include <QGlyphRun>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTest>
@@ -41,7 +42,7 @@ LogPosition ParsePosition(const QString& Text) {
     return {Text.section('.', 0, 0).toULongLong(), Text.section('.', 1).toULongLong()};
 }
 
-// What the viewport draws into an image of the format a window's backing store has.
+// What the viewport draws into an image of a format that a window's backing store has.
 QImage Drawn(LogView& View, QImage::Format Format) {
     QImage Image(View.viewport()->size(), Format);
     Image.fill(Qt::magenta);
@@ -159,9 +160,15 @@ private slots:
             Each->horizontalScrollBar()->setValue(sideways);
             Each->verticalScrollBar()->setValue(0);
         }
+        // The windows as the screen shows them, painted into their backing stores.
+        for (LogView* Each : {&Bytes, &Typed}) {
+            Each->repaint();
+        }
+        QCOMPARE(Bytes.screen()->grabWindow(Bytes.winId()).toImage(),
+                 Typed.screen()->grabWindow(Typed.winId()).toImage());
+        QVERIFY(Bytes.Cells().CellCount() > 0);  // drawn from pictures, not as the typed text
         QImage Expected = Drawn(Typed, format);
         QImage Shown = Drawn(Bytes, format);
-        QVERIFY(Bytes.Cells().CellCount() > 0);  // drawn from pictures, not as the typed text
         QCOMPARE(Shown, Expected);
 
         if (!colours.isEmpty()) {
