@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <span>
 
+#include "logview/glyph_cells.h"
 #include "logview/log_lines.h"
 
 class QMenu;
@@ -63,6 +64,8 @@ public:
     QMenu* CreateContextMenu();
     // The colours the text is drawn in now: disabled, or as the window is active or not.
     QPalette::ColorGroup DrawnColorGroup() const;
+    // The pictures byte rows are drawn from.
+    const GlyphCells& Cells() const { return DigitCells; }
 
 signals:
     // The oldest lines went for the first time since the log was made or emptied, and each time
@@ -114,8 +117,9 @@ private:
 
     // Painting (log_view_paint.cpp).
     void MeasureFont();
+    // Under: what the row was filled with, where nothing else was drawn on it; null otherwise.
     void DrawRow(QPainter& Painter, QPointF Baseline, std::size_t Line, const QString& Shown,
-                 bool Preediting) const;
+                 bool Preediting, const QBrush* Under) const;
 
     // Keys, mouse and input method (log_view_input.cpp).
     void RestartBlinking();
@@ -152,6 +156,9 @@ private:
     // empty when the font lacks one of them.
     QRawFont DigitFont;
     quint32 DigitGlyph[11] = {};
+    // Whether the digits and the blank advance by whole pixels, as their pictures must.
+    bool WholeAdvances = false;
+    mutable GlyphCells DigitCells;
 };
 
 }  // namespace logview

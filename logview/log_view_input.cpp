@@ -35,6 +35,8 @@ bool LogView::event(QEvent* Event) {
             Event->accept();
             return true;
         }
+    } else if (Event->type() == QEvent::ScreenChangeInternal) {
+        DigitCells.Clear();  // drawn for the pixels of the screen before
     }
     return QAbstractScrollArea::event(Event);
 }

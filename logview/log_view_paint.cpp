@@ -6,7 +6,9 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "logview/log_view.h"
 
@@ -29,6 +31,9 @@ void LogView::MeasureFont() {
     }
     ByteCharAdvance[10] = Metrics.horizontalAdvance(QChar(u' '));
     ScrollStep = std::max(1, Whole.averageCharWidth() * 2);
+    WholeAdvances = std::ranges::all_of(
+        ByteCharAdvance, [](qreal Advance) { return Advance == std::round(Advance); });
+    DigitCells.Clear();
     DigitFont = QRawFont::fromFont(QFont(font(), viewport()));
     if (DigitFont.isValid()) {
         const QList<quint32> Glyphs =
@@ -54,8 +59,10 @@ void LogView::changeEvent(QEvent* Event) {
     if (Event->type() == QEvent::FontChange) {
         MeasureFont();
         viewport()->update();
-    } else if (Event->type() == QEvent::PaletteChange ||
-               Event->type() == QEvent::ActivationChange ||
+    } else if (Event->type() == QEvent::PaletteChange) {
+        DigitCells.Clear();
+        viewport()->update();
+    } else if (Event->type() == QEvent::ActivationChange ||
                Event->type() == QEvent::EnabledChange) {
         viewport()->update();
     }
@@ -77,6 +84,8 @@ void LogView::paintEvent(QPaintEvent* Event) {
     const LogPosition From = std::min(Caret, Anchor);
     const LogPosition To = std::max(Caret, Anchor);
     const bool ShowSelection = HasSelection() && Preedit.isEmpty();
+    // What the viewport filled the rows with before they are drawn.
+    const QBrush& Filled = viewport()->palette().brush(viewport()->backgroundRole());
 
     // Following the log asks for the blank strip at the top and the new row at the bottom: the
     // rectangle around them is the whole view, the region only those two.
@@ -107,17 +116,18 @@ void LogView::paintEvent(QPaintEvent* Event) {
         const bool Preediting = PreeditStart >= 0;
         if (Selected.isEmpty()) {
             Painter.setPen(TextColor);
-            DrawRow(Painter, Baseline, Line, Shown, Preediting);
+            DrawRow(Painter, Baseline, Line, Shown, Preediting,
+                    viewport()->autoFillBackground() ? &Filled : nullptr);
         } else {
             const QRect Highlight = Selected.toAlignedRect();
             Painter.fillRect(Highlight, Colors.color(Group, QPalette::Highlight));
             Painter.save();
             Painter.setClipRegion(QRegion(Row) - Highlight);
             Painter.setPen(TextColor);
-            DrawRow(Painter, Baseline, Line, Shown, Preediting);
+            DrawRow(Painter, Baseline, Line, Shown, Preediting, nullptr);
             Painter.setClipRect(Highlight);
             Painter.setPen(Colors.color(Group, QPalette::HighlightedText));
-            DrawRow(Painter, Baseline, Line, Shown, Preediting);
+            DrawRow(Painter, Baseline, Line, Shown, Preediting, nullptr);
             Painter.restore();
         }
         if (PreeditStart >= 0) {
@@ -138,9 +148,10 @@ void LogView::paintEvent(QPaintEvent* Event) {
 
 // A byte line is digits and blanks, which need no shaping: their glyphs are set side by side at
 // the advances the widths are worked out with. Laying out its text for every paint cost more than
-// all the rest of an exchange's painting.
+// all the rest of an exchange's painting; on a plain row at whole pixels the digits are copied
+// from pictures of them, made once.
 void LogView::DrawRow(QPainter& Painter, QPointF Baseline, std::size_t Line, const QString& Shown,
-                      bool Preediting) const {
+                      bool Preediting, const QBrush* Under) const {
     if (Preediting || !DigitFont.isValid() || !Store.IsByteLine(Line)) {
         Painter.drawText(Baseline, Shown);
         return;
@@ -148,6 +159,10 @@ void LogView::DrawRow(QPainter& Painter, QPointF Baseline, std::size_t Line, con
     const qreal Right = viewport()->width() - Baseline.x();
     QList<quint32> Glyphs;
     QList<QPointF> Positions;
+    std::vector<GlyphCells::Glyph> Cells;
+    const bool FromCells = Under != nullptr && WholeAdvances &&
+                           Baseline.x() == std::round(Baseline.x()) &&
+                           Baseline.y() == std::round(Baseline.y());
     qreal X = 0;
     for (const QChar Character : Shown) {
         const char16_t Code = Character.unicode();
@@ -159,12 +174,27 @@ void LogView::DrawRow(QPainter& Painter, QPointF Baseline, std::size_t Line, con
         const int Index = Blank ? 10 : Code - u'0';
         const qreal Advance = ByteCharAdvance[Index];
         if (!Blank && Baseline.x() + X + Advance >= 0) {  // left of the view: not drawn
-            Glyphs.append(DigitGlyph[Index]);
-            Positions.append(QPointF(X, 0));
+            if (FromCells) {
+                Cells.push_back(
+                    {DigitGlyph[Index], static_cast<int>(X), static_cast<int>(Advance)});
+            } else {
+                Glyphs.append(DigitGlyph[Index]);
+                Positions.append(QPointF(X, 0));
+            }
         }
         X += Advance;
         if (X > Right) {
             break;
+        }
+    }
+    if (FromCells) {
+        if (DigitCells.Draw(Painter, Baseline.toPoint(), DigitFont, Ascent, LineHeight, Cells,
+                            *Under)) {
+            return;
+        }
+        for (const GlyphCells::Glyph& Cell : Cells) {
+            Glyphs.append(Cell.Index);
+            Positions.append(QPointF(Cell.Left, 0));
         }
     }
     QGlyphRun Run;
