@@ -213,6 +213,12 @@ private slots:
         QTest::newRow("spaced letters: a place that is not the glyph's advance")
             << SpacedFont() << Left << None << QStringList{"Sent 16 · OK 16", "Sent 17 · OK 17"}
             << 1;
+        // A soft hyphen is drawn as wide as a hyphen alone, and as nothing within a line.
+        QTest::newRow("a soft hyphen beside the digits")
+            << QApplication::font() << Left << None
+            << QStringList{QString::fromUtf16(u"Sent 1\u00ad6"),
+                           QString::fromUtf16(u"Sent 1\u00ad7")}
+            << 1;
         const QString Long = QString(QStringLiteral("No reply 12 ")).repeated(8);
         QString LongLater = Long;
         LongLater.replace(QStringLiteral("12"), QStringLiteral("13"));
