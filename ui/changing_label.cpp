@@ -17,6 +17,10 @@ bool SamePlace(qreal First, qreal Second) {
     return std::abs(First - Second) < 1.0 / 64;
 }
 
+// How far a glyph's pixels may reach past its outline: antialiasing, and the emboldening of the
+// stems that FreeType gives some faces.
+constexpr qreal InkSpread = 2;
+
 }  // namespace
 
 ChangingLabel::~ChangingLabel() = default;
@@ -149,13 +153,17 @@ void ChangingLabel::ShowText(const QString& Text, Qt::TextElideMode Elide) {
     }
     const bool Known = Line && Line->Text == text();
     QRect Changed;
-    int First = 0;
-    int Last = 0;
+    qreal InkFrom = 0;
+    qreal InkTo = 0;
     // Digits swapped keep the width, so that a text that fitted still fits.
     if (Known && (Elide == Qt::ElideNone || Line->Width <= contentsRect().width()) &&
-        Digits.Swap(*Line, Text, First, Last)) {
-        const int End = static_cast<int>(Text.size());
-        Changed = ChangedStretch(*Line, *Line, First, End - 1 - Last);
+        Digits.Swap(*Line, Text, InkFrom, InkTo)) {
+        // Only the digits' own pixels change: their neighbours neither move nor change.
+        const qreal Left = Origin(*Line).x();
+        const int Start = static_cast<int>(std::floor(Left + InkFrom - InkSpread));
+        const int End = static_cast<int>(std::ceil(Left + InkTo + InkSpread));
+        const QRect Room = contentsRect();
+        Changed = QRect(Start, Room.top(), End - Start, Room.height()) & Room;
     } else {
         ShownLine Next = LayOut(Text);
         if (Elide != Qt::ElideNone && Next.Width > contentsRect().width()) {
@@ -214,12 +222,11 @@ void ChangingLabel::paintEvent(QPaintEvent* Event) {
     }
     const ShownLine& Laid = Shown();
     const QPointF At = Origin(Laid);
-    // The glyphs whose ink reaches into the stretch asked for, with room for antialiasing and
-    // for the emboldening of a face's stems; those beyond it would be drawn only to be clipped.
-    constexpr qreal Spread = 2;
+    // The glyphs whose ink reaches into the stretch asked for; those beyond it would be drawn
+    // only to be clipped.
     const QRect Asked = Event->rect();
-    const qreal From = Asked.left() - At.x() - Spread;
-    const qreal To = Asked.left() + Asked.width() - At.x() + Spread;
+    const qreal From = Asked.left() - At.x() - InkSpread;
+    const qreal To = Asked.left() + Asked.width() - At.x() + InkSpread;
     QPainter Painter(this);
     Painter.setPen(palette().color(foregroundRole()));
     for (const ShownLine::Run& Run : Laid.Runs) {

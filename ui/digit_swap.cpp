@@ -1,5 +1,6 @@
 #include "ui/digit_swap.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace ui {
@@ -150,14 +151,15 @@ bool DigitSwap::Beside(const ShownLine& Line, int At) const {
     return Found != Neighbours.constEnd() && Found->isValid() && *Found == Drawn;
 }
 
-bool DigitSwap::Swap(ShownLine& Line, const QString& Text, int& First, int& Last) const {
+bool DigitSwap::Swap(ShownLine& Line, const QString& Text, qreal& InkFrom, qreal& InkTo) const {
     if (!Swaps || !Line.OneGlyphEach || Text.size() != Line.Text.size()) {
         return false;
     }
     const int Size = static_cast<int>(Text.size());
     const QChar* Old = Line.Text.constData();
     const QChar* New = Text.constData();
-    First = -1;
+    int First = -1;
+    int Last = -1;
     for (int At = 0; At < Size; ++At) {
         if (Old[At] == New[At]) {
             continue;
@@ -175,9 +177,14 @@ bool DigitSwap::Swap(ShownLine& Line, const QString& Text, int& First, int& Last
     if (First < 0) {
         return false;
     }
+    InkFrom = Line.InkLeft[First];
+    InkTo = Line.InkRight[Last];
     for (int At = First; At <= Last; ++At) {
         if (Old[At] != New[At]) {
             const int Digit = New[At].unicode() - u'0';
+            InkFrom =
+                std::min({InkFrom, Line.InkLeft[At], Line.Positions[At].x() + InkLeft[Digit]});
+            InkTo = std::max({InkTo, Line.InkRight[At], Line.Positions[At].x() + InkRight[Digit]});
             Line.Glyphs[At] = Glyphs[Digit];
             Line.InkLeft[At] = Line.Positions[At].x() + InkLeft[Digit];
             Line.InkRight[At] = Line.Positions[At].x() + InkRight[Digit];

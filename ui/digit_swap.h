@@ -28,9 +28,10 @@ public:
     // Font, for the characters not asked about before.
     void Learn(const ShownLine& Line, const QFont& Font, QPaintDevice* Device);
     // Makes Line into Text's line when Text differs from Line's text only in digits that can
-    // be swapped, and gives the first and the last character changed; otherwise leaves Line
-    // alone and returns false.
-    bool Swap(ShownLine& Line, const QString& Text, int& First, int& Last) const;
+    // be swapped, and gives how far the ink of the digits changed reached and reaches, from the
+    // line's left: nothing else on the line changes its pixels. Otherwise leaves Line alone and
+    // returns false.
+    bool Swap(ShownLine& Line, const QString& Text, qreal& InkFrom, qreal& InkTo) const;
 
 private:
     bool LearnDigits(const QFont& Font, QPaintDevice* Device);
