@@ -41,7 +41,8 @@ protected:
 
 private:
     // Whether this label paints its text itself: one line of plain text, left to right, no
-    // frame, indent or margin, and no style sheet (whose colours Qt's painting applies).
+    // frame, indent or margin, no style sheet (whose colours Qt's painting applies), and no line
+    // under, over or through the text.
     bool PaintsItself();
     ShownLine LayOut(const QString& Text);
     const ShownLine& Shown();
