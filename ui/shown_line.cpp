@@ -4,6 +4,8 @@
 #include <QTextLine>
 #include <QTextOption>
 
+#include <algorithm>
+
 namespace ui {
 namespace {
 
@@ -104,6 +106,16 @@ ShownLine LayOutLine(const QString& Text, const QFont& Font, QPaintDevice* Devic
         Shown.Places[At] = Shown.OneGlyphEach ? Shown.Positions[At].x() : Line.cursorToX(At);
     }
     Shown.Places[Size] = Line.cursorToX(Size);
+    // A glyph's ink is taken to cover its advance as well: a face that gives no outline box
+    // (a bitmap face, some engines) then still has its glyphs drawn where they stand.
+    const int Count = static_cast<int>(Shown.Glyphs.size());
+    for (int At = 0; At < Count; ++At) {
+        const qreal Start = Shown.Positions[At].x();
+        const qreal Next = At + 1 < Count ? Shown.Positions[At + 1].x()
+                                          : std::max(Shown.Width, Shown.Places[Size]);
+        Shown.InkLeft[At] = std::min(Shown.InkLeft[At], Start);
+        Shown.InkRight[At] = std::max(Shown.InkRight[At], std::max(Start, Next));
+    }
     return Shown;
 }
 

@@ -29,7 +29,8 @@ struct ShownLine {
     QString Text;
     std::vector<Run> Runs;
     // Per glyph, in the order drawn: its index in its face, its origin on the baseline from the
-    // line's top left, and how far its ink reaches to the left and the right of the line's left.
+    // line's top left, and how far its ink and its advance reach to the left and the right of the
+    // line's left.
     std::vector<quint32> Glyphs;
     std::vector<QPointF> Positions;
     std::vector<qreal> InkLeft;
