@@ -1,10 +1,9 @@
 #include "ui/changing_label.h"
 
 #include <QEvent>
+#include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QTextLine>
-#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +17,10 @@ bool SamePlace(qreal First, qreal Second) {
     return std::abs(First - Second) < 1.0 / 64;
 }
 
+// How far a glyph's pixels may reach past its outline: antialiasing, and the emboldening of the
+// stems that FreeType gives some faces.
+constexpr qreal InkSpread = 2;
+
 }  // namespace
 
 ChangingLabel::~ChangingLabel() = default;
@@ -30,7 +33,7 @@ void ChangingLabel::Show(QLabel* Label, const QString& Text) {
     }
 }
 
-bool ChangingLabel::PaintsItself() const {
+bool ChangingLabel::PaintsItself() {
     if (testAttribute(Qt::WA_StyleSheet) || wordWrap() || frameWidth() != 0 || margin() != 0 ||
         indent() > 0 || buddy() != nullptr || layoutDirection() != Qt::LeftToRight ||
         movie() != nullptr || !pixmap().isNull() ||
@@ -38,43 +41,54 @@ bool ChangingLabel::PaintsItself() const {
          (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable))) {
         return false;
     }
-    const QString Text = text();
-    if (textFormat() == Qt::RichText || textFormat() == Qt::MarkdownText ||
-        (textFormat() == Qt::AutoText && Qt::mightBeRichText(Text))) {
+    // Qt draws an underline or a strike-out along whole items, not glyph by glyph.
+    const QFont& Font = font();
+    if (Font.underline() || Font.overline() || Font.strikeOut()) {
         return false;
     }
-    return !Text.isRightToLeft() && !Text.contains(QLatin1Char('\n')) &&
-           !Text.contains(QChar::LineSeparator);
+    const Qt::TextFormat Format = textFormat();
+    if (Format == Qt::RichText || Format == Qt::MarkdownText) {
+        return false;
+    }
+    const QString Text = text();
+    if (!PlainFound || Text != PlainFor) {
+        PlainFor = Text;
+        PlainFound = true;
+        MaybeRich = false;
+        Plain = true;
+        // Plain ASCII without a tag, an entity or a line break is the usual text, and the same
+        // answer to every question below.
+        const bool Usual = std::all_of(Text.begin(), Text.end(), [](QChar Character) {
+            return Character.unicode() < 0x80 && Character != QLatin1Char('<') &&
+                   Character != QLatin1Char('&') && Character != QLatin1Char('\n');
+        });
+        if (!Usual) {
+            MaybeRich = Qt::mightBeRichText(Text);
+            Plain = !Text.isRightToLeft() && !Text.contains(QLatin1Char('\n')) &&
+                    !Text.contains(QChar::LineSeparator);
+        }
+    }
+    return Plain && !(Format == Qt::AutoText && MaybeRich);
 }
 
-std::unique_ptr<QTextLayout> ChangingLabel::LayOut(const QString& Text) const {
-    auto Laid = std::make_unique<QTextLayout>(Text, font(), const_cast<ChangingLabel*>(this));
-    QTextOption Option;
-    Option.setWrapMode(QTextOption::NoWrap);
-    Option.setTextDirection(Qt::LeftToRight);
-    Laid->setTextOption(Option);
-    // Kept with the layout, its glyphs are drawn without shaping the text again.
-    Laid->setCacheEnabled(true);
-    Laid->beginLayout();
-    QTextLine Line = Laid->createLine();
-    Line.setLineWidth(1 << 20);
-    Line.setPosition({0, 0});
-    Laid->endLayout();
+ShownLine ChangingLabel::LayOut(const QString& Text) {
+    ++LaidOut;
+    ShownLine Laid = LayOutLine(Text, font(), this);
+    Digits.Learn(Laid, font(), this);
     return Laid;
 }
 
-const QTextLayout& ChangingLabel::Shown() {
-    if (!Layout || Layout->text() != text()) {
-        Layout = LayOut(text());
+const ShownLine& ChangingLabel::Shown() {
+    if (!Line || Line->Text != text()) {
+        Line = LayOut(text());
     }
-    return *Layout;
+    return *Line;
 }
 
-QPointF ChangingLabel::Origin(const QTextLayout& Laid) const {
+QPointF ChangingLabel::Origin(const ShownLine& Laid) const {
     const QRect Room = contentsRect();
-    const QTextLine Line = Laid.lineAt(0);
-    const qreal Width = Line.naturalTextWidth();
-    const qreal Height = Line.height();
+    const qreal Width = Laid.Width;
+    const qreal Height = Laid.Height;
     const Qt::Alignment Align = alignment();
     qreal X = Room.left();
     if (Align & Qt::AlignRight) {
@@ -94,49 +108,30 @@ QPointF ChangingLabel::Origin(const QTextLayout& Laid) const {
 // The characters before and after the change keep their pixels where they keep their place:
 // those before it when the text starts where it started, those after it when the change moved
 // nothing behind it. One more on each side is repainted all the same: kerning between a kept
-// character and a changed one moves nothing, but may change how the pair is drawn. The places
-// are asked for at the two ends of the change only: a text's places are all worked out again
-// at every question.
-QRect ChangingLabel::ChangedStretch(const QTextLayout& Before, const QTextLayout& After) const {
+// character and a changed one moves nothing, but may change how the pair is drawn.
+QRect ChangingLabel::ChangedStretch(const ShownLine& Before, const ShownLine& After, int Kept,
+                                    int KeptAtEnd) const {
     const QPointF From = Origin(Before);
     const QPointF To = Origin(After);
-    const QTextLine Old = Before.lineAt(0);
-    const QTextLine New = After.lineAt(0);
     const QRect Room = contentsRect();
-    if (!SamePlace(From.y(), To.y()) || !SamePlace(Old.ascent(), New.ascent()) ||
-        !SamePlace(Old.descent(), New.descent())) {
+    if (!SamePlace(From.y(), To.y()) || !SamePlace(Before.Ascent, After.Ascent) ||
+        !SamePlace(Before.Descent, After.Descent)) {
         return Room;  // a face of other heights came in or left
     }
-    const QString OldText = Before.text();
-    const QString NewText = After.text();
-    const int OldEnd = static_cast<int>(OldText.size());
-    const int NewEnd = static_cast<int>(NewText.size());
-    const int Shorter = std::min(OldEnd, NewEnd);
-    int Kept = 0;
-    while (Kept < Shorter && OldText[Kept] == NewText[Kept]) {
-        ++Kept;
-    }
-    if (Kept == OldEnd && Kept == NewEnd) {
-        return {};
-    }
-    int KeptAtEnd = 0;
-    while (KeptAtEnd < Shorter - Kept &&
-           OldText[OldEnd - 1 - KeptAtEnd] == NewText[NewEnd - 1 - KeptAtEnd]) {
-        ++KeptAtEnd;
-    }
+    const int OldEnd = static_cast<int>(Before.Text.size());
+    const int NewEnd = static_cast<int>(After.Text.size());
     Kept = SamePlace(From.x(), To.x()) ? std::max(0, Kept - 1) : 0;
     KeptAtEnd = std::max(0, KeptAtEnd - 1);
-    const qreal OldRight = From.x() + Old.cursorToX(OldEnd - KeptAtEnd);
-    const qreal NewRight = To.x() + New.cursorToX(NewEnd - KeptAtEnd);
+    const qreal OldRight = From.x() + Before.Places[OldEnd - KeptAtEnd];
+    const qreal NewRight = To.x() + After.Places[NewEnd - KeptAtEnd];
     if (!SamePlace(OldRight, NewRight)) {
         KeptAtEnd = 0;
     }
     const qreal Left = Kept == 0
                            ? std::min(From.x(), To.x())
-                           : std::min(From.x() + Old.cursorToX(Kept), To.x() + New.cursorToX(Kept));
-    const qreal Right = KeptAtEnd == 0 ? std::max(From.x() + Old.naturalTextWidth(),
-                                                  To.x() + New.naturalTextWidth())
-                                       : OldRight;
+                           : std::min(From.x() + Before.Places[Kept], To.x() + After.Places[Kept]);
+    const qreal Right =
+        KeptAtEnd == 0 ? std::max(From.x() + Before.Width, To.x() + After.Width) : OldRight;
     // A pixel either side for the edge of a glyph that antialiasing spreads.
     const int Start = static_cast<int>(std::floor(Left)) - 1;
     const int End = static_cast<int>(std::ceil(Right)) + 1;
@@ -156,26 +151,58 @@ void ChangingLabel::ShowText(const QString& Text, Qt::TextElideMode Elide) {
     if (Elide == Qt::ElideNone && Text == text()) {
         return;  // the times, often: laid out, the same text would only be compared
     }
-    std::unique_ptr<QTextLayout> Next = LayOut(Text);
-    if (Elide != Qt::ElideNone && Next->lineAt(0).naturalTextWidth() > contentsRect().width()) {
-        Next = LayOut(fontMetrics().elidedText(Text, Elide, contentsRect().width()));
+    const bool Known = Line && Line->Text == text();
+    QRect Changed;
+    qreal InkFrom = 0;
+    qreal InkTo = 0;
+    // Digits swapped keep the width, so that a text that fitted still fits.
+    if (Known && (Elide == Qt::ElideNone || Line->Width <= contentsRect().width()) &&
+        Digits.Swap(*Line, Text, InkFrom, InkTo)) {
+        // Only the digits' own pixels change: their neighbours neither move nor change.
+        const qreal Left = Origin(*Line).x();
+        const int Start = static_cast<int>(std::floor(Left + InkFrom - InkSpread));
+        const int End = static_cast<int>(std::ceil(Left + InkTo + InkSpread));
+        const QRect Room = contentsRect();
+        Changed = QRect(Start, Room.top(), End - Start, Room.height()) & Room;
+    } else {
+        ShownLine Next = LayOut(Text);
+        if (Elide != Qt::ElideNone && Next.Width > contentsRect().width()) {
+            Next = LayOut(fontMetrics().elidedText(Text, Elide, contentsRect().width()));
+        }
+        if (Next.Text == text()) {
+            Line = std::move(Next);
+            return;
+        }
+        if (Known) {
+            const QString& OldText = Line->Text;
+            const QString& NewText = Next.Text;
+            const int OldEnd = static_cast<int>(OldText.size());
+            const int NewEnd = static_cast<int>(NewText.size());
+            const int Shorter = std::min(OldEnd, NewEnd);
+            int Kept = 0;
+            while (Kept < Shorter && OldText[Kept] == NewText[Kept]) {
+                ++Kept;
+            }
+            int KeptAtEnd = 0;
+            while (KeptAtEnd < Shorter - Kept &&
+                   OldText[OldEnd - 1 - KeptAtEnd] == NewText[NewEnd - 1 - KeptAtEnd]) {
+                ++KeptAtEnd;
+            }
+            Changed = ChangedStretch(*Line, Next, Kept, KeptAtEnd);
+        } else {
+            Changed = rect();
+        }
+        Line = std::move(Next);
     }
-    if (Next->text() == text()) {
-        Layout = std::move(Next);
-        return;
-    }
-    const bool Known = Layout && Layout->text() == text();
-    const QRect Changed = Known ? ChangedStretch(*Layout, *Next) : rect();
     // Qt's label asks for a repaint of all of itself for its new text; it need not.
     const bool Held = testAttribute(Qt::WA_UpdatesDisabled);
     if (!Held) {
         setAttribute(Qt::WA_UpdatesDisabled, true);
     }
-    setText(Next->text());
+    setText(Line->Text);
     if (!Held) {
         setAttribute(Qt::WA_UpdatesDisabled, false);
     }
-    Layout = std::move(Next);
     if (!Changed.isEmpty()) {
         update(Changed);
     }
@@ -185,7 +212,7 @@ int ChangingLabel::TextWidth() {
     if (!PaintsItself()) {
         return fontMetrics().horizontalAdvance(text());
     }
-    return static_cast<int>(std::ceil(Shown().lineAt(0).naturalTextWidth()));
+    return static_cast<int>(std::ceil(Shown().Width));
 }
 
 void ChangingLabel::paintEvent(QPaintEvent* Event) {
@@ -193,10 +220,34 @@ void ChangingLabel::paintEvent(QPaintEvent* Event) {
         QLabel::paintEvent(Event);
         return;
     }
-    const QTextLayout& Laid = Shown();
+    const ShownLine& Laid = Shown();
+    const QPointF At = Origin(Laid);
+    // The glyphs whose ink reaches into the stretch asked for; those beyond it would be drawn
+    // only to be clipped.
+    const QRect Asked = Event->rect();
+    const qreal From = Asked.left() - At.x() - InkSpread;
+    const qreal To = Asked.left() + Asked.width() - At.x() + InkSpread;
     QPainter Painter(this);
     Painter.setPen(palette().color(foregroundRole()));
-    Laid.draw(&Painter, Origin(Laid));
+    for (const ShownLine::Run& Run : Laid.Runs) {
+        int First = Run.First;
+        const int End = Run.First + Run.Count;
+        while (First < End && (Laid.InkRight[First] < From || Laid.InkLeft[First] > To)) {
+            ++First;
+        }
+        int Last = End - 1;
+        while (Last > First && (Laid.InkRight[Last] < From || Laid.InkLeft[Last] > To)) {
+            --Last;
+        }
+        if (First == End) {
+            continue;
+        }
+        QGlyphRun Part;
+        Part.setRawFont(Run.Face);
+        Part.setFlags(Run.Flags);
+        Part.setRawData(&Laid.Glyphs[First], &Laid.Positions[First], Last - First + 1);
+        Painter.drawGlyphRun(At, Part);
+    }
 }
 
 void ChangingLabel::changeEvent(QEvent* Event) {
@@ -205,7 +256,8 @@ void ChangingLabel::changeEvent(QEvent* Event) {
         case QEvent::StyleChange:
         case QEvent::LanguageChange:
         case QEvent::LayoutDirectionChange:
-            Layout.reset();
+            Line.reset();
+            Digits.Reset();
             break;
         default:
             break;

@@ -5,12 +5,16 @@
 // counters and the status line, that was most of what an exchange cost. This one lays a new
 // text out once, when it is set, and asks for a repaint of only the stretch where the new text
 // differs from the one on the screen: the characters before and after it stay where they are,
-// so their pixels already show what they would be painted as.
+// so their pixels already show what they would be painted as. A change of digits in place, the
+// usual one, is not laid out at all (ui/digit_swap.h), and a paint draws only the glyphs that
+// reach into what it was asked to paint.
 
 #include <QLabel>
-#include <QTextLayout>
 
-#include <memory>
+#include <optional>
+
+#include "ui/digit_swap.h"
+#include "ui/shown_line.h"
 
 namespace ui {
 
@@ -28,21 +32,35 @@ public:
     // Shows Text on Label, as above when Label is a ChangingLabel.
     static void Show(QLabel* Label, const QString& Text);
 
+    // How many texts this label has shaped to show them; a change of digits in place shapes none.
+    int TextsLaidOut() const { return LaidOut; }
+
 protected:
     void paintEvent(QPaintEvent* Event) override;
     void changeEvent(QEvent* Event) override;
 
 private:
     // Whether this label paints its text itself: one line of plain text, left to right, no
-    // frame, indent or margin, and no style sheet (whose colours Qt's painting applies).
-    bool PaintsItself() const;
-    std::unique_ptr<QTextLayout> LayOut(const QString& Text) const;
-    const QTextLayout& Shown();
-    // Where the layout's origin goes in the label for the label's alignment.
-    QPointF Origin(const QTextLayout& Layout) const;
-    QRect ChangedStretch(const QTextLayout& Before, const QTextLayout& After) const;
+    // frame, indent or margin, no style sheet (whose colours Qt's painting applies), and no line
+    // under, over or through the text.
+    bool PaintsItself();
+    ShownLine LayOut(const QString& Text);
+    const ShownLine& Shown();
+    // Where the line's top left goes in the label for the label's alignment.
+    QPointF Origin(const ShownLine& Line) const;
+    // Kept and KeptAtEnd: how many characters the two texts share at their start and their end.
+    QRect ChangedStretch(const ShownLine& Before, const ShownLine& After, int Kept,
+                         int KeptAtEnd) const;
 
-    std::unique_ptr<QTextLayout> Layout;  // of text(), once laid out
+    std::optional<ShownLine> Line;  // of text(), once laid out
+    DigitSwap Digits;
+    int LaidOut = 0;
+    // Whether text() is one line of plain text, left to right, as found for PlainFor: the
+    // question reads the whole text, and the text changes far less often than it is painted.
+    QString PlainFor;
+    bool PlainFound = false;
+    bool MaybeRich = false;
+    bool Plain = false;
 };
 
 }  // namespace ui

@@ -6,13 +6,17 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
+#include <QTextLayout>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <cstdlib>
 
 #include "ui/changing_label.h"
+#include "ui/fonts.h"
 
 namespace {
 
@@ -58,6 +62,74 @@ struct Pair {
         Window.show();
     }
 };
+
+// A label that shapes its text at every paint and draws all of it through Qt's text layout, where
+// the changing label places its text: the pixels the changing label must give, however it
+// gets there.
+class DrawnByALayout : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QTextLayout Layout(text(), font(), this);
+        QTextOption Option;
+        Option.setWrapMode(QTextOption::NoWrap);
+        Layout.setTextOption(Option);
+        Layout.beginLayout();
+        QTextLine Line = Layout.createLine();
+        Line.setLineWidth(1 << 20);
+        Line.setPosition({0, 0});
+        Layout.endLayout();
+        const QRect Room = contentsRect();
+        qreal X = Room.left();
+        if (alignment() & Qt::AlignRight) {
+            X = Room.left() + Room.width() - Line.naturalTextWidth();
+        } else if (alignment() & Qt::AlignHCenter) {
+            X = Room.left() + (Room.width() - Line.naturalTextWidth()) / 2;
+        }
+        const qreal Y = Room.top() + (Room.height() - Line.height()) / 2;
+        QPainter Painter(this);
+        Painter.setPen(palette().color(foregroundRole()));
+        Layout.draw(&Painter, {X, Y});
+    }
+};
+
+// A label that changes, the same label showing the last text afresh, and that text drawn by a
+// layout, side by side in one font.
+struct Three {
+    QWidget Window;
+    ui::ChangingLabel* Changing;
+    ui::ChangingLabel* Fresh;
+    DrawnByALayout* Reference;
+
+    Three(Qt::Alignment Align, const QFont& Font) {
+        Window.setFont(Font);
+        auto* Rows = new QVBoxLayout(&Window);
+        Changing = new ui::ChangingLabel(&Window);
+        Fresh = new ui::ChangingLabel(&Window);
+        Reference = new DrawnByALayout(&Window);
+        for (QLabel* Label : {static_cast<QLabel*>(Changing), static_cast<QLabel*>(Fresh),
+                              static_cast<QLabel*>(Reference)}) {
+            Label->setAlignment(Align);
+            Label->setFixedSize(300, 24);
+            Label->setAutoFillBackground(true);
+            Rows->addWidget(Label);
+        }
+        Window.show();
+    }
+};
+
+QFont FormFont() {
+    ui::RegisterFontSubstitutes();
+    return ui::WindowFont();
+}
+
+QFont SpacedFont() {
+    QFont Font = QApplication::font();
+    Font.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
+    return Font;
+}
 
 }  // namespace
 
@@ -105,6 +177,81 @@ private slots:
         const QImage Shown = OnScreen(Labels.Changing);
         QVERIFY(!Shown.isNull());
         QCOMPARE(Shown, OnScreen(Labels.Fresh));
+    }
+
+    // Digits changed in place are swapped in the glyphs kept, not shaped again: the pixels
+    // must be those of the last text drawn afresh by a layout of its own, and the texts
+    // shaped on the way those where a swap could not be known to be exact.
+    void digitsChangeInPlace_data() {
+        QTest::addColumn<QFont>("Font");
+        QTest::addColumn<int>("Align");
+        QTest::addColumn<int>("Elide");
+        QTest::addColumn<QStringList>("Texts");
+        QTest::addColumn<int>("Shaped");  // of the texts after the first
+        const int Left = Qt::AlignLeft | Qt::AlignVCenter;
+        const int Right = Qt::AlignRight | Qt::AlignVCenter;
+        const int None = Qt::ElideNone;
+        const QStringList Counts = {
+            "Sent 16 · OK 16 · Errors 0 · No reply 0", "Sent 17 · OK 17 · Errors 0 · No reply 0",
+            "Sent 18 · OK 17 · Errors 1 · No reply 0", "Sent 29 · OK 17 · Errors 1 · No reply 11"};
+        QTest::newRow("counts, the application's face")
+            << QApplication::font() << Left << None << Counts << 1;
+        QTest::newRow("counts, the form's face") << FormFont() << Left << None << Counts << 1;
+        QTest::newRow("a counter, the form's face, 9 to 10")
+            << FormFont() << Left << None << QStringList{"7", "8", "9", "10", "11", "19", "20"}
+            << 1;
+        QTest::newRow("a counter right-aligned, 99 to 100")
+            << QApplication::font() << Right << None << QStringList{"98", "99", "100", "101"} << 1;
+        QTest::newRow("the exchange, cut at its end when too long")
+            << QApplication::font() << Left << int(Qt::ElideRight)
+            << QStringList{"OK, 39 ms", "OK, 41 ms", "OK, 40 ms"} << 0;
+        QTest::newRow("digits beside letters that kern with others")
+            << QApplication::font() << Left << None
+            << QStringList{"AV1VA To7oT r0.", "AV2VA To8oT r9.", "AV3VA To8oT r1."} << 0;
+        QTest::newRow("Chinese beside the digits")
+            << FormFont() << Left << None << QStringList{"发送 1 · 正常 1", "发送 2 · 正常 2"} << 0;
+        QTest::newRow("spaced letters: a place that is not the glyph's advance")
+            << SpacedFont() << Left << None << QStringList{"Sent 16 · OK 16", "Sent 17 · OK 17"}
+            << 1;
+        // A soft hyphen is drawn as wide as a hyphen alone, and as nothing within a line.
+        QTest::newRow("a soft hyphen beside the digits")
+            << QApplication::font() << Left << None
+            << QStringList{QString::fromUtf16(u"Sent 1\u00ad6"),
+                           QString::fromUtf16(u"Sent 1\u00ad7")}
+            << 1;
+        const QString Long = QString(QStringLiteral("No reply 12 ")).repeated(8);
+        QString LongLater = Long;
+        LongLater.replace(QStringLiteral("12"), QStringLiteral("13"));
+        QTest::newRow("cut at its end, a digit changing in what is cut off")
+            << QApplication::font() << Left << int(Qt::ElideRight) << QStringList{Long, LongLater}
+            << 2;
+    }
+
+    void digitsChangeInPlace() {
+        QFETCH(QFont, Font);
+        QFETCH(int, Align);
+        QFETCH(int, Elide);
+        QFETCH(QStringList, Texts);
+        QFETCH(int, Shaped);
+        Three Labels{Qt::Alignment(Align), Font};
+        QVERIFY(QTest::qWaitForWindowExposed(&Labels.Window));
+        const auto Mode = Qt::TextElideMode(Elide);
+        Labels.Changing->ShowText(Texts.first(), Mode);
+        QApplication::processEvents();
+        const int Before = Labels.Changing->TextsLaidOut();
+        for (const QString& Text : Texts.mid(1)) {
+            Labels.Changing->ShowText(Text, Mode);
+            QApplication::processEvents();
+        }
+        QCOMPARE(Labels.Changing->TextsLaidOut() - Before, Shaped);
+        Labels.Fresh->ShowText(Texts.last(), Mode);
+        Labels.Reference->setText(Labels.Fresh->text());
+        QApplication::processEvents();
+        QCOMPARE(Labels.Changing->text(), Labels.Fresh->text());
+        const QImage Shown = OnScreen(Labels.Changing);
+        QVERIFY(!Shown.isNull());
+        QCOMPARE(Shown, OnScreen(Labels.Reference));
+        QCOMPARE(OnScreen(Labels.Fresh), OnScreen(Labels.Reference));
     }
 
     // A count's last digit is repainted, not the words before and after it.

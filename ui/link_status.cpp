@@ -20,6 +20,26 @@ namespace {
 
 using logging::StatusLine;
 
+// The words are filled in at once rather than by a chain of arg(): each link of a chain copies
+// the whole text and looks through it again.
+QString FillCounts(const QString& Words, const modbus::LinkStatistics& Statistics) {
+    return Words.arg(QString::number(Statistics.Requests), QString::number(Statistics.Good),
+                     QString::number(Statistics.Errors()), QString::number(Statistics.NoReply));
+}
+
+QString FillTimes(const QString& Words, double MinMs, double MeanMs, double MaxMs) {
+    return Words.arg(exchange::FormatMilliseconds(MinMs), exchange::FormatMilliseconds(MeanMs),
+                     exchange::FormatMilliseconds(MaxMs));
+}
+
+QString CountsPattern() {
+    return LinkStatus::tr("Sent %1 · OK %2 · Errors %3 · No reply %4");
+}
+
+QString TimesPattern() {
+    return LinkStatus::tr("min %1 / mean %2 / max %3 ms");
+}
+
 }  // namespace
 
 LinkStatus::LinkStatus(MainWindow* OperatorForm, QWidget* Parent)
@@ -47,6 +67,7 @@ LinkStatus::LinkStatus(MainWindow* OperatorForm, QWidget* Parent)
         Label->setAutoFillBackground(true);
     }
 
+    LoadWords();
     AgeTicker.setInterval(1000);
     connect(&AgeTicker, &QTimer::timeout, this,
             [this] { RefreshStale(QDateTime::currentMSecsSinceEpoch()); });
@@ -90,9 +111,10 @@ void LinkStatus::RefreshCounts() {
         FullVerdict = VerdictWords;
         ShowMessage(Verdict, FullVerdict);
     }
-    Counts->ShowText(CountsWords(Statistics));
-    if (Statistics.MinMs && Statistics.MaxMs && Statistics.MeanMs()) {
-        Times->ShowText(TimesWords(*Statistics.MinMs, *Statistics.MeanMs(), *Statistics.MaxMs));
+    Counts->ShowText(FillCounts(CountsTemplate, Statistics));
+    const std::optional<double> MeanMs = Statistics.MeanMs();
+    if (Statistics.MinMs && Statistics.MaxMs && MeanMs) {
+        Times->ShowText(FillTimes(TimesTemplate, *Statistics.MinMs, *MeanMs, *Statistics.MaxMs));
     } else {
         Times->ShowText(QString());
     }
@@ -161,17 +183,19 @@ void LinkStatus::RefreshStale(qint64 NowMs) {
 }
 
 QString LinkStatus::CountsWords(const modbus::LinkStatistics& Statistics) {
-    return tr("Sent %1 · OK %2 · Errors %3 · No reply %4")
-        .arg(Statistics.Requests)
-        .arg(Statistics.Good)
-        .arg(Statistics.Errors())
-        .arg(Statistics.NoReply);
+    return FillCounts(CountsPattern(), Statistics);
 }
 
 QString LinkStatus::TimesWords(double MinMs, double MeanMs, double MaxMs) {
-    return tr("min %1 / mean %2 / max %3 ms")
-        .arg(exchange::FormatMilliseconds(MinMs), exchange::FormatMilliseconds(MeanMs),
-             exchange::FormatMilliseconds(MaxMs));
+    return FillTimes(TimesPattern(), MinMs, MeanMs, MaxMs);
+}
+
+// Looked up once for every language rather than at every exchange: a lookup asks every
+// translator installed.
+void LinkStatus::LoadWords() {
+    CountsTemplate = CountsPattern();
+    TimesTemplate = TimesPattern();
+    WidestTimes = -1;
 }
 
 QString LinkStatus::StaleWords(QTime GoodAt, qint64 AgeSeconds) {
@@ -188,8 +212,12 @@ QString LinkStatus::StaleWords(QTime GoodAt, qint64 AgeSeconds) {
 // move nothing, and in Chinese a day's counts fit beside them. A text that no longer fits its
 // label (counts that gained a digit) has the rows placed again. The first row's one message has
 // the whole row, and is cut at its end rather than placed again.
-int LinkStatus::WidestTimesText() const {
-    return QFontMetrics(Times->font()).horizontalAdvance(TimesWords(999, 999, 999));
+int LinkStatus::WidestTimesText() {
+    if (WidestTimes < 0) {
+        WidestTimes =
+            QFontMetrics(Times->font()).horizontalAdvance(FillTimes(TimesTemplate, 999, 999, 999));
+    }
+    return WidestTimes;
 }
 
 // Placed by hand rather than by a layout: a label in a layout asks for a new layout of the whole
@@ -253,6 +281,7 @@ void LinkStatus::changeEvent(QEvent* Event) {
     QWidget::changeEvent(Event);
     if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange ||
         Event->type() == QEvent::LanguageChange) {
+        LoadWords();
         updateGeometry();
         PlaceLabels();
     }

@@ -69,7 +69,8 @@ private:
     void RefreshStale(qint64 NowMs);
     int RowHeight() const;
     void ShowMessage(ChangingLabel* Label, const QString& Whole);
-    int WidestTimesText() const;
+    int WidestTimesText();
+    void LoadWords();
     void FitTexts();
     void PlaceLabels();
     QString Notes() const;
@@ -84,6 +85,10 @@ private:
     ChangingLabel* Counts;
     ChangingLabel* Times;
     std::function<QString()> RecordingFile;
+    // The counts' and the times' words in the language of the day, with the places to fill.
+    QString CountsTemplate;
+    QString TimesTemplate;
+    int WidestTimes = -1;  // of the times' widest usual text, once measured
     QString FullVerdict;
     QString FullStale;
     QString ShownTip;  // the tooltip's text when it was last shown
