@@ -317,11 +317,13 @@ std::optional<Entry> ReadRow(const recorder::Row& Values, QString* Why) {
         return std::nullopt;
     }
     const QByteArray Verdict = Values.Verdict.toUtf8();
-    const std::optional<Kind> Ended = KindOfVerdict(
-        std::string_view(Verdict.constData(), std::size_t(Verdict.size())), Row.Echo, Row.Uncertain);
+    const std::optional<Kind> Ended =
+        KindOfVerdict(std::string_view(Verdict.constData(), std::size_t(Verdict.size())), Row.Echo,
+                      Row.Uncertain);
     if (!Ended) {
         if (Why) {
-            *Why = Texts::tr("the verdict \"%1\" is not one this program writes").arg(Values.Verdict);
+            *Why =
+                Texts::tr("the verdict \"%1\" is not one this program writes").arg(Values.Verdict);
         }
         return std::nullopt;
     }

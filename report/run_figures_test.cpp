@@ -136,10 +136,10 @@ TEST(ReportRows, ALiveRowReadsAsItsRecordedFields) {
         {"Echo only: the adapter returns what it sends; no reply", 3.0, std::nullopt, 1},
         {"Port not opened: No such device, \"gone\"", std::nullopt, std::nullopt, 1},
         {"CRC error (echo removed)", 20.04, std::nullopt, 1},
-        {"Fine", std::nullopt, std::nullopt, 1},           // not a verdict of ours
-        {"No reply", std::nullopt, High, 1},               // readings of a failed exchange
-        {"OK", 20.0, std::nullopt, 1},                     // good without readings
-        {"No reply", std::nullopt, std::nullopt, 256},     // no address
+        {"Fine", std::nullopt, std::nullopt, 1},        // not a verdict of ours
+        {"No reply", std::nullopt, High, 1},            // readings of a failed exchange
+        {"OK", 20.0, std::nullopt, 1},                  // good without readings
+        {"No reply", std::nullopt, std::nullopt, 256},  // no address
     };
     for (const Case& Each : Cases) {
         recorder::Row Values;
@@ -154,7 +154,8 @@ TEST(ReportRows, ALiveRowReadsAsItsRecordedFields) {
         const std::optional<report::Entry> File =
             report::ReadFields(recorder::RowFields(Values), &FileWhy);
         const std::optional<report::Entry> Live = report::ReadRow(Values, &LiveWhy);
-        ASSERT_EQ(Live.has_value(), File.has_value()) << Each.Verdict << ": " << FileWhy.toStdString();
+        ASSERT_EQ(Live.has_value(), File.has_value())
+            << Each.Verdict << ": " << FileWhy.toStdString();
         EXPECT_EQ(LiveWhy, FileWhy) << Each.Verdict;
         if (!File) {
             continue;
