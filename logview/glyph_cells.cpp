@@ -9,10 +9,8 @@
 #include <utility>
 
 namespace logview {
-namespace {
 
-// Where the painter's pixels go, if that is an image the pictures can be copied onto unchanged.
-const QImage* TargetImage(QPainter& Painter) {
+const QImage* CopyableTarget(QPainter& Painter) {
     const QPaintEngine* Engine = Painter.paintEngine();
     if (Engine == nullptr || Engine->type() != QPaintEngine::Raster) {
         return nullptr;
@@ -37,11 +35,9 @@ bool WholePixels(const QTransform& Transform) {
            Transform.dx() == qRound(Transform.dx()) && Transform.dy() == qRound(Transform.dy());
 }
 
-}  // namespace
-
 bool GlyphCells::Draw(QPainter& Painter, QPoint Origin, const QRawFont& Font, int Ascent,
                       int Height, std::span<const Glyph> Glyphs, const QBrush& Background) {
-    const QImage* Target = TargetImage(Painter);
+    const QImage* Target = CopyableTarget(Painter);
     const QPen& Pen = Painter.pen();
     if (Target == nullptr || !Font.isValid() || Height <= 0 ||
         Painter.device()->devicePixelRatio() != 1.0 || !WholePixels(Painter.deviceTransform()) ||

@@ -15,8 +15,15 @@
 #include <vector>
 
 class QBrush;
+class QTransform;
 
 namespace logview {
+
+// Where the painter's pixels go, if that is an image pictures of glyphs can be copied onto
+// unchanged: a raster image of 32-bit pixels at a device pixel ratio of 1.
+const QImage* CopyableTarget(QPainter& Painter);
+// Whether Transform moves by whole pixels and does nothing else.
+bool WholePixels(const QTransform& Transform);
 
 class GlyphCells {
 public:

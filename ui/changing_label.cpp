@@ -4,6 +4,7 @@
 #include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -229,6 +230,8 @@ void ChangingLabel::paintEvent(QPaintEvent* Event) {
     const qreal To = Asked.left() + Asked.width() - At.x() + InkSpread;
     QPainter Painter(this);
     Painter.setPen(palette().color(foregroundRole()));
+    QVarLengthArray<GlyphPictures::Run, 4> Parts;
+    QVarLengthArray<QGlyphRun::GlyphRunFlags, 4> Flags;
     for (const ShownLine::Run& Run : Laid.Runs) {
         int First = Run.First;
         const int End = Run.First + Run.Count;
@@ -242,11 +245,22 @@ void ChangingLabel::paintEvent(QPaintEvent* Event) {
         if (First == End) {
             continue;
         }
-        QGlyphRun Part;
-        Part.setRawFont(Run.Face);
-        Part.setFlags(Run.Flags);
-        Part.setRawData(&Laid.Glyphs[First], &Laid.Positions[First], Last - First + 1);
-        Painter.drawGlyphRun(At, Part);
+        const auto Count = static_cast<std::size_t>(Last - First + 1);
+        Parts.push_back({&Run.Face, std::span(&Laid.Glyphs[First], Count),
+                         std::span(&Laid.Positions[First], Count)});
+        Flags.push_back(Run.Flags);
+    }
+    if (Pictures.Draw(Painter, Event->region(), At, Parts)) {
+        return;
+    }
+    for (std::size_t Each = 0; Each < static_cast<std::size_t>(Parts.size()); ++Each) {
+        const GlyphPictures::Run& Part = Parts[Each];
+        QGlyphRun Glyphs;
+        Glyphs.setRawFont(*Part.Face);
+        Glyphs.setFlags(Flags[Each]);
+        Glyphs.setRawData(Part.Glyphs.data(), Part.Positions.data(),
+                          static_cast<int>(Part.Glyphs.size()));
+        Painter.drawGlyphRun(At, Glyphs);
     }
 }
 
@@ -258,6 +272,7 @@ void ChangingLabel::changeEvent(QEvent* Event) {
         case QEvent::LayoutDirectionChange:
             Line.reset();
             Digits.Reset();
+            Pictures.Clear();
             break;
         default:
             break;

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "ui/digit_swap.h"
+#include "ui/glyph_pictures.h"
 #include "ui/shown_line.h"
 
 namespace ui {
@@ -34,6 +35,8 @@ public:
 
     // How many texts this label has shaped to show them; a change of digits in place shapes none.
     int TextsLaidOut() const { return LaidOut; }
+    // How many glyphs this label has copied from pictures rather than had Qt draw.
+    std::size_t GlyphsCopied() const { return Pictures.GlyphsCopied(); }
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
@@ -54,6 +57,7 @@ private:
 
     std::optional<ShownLine> Line;  // of text(), once laid out
     DigitSwap Digits;
+    GlyphPictures Pictures;
     int LaidOut = 0;
     // Whether text() is one line of plain text, left to right, as found for PlainFor: the
     // question reads the whole text, and the text changes far less often than it is painted.

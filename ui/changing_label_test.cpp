@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -14,6 +15,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <memory>
 
 #include "ui/changing_label.h"
 #include "ui/fonts.h"
@@ -117,6 +119,18 @@ struct Three {
             Rows->addWidget(Label);
         }
         Window.show();
+    }
+};
+
+// A window that shades what is under its labels from one side to the other: no one colour that
+// the ink of a glyph could be copied onto.
+class Shaded : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QLinearGradient Shade(0, 0, width(), 0);
+        Shade.setColorAt(0, QColor(250, 250, 230));
+        Shade.setColorAt(1, QColor(200, 220, 250));
+        QPainter(this).fillRect(rect(), Shade);
     }
 };
 
@@ -252,6 +266,37 @@ private slots:
         QVERIFY(!Shown.isNull());
         QCOMPARE(Shown, OnScreen(Labels.Reference));
         QCOMPARE(OnScreen(Labels.Fresh), OnScreen(Labels.Reference));
+    }
+
+    // Glyphs are copied from pictures only onto the one colour they were drawn on; on anything
+    // else Qt draws them, and either way the pixels are those a layout gives.
+    void copiesOnlyOntoOneColour_data() {
+        QTest::addColumn<bool>("Shade");
+        QTest::newRow("the window's colour") << false;
+        QTest::newRow("a shaded window") << true;
+    }
+
+    void copiesOnlyOntoOneColour() {
+        QFETCH(bool, Shade);
+        std::unique_ptr<QWidget> Window = Shade ? std::make_unique<Shaded>() : std::make_unique<QWidget>();
+        Window->setFont(FormFont());
+        auto* Rows = new QVBoxLayout(Window.get());
+        auto* Changing = new ui::ChangingLabel(Window.get());
+        auto* Reference = new DrawnByALayout(Window.get());
+        for (QLabel* Label : {static_cast<QLabel*>(Changing), static_cast<QLabel*>(Reference)}) {
+            Label->setFixedSize(300, 24);
+            Rows->addWidget(Label);
+        }
+        Window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+        for (const char* Count : {"Sent 98 · OK 97", "Sent 99 · OK 98", "Sent 100 · OK 99"}) {
+            Changing->ShowText(QString::fromUtf8(Count));
+            QApplication::processEvents();
+        }
+        Reference->setText(Changing->text());
+        QApplication::processEvents();
+        QCOMPARE(OnScreen(Changing), OnScreen(Reference));
+        QCOMPARE(Changing->GlyphsCopied() > 0, !Shade);
     }
 
     // A count's last digit is repainted, not the words before and after it.
