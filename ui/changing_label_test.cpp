@@ -278,7 +278,8 @@ private slots:
 
     void copiesOnlyOntoOneColour() {
         QFETCH(bool, Shade);
-        std::unique_ptr<QWidget> Window = Shade ? std::make_unique<Shaded>() : std::make_unique<QWidget>();
+        std::unique_ptr<QWidget> Window =
+            Shade ? std::make_unique<Shaded>() : std::make_unique<QWidget>();
         Window->setFont(FormFont());
         auto* Rows = new QVBoxLayout(Window.get());
         auto* Changing = new ui::ChangingLabel(Window.get());

@@ -25,8 +25,8 @@ int WholePixel(int Fixed) {
     return Fixed >> 6;  // toward minus infinity, as Qt takes the pixel
 }
 
-// How far a picture is drawn from its glyph's origin, all round, to find the whole of its ink.
-constexpr int Room = 4;
+// How far past its outline a glyph is given room, all round, to find the whole of its ink.
+constexpr int Margin = 4;
 
 // Whether every pixel of Target in Inside is Expected.
 bool AllAre(const QImage& Target, const QRect& Inside, QRgb Expected) {
@@ -60,7 +60,8 @@ bool GlyphPictures::Draw(QPainter& Painter, const QRegion& Painted, QPointF Orig
     }
     // What the region was painted with first, which the ink must all go onto.
     const QPoint First = OnTarget.begin()->topLeft();
-    const QRgb Background = reinterpret_cast<const QRgb*>(Target->constScanLine(First.y()))[First.x()];
+    const QRgb Background =
+        reinterpret_cast<const QRgb*>(Target->constScanLine(First.y()))[First.x()];
     if (qAlpha(Background) != 255) {
         return false;
     }
@@ -76,21 +77,41 @@ bool GlyphPictures::Draw(QPainter& Painter, const QRegion& Painted, QPointF Orig
         Pictures& Set = PicturesFor(
             {*Each.Face, Pen.color(), Background, Target->format(), Painter.renderHints()});
         const auto Count = std::min(Each.Glyphs.size(), Each.Positions.size());
+        QVarLengthArray<Place, 16> Places;
+        QVarLengthArray<Place, 16> Missing;
         for (std::size_t At = 0; At < Count; ++At) {
             // As drawGlyphRun places it: the run's origin and the glyph's position added, then
             // mapped to the target.
-            const QPointF Place = Device.map(Origin + Each.Positions[At]);
-            const int X = Sixtyfourths(Place.x());
-            const int Y = Sixtyfourths(Place.y());
-            const quint32 Glyph = Each.Glyphs[At];
-            const quint64 Key = (quint64(Glyph) << 16) | (quint64(X & 63) << 8) | quint64(Y & 63);
-            auto Found = Set.Made.find(Key);
-            if (Found == Set.Made.end()) {
-                if (Set.Made.size() >= MaxPictures) {
-                    Set.Made.clear();
-                }
-                Found = Set.Made.insert(Key, Make(Set.Drawn, Glyph, X & 63, Y & 63));
+            const QPointF Where = Device.map(Origin + Each.Positions[At]);
+            const Place Glyph{Each.Glyphs[At], Sixtyfourths(Where.x()), Sixtyfourths(Where.y())};
+            Places.push_back(Glyph);
+            if (!Set.Made.contains(Glyph.Key()) &&
+                std::none_of(Missing.begin(), Missing.end(),
+                             [&](const Place& Other) { return Other.Key() == Glyph.Key(); })) {
+                Missing.push_back(Glyph);
             }
+        }
+        if (!Missing.isEmpty()) {
+            if (Set.Made.size() + Missing.size() > MaxPictures) {
+                Set.Made.clear();
+                Missing.clear();
+                for (const Place& Glyph : Places) {
+                    if (std::none_of(Missing.begin(), Missing.end(), [&](const Place& Other) {
+                            return Other.Key() == Glyph.Key();
+                        })) {
+                        Missing.push_back(Glyph);
+                    }
+                }
+            }
+            Make(Set, Missing);
+        }
+        for (const Place& Glyph : Places) {
+            const auto Found = Set.Made.constFind(Glyph.Key());
+            if (Found == Set.Made.cend()) {
+                return false;
+            }
+            const int X = Glyph.X;
+            const int Y = Glyph.Y;
             const Picture& Made = *Found;
             if (!Made.Fits) {
                 return false;
@@ -128,7 +149,8 @@ GlyphPictures::Pictures& GlyphPictures::PicturesFor(const Look& Drawn) {
     if (!Looks.empty() && Looks.back().Drawn == Drawn) {
         return Looks.back();
     }
-    auto Found = std::ranges::find_if(Looks, [&](const Pictures& Set) { return Set.Drawn == Drawn; });
+    auto Found =
+        std::ranges::find_if(Looks, [&](const Pictures& Set) { return Set.Drawn == Drawn; });
     if (Found == Looks.end()) {
         if (Looks.size() == MaxLooks) {
             Looks.erase(Looks.begin());
@@ -141,62 +163,90 @@ GlyphPictures::Pictures& GlyphPictures::PicturesFor(const Look& Drawn) {
     return Looks.back();
 }
 
-GlyphPictures::Picture GlyphPictures::Make(const Look& Drawn, quint32 Glyph, int FractionX,
-                                           int FractionY) {
-    Picture Made;
-    // The glyph's outline, with room all round for antialiasing and emboldened stems; ink that
-    // reaches the edge of the drawing may go further, and the glyph is then drawn by Qt.
-    const QRectF Outline = Drawn.Face.boundingRect(Glyph);
-    const int Left = static_cast<int>(std::floor(Outline.left())) - Room;
-    const int Top = static_cast<int>(std::floor(Outline.top())) - Room;
-    const int Width = static_cast<int>(std::ceil(Outline.right())) + Room - Left + 1;
-    const int Height = static_cast<int>(std::ceil(Outline.bottom())) + Room - Top + 1;
-    if (Width <= 0 || Height <= 0 || Width > 4096 || Height > 4096) {
-        return Made;
+void GlyphPictures::Make(Pictures& Set, std::span<const Place> Glyphs) {
+    // Every glyph drawn in one go, side by side with room all round for antialiasing and
+    // emboldened stems, each at its place within a pixel; ink that reaches the edge of its room
+    // may go further, and that glyph is then drawn by Qt.
+    struct Room {
+        int Left;  // of the glyph's whole-pixel origin, from the left of its room
+        int From;  // the room's first column in the drawing
+        int Width;
+    };
+    QVarLengthArray<Room, 16> Rooms;
+    int Width = 0;
+    int Top = 0;
+    int Bottom = 0;
+    for (const Place& Glyph : Glyphs) {
+        const QRectF Outline = Set.Drawn.Face.boundingRect(Glyph.Index);
+        const int Left = static_cast<int>(std::floor(Outline.left())) - Margin;
+        const int Right = static_cast<int>(std::ceil(Outline.right())) + Margin;
+        Rooms.push_back({Left, Width, Right - Left + 1});
+        Width += Right - Left + 1;
+        Top = std::min(Top, static_cast<int>(std::floor(Outline.top())) - Margin);
+        Bottom = std::max(Bottom, static_cast<int>(std::ceil(Outline.bottom())) + Margin);
     }
-    QImage Drawing(Width, Height, Drawn.Format);
-    Drawing.fill(Drawn.Background);
+    const int Height = Bottom - Top + 1;
+    if (Width <= 0 || Width > 1 << 14 || Height > 1 << 12) {
+        for (const Place& Glyph : Glyphs) {
+            Set.Made.insert(Glyph.Key(), {});
+        }
+        return;
+    }
+    QImage Drawing(Width, Height, Set.Drawn.Format);
+    Drawing.fill(Set.Drawn.Background);
     {
+        QList<quint32> Indexes;
+        QList<QPointF> Positions;
+        for (qsizetype At = 0; At < Rooms.size(); ++At) {
+            const Place& Glyph = Glyphs[static_cast<std::size_t>(At)];
+            Indexes.push_back(Glyph.Index);
+            // The glyph's whole-pixel origin at the room's left plus its Left, and within that
+            // pixel where it stands on the target.
+            Positions.push_back(
+                QPointF(((Rooms[At].From - Rooms[At].Left) * 64 + (Glyph.X & 63)) / 64.0,
+                        (-Top * 64 + (Glyph.Y & 63)) / 64.0));
+        }
         QPainter Painter(&Drawing);
         Painter.setRenderHints(Painter.renderHints(), false);
-        Painter.setRenderHints(Drawn.Hints, true);
-        Painter.setPen(Drawn.Pen);
+        Painter.setRenderHints(Set.Drawn.Hints, true);
+        Painter.setPen(Set.Drawn.Pen);
         QGlyphRun Run;
-        Run.setRawFont(Drawn.Face);
-        Run.setGlyphIndexes({Glyph});
-        // The glyph's whole-pixel origin at (-Left, -Top) of the drawing, and within that
-        // pixel where it stands on the target.
-        Run.setPositions({QPointF((-Left * 64 + FractionX) / 64.0, (-Top * 64 + FractionY) / 64.0)});
+        Run.setRawFont(Set.Drawn.Face);
+        Run.setGlyphIndexes(Indexes);
+        Run.setPositions(Positions);
         Painter.drawGlyphRun(QPointF(0, 0), Run);
     }
-    int InkLeft = Width;
-    int InkRight = -1;
-    int InkTop = Height;
-    int InkBottom = -1;
-    for (int Y = 0; Y < Height; ++Y) {
-        const auto* Line = reinterpret_cast<const QRgb*>(Drawing.constScanLine(Y));
-        for (int X = 0; X < Width; ++X) {
-            if (Line[X] != Drawn.Background) {
-                InkLeft = std::min(InkLeft, X);
-                InkRight = std::max(InkRight, X);
-                InkTop = std::min(InkTop, Y);
-                InkBottom = std::max(InkBottom, Y);
+    for (qsizetype At = 0; At < Rooms.size(); ++At) {
+        const Room& Kept = Rooms[At];
+        int InkLeft = Kept.Width;
+        int InkRight = -1;
+        int InkTop = Height;
+        int InkBottom = -1;
+        for (int Y = 0; Y < Height; ++Y) {
+            const auto* Line = reinterpret_cast<const QRgb*>(Drawing.constScanLine(Y)) + Kept.From;
+            for (int X = 0; X < Kept.Width; ++X) {
+                if (Line[X] != Set.Drawn.Background) {
+                    InkLeft = std::min(InkLeft, X);
+                    InkRight = std::max(InkRight, X);
+                    InkTop = std::min(InkTop, Y);
+                    InkBottom = std::max(InkBottom, Y);
+                }
             }
         }
+        Picture Made;
+        if (InkRight < 0) {
+            Made.Fits = true;  // a space
+        } else if (InkLeft > 0 && InkTop > 0 && InkRight < Kept.Width - 1 &&
+                   InkBottom < Height - 1) {
+            Made.Fits = true;
+            Made.Offset = QPoint(InkLeft + Kept.Left, InkTop + Top);
+            Made.Ink = Drawing.copy(Kept.From + InkLeft, InkTop, InkRight - InkLeft + 1,
+                                    InkBottom - InkTop + 1);
+            // Opaque, so copied rather than blended: the same bits.
+            Made.Ink.reinterpretAsFormat(QImage::Format_RGB32);
+        }
+        Set.Made.insert(Glyphs[static_cast<std::size_t>(At)].Key(), Made);
     }
-    if (InkRight < 0) {
-        Made.Fits = true;
-        return Made;
-    }
-    if (InkLeft == 0 || InkTop == 0 || InkRight == Width - 1 || InkBottom == Height - 1) {
-        return Made;
-    }
-    Made.Fits = true;
-    Made.Offset = QPoint(InkLeft + Left, InkTop + Top);
-    Made.Ink = Drawing.copy(InkLeft, InkTop, InkRight - InkLeft + 1, InkBottom - InkTop + 1);
-    // Opaque, so copied rather than blended: the same bits.
-    Made.Ink.reinterpretAsFormat(QImage::Format_RGB32);
-    return Made;
 }
 
 }  // namespace ui

@@ -66,7 +66,18 @@ private:
         Look Drawn;
         QHash<quint64, Picture> Made;  // by glyph and sixty-fourths of a pixel across and down
     };
-    static Picture Make(const Look& Drawn, quint32 Glyph, int FractionX, int FractionY);
+    // A glyph where it is drawn on the target, in sixty-fourths of a pixel.
+    struct Place {
+        quint32 Index;
+        int X;
+        int Y;
+        // A picture serves every place at the same fraction of a pixel.
+        quint64 Key() const {
+            return (quint64(Index) << 16) | (quint64(X & 63) << 8) | quint64(Y & 63);
+        }
+    };
+    // Makes the pictures of Glyphs, all drawn at once.
+    static void Make(Pictures& Set, std::span<const Place> Glyphs);
     Pictures& PicturesFor(const Look& Drawn);
 
     // The active, inactive and disabled colours of a window, and a few places; a look not drawn
