@@ -139,7 +139,25 @@ QRect ChangingLabel::ChangedStretch(const ShownLine& Before, const ShownLine& Af
     return QRect(Start, Room.top(), End - Start, Room.height()) & Room;
 }
 
+void ChangingLabel::FillBehindWhenPlain() {
+    FillsWhenPlain = true;
+    RefillBehind();
+}
+
+void ChangingLabel::RefillBehind() {
+    if (!FillsWhenPlain) {
+        return;
+    }
+    const QBrush& Behind = palette().brush(backgroundRole());
+    const bool Plain = !testAttribute(Qt::WA_StyleSheet) && Behind.style() == Qt::SolidPattern &&
+                       Behind.color().alpha() == 255;
+    if (autoFillBackground() != Plain) {
+        setAutoFillBackground(Plain);
+    }
+}
+
 void ChangingLabel::ShowText(const QString& Text, Qt::TextElideMode Elide) {
+    RefillBehind();
     if (!PaintsItself()) {
         const QString Cut = Elide == Qt::ElideNone
                                 ? Text
@@ -273,6 +291,10 @@ void ChangingLabel::changeEvent(QEvent* Event) {
             Line.reset();
             Digits.Reset();
             Pictures.Clear();
+            RefillBehind();
+            break;
+        case QEvent::PaletteChange:
+            RefillBehind();
             break;
         default:
             break;

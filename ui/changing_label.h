@@ -30,6 +30,11 @@ public:
     // The width the text shown takes, in pixels, from its layout.
     int TextWidth();
 
+    // For a label that stands straight on its window's background: while that background is one
+    // colour of the palette and no style sheet draws it, the label fills it in itself, as the
+    // window would show through it, and so repaints alone, without the window beneath it.
+    void FillBehindWhenPlain();
+
     // Shows Text on Label, as above when Label is a ChangingLabel.
     static void Show(QLabel* Label, const QString& Text);
 
@@ -55,7 +60,10 @@ private:
     QRect ChangedStretch(const ShownLine& Before, const ShownLine& After, int Kept,
                          int KeptAtEnd) const;
 
+    void RefillBehind();
+
     std::optional<ShownLine> Line;  // of text(), once laid out
+    bool FillsWhenPlain = false;
     DigitSwap Digits;
     GlyphPictures Pictures;
     int LaidOut = 0;

@@ -21,6 +21,7 @@
 #include "tests/support/device_side.h"
 #include "tests/support/event_counter.h"
 #include "tests/support/modbus_slave.h"
+#include "ui/changing_label.h"
 #include "ui/fonts.h"
 #include "ui/form_fixture.h"
 #include "ui/frame_coalescer.h"
@@ -346,6 +347,45 @@ private slots:
         }
         Window->ShowReceivedBytes(Reply(16 | 3));  // fault and fan
         Check(false, "then");
+    }
+
+    // The counters fill their background in themselves while the window's is one colour of the
+    // palette, so that they repaint alone: what shows must be what the window shows through a
+    // label that does not, whatever the theme.
+    void theCountersShowTheWindowBehindThem_data() {
+        QTest::addColumn<QString>("palette");
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("light") << ""
+                               << "";
+        QTest::newRow("dark palette") << "dark"
+                                      << "";
+        QTest::newRow("a style sheet for the window alone")
+            << ""
+            << "ui--MainWindow { background-color: #203040; }";
+        QTest::newRow("dark style sheet") << "" << DarkStyleSheet;
+    }
+
+    void theCountersShowTheWindowBehindThem() {
+        QFETCH(QString, palette);
+        QFETCH(QString, sheet);
+        const QPalette Palette = QApplication::palette();
+        const auto Restore = qScopeGuard([&] {
+            Window->setStyleSheet(QString());
+            QApplication::setPalette(Palette);
+        });
+        if (palette == "dark") {
+            QApplication::setPalette(DarkPalette());
+        }
+        Window->setStyleSheet(sheet);
+        for (QLabel* Counter : {Form.Label2, Form.Label3}) {
+            ui::ChangingLabel::Show(Counter, QStringLiteral("128"));
+            QApplication::processEvents();
+            QCOMPARE(Counter->autoFillBackground(), sheet.isEmpty());
+            const QImage Shown = Window->grab(Counter->geometry()).toImage();
+            Counter->setAutoFillBackground(false);
+            const QImage Through = Window->grab(Counter->geometry()).toImage();
+            QCOMPARE(Shown, Through);
+        }
     }
 
     void anExchangeReachesTheScreenInOneRepaint() {

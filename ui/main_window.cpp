@@ -198,10 +198,14 @@ void MainWindow::CreateControls() {
     Text2 = NewBox("Text2");
     Text2->setText(QStringLiteral("1"));
     // The counters change at every exchange, mostly in their last digit.
-    Label2 = Named(new ChangingLabel(QStringLiteral("0"), this), "Label2");
-    Label3 = Named(new ChangingLabel(QStringLiteral("0"), this), "Label3");
-    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* TicksShown = Named(new ChangingLabel(QStringLiteral("0"), this), "Label2");
+    auto* RepliesShown = Named(new ChangingLabel(QStringLiteral("0"), this), "Label3");
+    for (ChangingLabel* Counter : {TicksShown, RepliesShown}) {
+        Counter->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        Counter->FillBehindWhenPlain();
+    }
+    Label2 = TicksShown;
+    Label3 = RepliesShown;
     Label5 = NewLabel("Label5", QStringLiteral("接收数据："));
 
     Text1 = Named(new logview::LogView(this), "Text1");
@@ -365,9 +369,8 @@ void MainWindow::OpenAndSend() {
             if (serial::IsNetworkDevice(MSComm1->Device())) {
                 GatewayRetry.Failed(RetryClock.elapsed());
             }
-            Link->ReportNotOpened(Address.Result == modbus::AddressCheck::Verdict::Valid
-                                      ? Address.Address
-                                      : 0);
+            Link->ReportNotOpened(
+                Address.Result == modbus::AddressCheck::Verdict::Valid ? Address.Address : 0);
             return;
         }
         // Otherwise a pulled adapter would greet the technician with this box every 500 ms. With
