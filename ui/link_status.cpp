@@ -32,6 +32,14 @@ QString FillTimes(const QString& Words, double MinMs, double MeanMs, double MaxM
                      exchange::FormatMilliseconds(MaxMs));
 }
 
+QString Count(std::uint64_t Value) {
+    return QString::number(Value);
+}
+
+QString Time(double Ms) {
+    return exchange::FormatMilliseconds(Ms);
+}
+
 QString CountsPattern() {
     return LinkStatus::tr("Sent %1 · OK %2 · Errors %3 · No reply %4");
 }
@@ -111,10 +119,14 @@ void LinkStatus::RefreshCounts() {
         FullVerdict = VerdictWords;
         ShowMessage(Verdict, FullVerdict);
     }
-    Counts->ShowText(FillCounts(CountsTemplate, Statistics));
+    Counts->ShowText(CountsTemplate.Fill(
+        {Sent.Of(Statistics.Requests, Count), Good.Of(Statistics.Good, Count),
+         Errors.Of(Statistics.Errors(), Count), NoReply.Of(Statistics.NoReply, Count)}));
     const std::optional<double> MeanMs = Statistics.MeanMs();
     if (Statistics.MinMs && Statistics.MaxMs && MeanMs) {
-        Times->ShowText(FillTimes(TimesTemplate, *Statistics.MinMs, *MeanMs, *Statistics.MaxMs));
+        Times->ShowText(
+            TimesTemplate.Fill({MinTime.Of(*Statistics.MinMs, Time), MeanTime.Of(*MeanMs, Time),
+                                MaxTime.Of(*Statistics.MaxMs, Time)}));
     } else {
         Times->ShowText(QString());
     }
@@ -193,8 +205,8 @@ QString LinkStatus::TimesWords(double MinMs, double MeanMs, double MaxMs) {
 // Looked up once for every language rather than at every exchange: a lookup asks every
 // translator installed.
 void LinkStatus::LoadWords() {
-    CountsTemplate = CountsPattern();
-    TimesTemplate = TimesPattern();
+    CountsTemplate = FilledWords(CountsPattern(), 4);
+    TimesTemplate = FilledWords(TimesPattern(), 3);
     WidestTimes = -1;
 }
 
@@ -215,7 +227,7 @@ QString LinkStatus::StaleWords(QTime GoodAt, qint64 AgeSeconds) {
 int LinkStatus::WidestTimesText() {
     if (WidestTimes < 0) {
         WidestTimes =
-            QFontMetrics(Times->font()).horizontalAdvance(FillTimes(TimesTemplate, 999, 999, 999));
+            QFontMetrics(Times->font()).horizontalAdvance(FillTimes(TimesPattern(), 999, 999, 999));
     }
     return WidestTimes;
 }

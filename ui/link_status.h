@@ -7,10 +7,14 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <bit>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "modbus/link_statistics.h"
 #include "ui/changing_label.h"
+#include "ui/filled_words.h"
 
 namespace exchange {
 class Poller;
@@ -85,9 +89,36 @@ private:
     ChangingLabel* Counts;
     ChangingLabel* Times;
     std::function<QString()> RecordingFile;
+    // The text of one figure of the second row, kept with the figure: from one exchange to the
+    // next most of them stay as they were, and are not written out again.
+    template <typename Number>
+    struct FigureText {
+        std::optional<Number> Shown;
+        QString Text;
+
+        template <typename Format>
+        const QString& Of(Number Value, Format&& Write) {
+            if (!Shown || !Same(*Shown, Value)) {
+                Shown = Value;
+                Text = Write(Value);
+            }
+            return Text;
+        }
+        // A time's text is that of the very number: 0.0 and -0.0 are written apart.
+        static bool Same(Number One, Number Other) {
+            if constexpr (std::is_floating_point_v<Number>) {
+                return std::bit_cast<std::uint64_t>(One) == std::bit_cast<std::uint64_t>(Other);
+            } else {
+                return One == Other;
+            }
+        }
+    };
+
     // The counts' and the times' words in the language of the day, with the places to fill.
-    QString CountsTemplate;
-    QString TimesTemplate;
+    FilledWords CountsTemplate;
+    FilledWords TimesTemplate;
+    FigureText<std::uint64_t> Sent, Good, Errors, NoReply;
+    FigureText<double> MinTime, MeanTime, MaxTime;
     int WidestTimes = -1;  // of the times' widest usual text, once measured
     QString FullVerdict;
     QString FullStale;
