@@ -10,29 +10,45 @@ namespace logview {
 
 namespace {
 
-// The log text of bytes is the protocol library's; here it is only widened.
-void AppendLogText(std::u16string& Text, std::span<const std::uint8_t> Bytes) {
-    const std::string Narrow = modbus::FormatReplyLog(Bytes);
-    Text.append(Narrow.begin(), Narrow.end());
+// The log text of bytes is the protocol library's, byte by byte; here it is only widened, once for
+// each value: a line's text is written out on every paint and every append.
+struct ByteTextTable {
+    struct Entry {
+        char16_t Characters[4] = {};  // at most "255 "
+        std::uint8_t Length = 0;
+    };
+    std::array<Entry, 256> Entries;
+
+    ByteTextTable() {
+        for (unsigned Value = 0; Value < Entries.size(); ++Value) {
+            const std::uint8_t One = static_cast<std::uint8_t>(Value);
+            const std::string Narrow = modbus::FormatReplyLog({&One, 1});
+            Entry& Text = Entries[Value];
+            Text.Length =
+                static_cast<std::uint8_t>(std::min(Narrow.size(), std::size(Text.Characters)));
+            std::copy_n(Narrow.begin(), Text.Length, Text.Characters);
+        }
+    }
+};
+
+const ByteTextTable& ByteTexts() {
+    static const ByteTextTable Table;
+    return Table;
 }
 
 }  // namespace
 
+std::u16string_view ByteText(std::uint8_t Byte) {
+    const ByteTextTable::Entry& Text = ByteTexts().Entries[Byte];
+    return {Text.Characters, Text.Length};
+}
+
 std::size_t ByteTextLength(std::uint8_t Byte) {
-    // Asked for every byte of a line on every append and every paint: worked out once.
-    static const std::array<std::uint8_t, 256> Lengths = [] {
-        std::array<std::uint8_t, 256> Table{};
-        for (unsigned Value = 0; Value < Table.size(); ++Value) {
-            const std::uint8_t One = static_cast<std::uint8_t>(Value);
-            Table[Value] = static_cast<std::uint8_t>(modbus::FormatReplyLog({&One, 1}).size());
-        }
-        return Table;
-    }();
-    return Lengths[Byte];
+    return ByteTexts().Entries[Byte].Length;
 }
 
 void AppendByteText(std::u16string& Text, std::uint8_t Byte) {
-    AppendLogText(Text, {&Byte, 1});
+    Text += ByteText(Byte);
 }
 
 LogLines::LogLines() {
@@ -60,12 +76,22 @@ std::u16string LogLines::LineText(std::size_t Line) const {
     if (IsText(Word)) {
         return Texts[Start(Word)];
     }
-    const auto First = FirstByte(Word);
-    const std::vector<std::uint8_t> LineBytes(First,
-                                              First + static_cast<std::ptrdiff_t>(Count(Word)));
-    std::u16string Text;
-    AppendLogText(Text, LineBytes);
+    std::u16string Text(LineLength(Line), u'\0');
+    CopyLineText(Line, Text.data());
     return Text;
+}
+
+void LogLines::CopyLineText(std::size_t Line, char16_t* Into) const {
+    const std::uint64_t Word = Lines[Line];
+    if (IsText(Word)) {
+        const std::u16string& Text = Texts[Start(Word)];
+        std::copy(Text.begin(), Text.end(), Into);
+        return;
+    }
+    ForEachByte(Line, [&Into](std::uint8_t Byte) {
+        const std::u16string_view Text = ByteText(Byte);
+        Into = std::copy(Text.begin(), Text.end(), Into);
+    });
 }
 
 std::uint64_t LogLines::NewTextLine(std::u16string Text) {

@@ -127,14 +127,16 @@ qreal LogView::TextWidth(const QString& Text) const {
 }
 
 qreal LogView::LineWidth(std::size_t Line) const {
-    const std::u16string Text = Store.LineText(Line);
     if (!Store.IsByteLine(Line)) {
-        return TextWidth(ToQString(Text));
+        return TextWidth(ToQString(Store.LineText(Line)));
     }
+    // Character by character, in the text's order, as the text itself would be summed.
     qreal Width = 0;
-    for (const char16_t Character : Text) {
-        Width += ByteCharAdvance[Character == u' ' ? 10 : Character - u'0'];
-    }
+    Store.ForEachByte(Line, [this, &Width](std::uint8_t Byte) {
+        for (const char16_t Character : ByteText(Byte)) {
+            Width += ByteCharAdvance[Character == u' ' ? 10 : Character - u'0'];
+        }
+    });
     return Width;
 }
 

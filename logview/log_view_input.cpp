@@ -388,7 +388,9 @@ QVariant LogView::inputMethodQuery(Qt::InputMethodQuery Query) const {
 }
 
 QString LogView::Preedited(std::size_t Line, int* PreeditStart) const {
-    QString Text = ToQString(Store.LineText(Line));
+    // Written straight into the string that is drawn: a row is painted at every append.
+    QString Text(static_cast<qsizetype>(Store.LineLength(Line)), Qt::Uninitialized);
+    Store.CopyLineText(Line, reinterpret_cast<char16_t*>(Text.data()));
     *PreeditStart = -1;
     if (!Preedit.isEmpty() && Line == Caret.Line) {
         *PreeditStart = static_cast<int>(Caret.Column);
