@@ -87,20 +87,22 @@ FilledWords::FilledWords(const QString& Words, qsizetype Values) {
 }
 
 QString FilledWords::Fill(std::initializer_list<QStringView> Values) const {
+    const auto ValueOf = [&Values](const Part& One) {
+        return One.Value < static_cast<int>(Values.size()) ? Values.begin()[One.Value]
+                                                           : QStringView();
+    };
     qsizetype Length = LiteralLength;
     for (const Part& One : Parts) {
-        if (One.Value >= 0 && One.Value < static_cast<int>(Values.size())) {
-            Length += Values.begin()[One.Value].size();
+        if (One.Value >= 0) {
+            Length += ValueOf(One).size();
         }
     }
-    QString Text;
-    Text.reserve(Length);
+    // Written in place: appending part by part would check the room at every part.
+    QString Text(Length, Qt::Uninitialized);
+    QChar* Into = Text.data();
     for (const Part& One : Parts) {
-        if (One.Value < 0) {
-            Text += One.Literal;
-        } else if (One.Value < static_cast<int>(Values.size())) {
-            Text += Values.begin()[One.Value];
-        }
+        const QStringView Piece = One.Value < 0 ? QStringView(One.Literal) : ValueOf(One);
+        Into = std::copy(Piece.begin(), Piece.end(), Into);
     }
     return Text;
 }
