@@ -24,7 +24,9 @@ public:
     void Apply(const LineSettings& Settings) override;
 
     qint64 BytesAvailable() const override { return Port.bytesAvailable(); }
-    QByteArray Read() override { return Port.readAll(); }
+    // With nothing waiting, readAll() would still set a whole chunk aside and read into it; the
+    // send step asks before every request, when there is most often nothing.
+    QByteArray Read() override { return Port.bytesAvailable() > 0 ? Port.readAll() : QByteArray(); }
     QByteArray Peek() override { return Port.peek(Port.bytesAvailable()); }
     bool Write(const QByteArray& Bytes) override;
     bool Flush() override;
