@@ -280,7 +280,12 @@ void LogView::AfterAppend(bool WasFollowing, LogPosition OldEnd, std::size_t Old
             Vertical->setValue(Vertical->maximum());
         }
     });
-    UpdateRows(FirstChangedLine, Store.LineCount() - 1);
+    // A new line alone is empty and shows nothing its row did not show before; where the view
+    // follows the end, the scroll has exposed that row already.
+    const std::size_t LastLine = Store.LineCount() - 1;
+    if (FirstChangedLine != LastLine || Store.LineLength(LastLine) != 0) {
+        UpdateRows(FirstChangedLine, LastLine);
+    }
     AnnounceAppended(OldCharacters, OldEnd);
 }
 
