@@ -31,8 +31,11 @@ struct ByteTextTable {
     }
 };
 
+// Made before main() rather than at the first call: a function's own table is looked for behind a
+// guard at every call, and every byte of every line painted asks for its text.
+const ByteTextTable Table;
+
 const ByteTextTable& ByteTexts() {
-    static const ByteTextTable Table;
     return Table;
 }
 
@@ -59,7 +62,12 @@ bool LogLines::IsByteLine(std::size_t Line) const {
     return !IsText(Lines[Line]);
 }
 
+// The last line's length is kept as it grows: the appends ask for it every time.
 std::size_t LogLines::LineLength(std::size_t Line) const {
+    return Line + 1 == Lines.size() ? LastLength : StoredLength(Line);
+}
+
+std::size_t LogLines::StoredLength(std::size_t Line) const {
     const std::uint64_t Word = Lines[Line];
     if (IsText(Word)) {
         return Texts[Start(Word)].size();
@@ -76,22 +84,27 @@ std::u16string LogLines::LineText(std::size_t Line) const {
     if (IsText(Word)) {
         return Texts[Start(Word)];
     }
-    std::u16string Text(LineLength(Line), u'\0');
-    CopyLineText(Line, Text.data());
+    std::u16string Text(StoredLength(Line), u'\0');
+    CopyLineText(Line, Text.data(), Text.size());
     return Text;
 }
 
-void LogLines::CopyLineText(std::size_t Line, char16_t* Into) const {
+std::size_t LogLines::CopyLineText(std::size_t Line, char16_t* Into, std::size_t Room) const {
     const std::uint64_t Word = Lines[Line];
     if (IsText(Word)) {
         const std::u16string& Text = Texts[Start(Word)];
-        std::copy(Text.begin(), Text.end(), Into);
-        return;
+        const std::size_t Copied = std::min(Room, Text.size());
+        std::copy_n(Text.begin(), Copied, Into);
+        return Copied;
     }
-    ForEachByte(Line, [&Into](std::uint8_t Byte) {
+    std::size_t Copied = 0;
+    ForEachByte(Line, [&](std::uint8_t Byte) {
         const std::u16string_view Text = ByteText(Byte);
-        Into = std::copy(Text.begin(), Text.end(), Into);
+        const std::size_t Some = std::min(Room - Copied, Text.size());
+        std::copy_n(Text.begin(), Some, Into + Copied);
+        Copied += Some;
     });
+    return Copied;
 }
 
 std::uint64_t LogLines::NewTextLine(std::u16string Text) {
@@ -305,7 +318,7 @@ LogPosition LogLines::Replace(LogPosition From, LogPosition To, std::u16string_v
         Lines.insert(First + static_cast<std::ptrdiff_t>(Kept),
                      NewLines.begin() + static_cast<std::ptrdiff_t>(Kept), NewLines.end());
     }
-    LastLength = LineLength(Lines.size() - 1);
+    LastLength = StoredLength(Lines.size() - 1);
     return CaretAt;
 }
 

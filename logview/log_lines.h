@@ -47,9 +47,10 @@ public:
     bool IsByteLine(std::size_t Line) const;
     std::size_t LineLength(std::size_t Line) const;
     std::u16string LineText(std::size_t Line) const;
-    // The line's text written to Into, which has room for LineLength(Line) characters: for a
-    // caller that keeps the text in a string of its own, without a copy between.
-    void CopyLineText(std::size_t Line, char16_t* Into) const;
+    // The line's text written to Into, as much as Room characters of it (LineLength(Line) is the
+    // whole), for a caller that keeps the text in a string of its own, without a copy between.
+    // The characters written.
+    std::size_t CopyLineText(std::size_t Line, char16_t* Into, std::size_t Room) const;
     // Each byte a byte line was read as, in order (none for a text line): what is worked out from
     // the line's text alone (its width) need not have the text written out.
     template <typename Visit>
@@ -114,6 +115,8 @@ private:
     }
     std::uint64_t BytesEnd() const { return BytesDropped + Bytes.size(); }
 
+    // A line's length worked out from what it holds.
+    std::size_t StoredLength(std::size_t Line) const;
     std::uint64_t NewTextLine(std::u16string Text);
     void FreeLine(std::uint64_t Word);
     std::u16string& LastText();
