@@ -123,12 +123,17 @@ void LinkStatus::RefreshCounts() {
         {Sent.Of(Statistics.Requests, Count), Good.Of(Statistics.Good, Count),
          Errors.Of(Statistics.Errors(), Count), NoReply.Of(Statistics.NoReply, Count)}));
     const std::optional<double> MeanMs = Statistics.MeanMs();
+    std::array<QString, 3> Figures;
     if (Statistics.MinMs && Statistics.MaxMs && MeanMs) {
-        Times->ShowText(
-            TimesTemplate.Fill({MinTime.Of(*Statistics.MinMs, Time), MeanTime.Of(*MeanMs, Time),
-                                MaxTime.Of(*Statistics.MaxMs, Time)}));
-    } else {
-        Times->ShowText(QString());
+        Figures = {MinTime.Of(*Statistics.MinMs, Time), MeanTime.Of(*MeanMs, Time),
+                   MaxTime.Of(*Statistics.MaxMs, Time)};
+    }
+    if (TimesShown != Figures) {
+        Times->ShowText(Figures[0].isNull()
+                            ? QString()
+                            : TimesTemplate.Fill({Figures[0], Figures[1], Figures[2]}));
+        TimesShown = std::move(Figures);
+        TimesFitting.reset();
     }
     FitTexts();
 }
@@ -207,6 +212,7 @@ QString LinkStatus::TimesWords(double MinMs, double MeanMs, double MaxMs) {
 void LinkStatus::LoadWords() {
     CountsTemplate = FilledWords(CountsPattern(), 4);
     TimesTemplate = FilledWords(TimesPattern(), 3);
+    TimesShown.reset();
     WidestTimes = -1;
 }
 
@@ -248,12 +254,16 @@ QSize LinkStatus::minimumSizeHint() const {
 }
 
 void LinkStatus::FitTexts() {
-    for (ChangingLabel* Label : {Counts, Times}) {
-        if (Label->TextWidth() > Label->width()) {
-            PlaceLabels();
-            return;
-        }
+    if (Counts->TextWidth() > Counts->width() || !TimesFit()) {
+        PlaceLabels();
     }
+}
+
+bool LinkStatus::TimesFit() {
+    if (!TimesFitting) {
+        TimesFitting = Times->TextWidth() <= Times->width();
+    }
+    return *TimesFitting;
 }
 
 void LinkStatus::PlaceLabels() {
@@ -277,6 +287,7 @@ void LinkStatus::PlaceLabels() {
     ShowMessage(Verdict, FullVerdict);
     ShowMessage(Stale, FullStale);
     PlaceRow(Counts, Times, WidestTimesText(), Top + Row);
+    TimesFitting.reset();
 }
 
 // Cut at its end to the row's width; the tooltip holds the whole of it.

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <functional>
@@ -76,6 +77,7 @@ private:
     int WidestTimesText();
     void LoadWords();
     void FitTexts();
+    bool TimesFit();
     void PlaceLabels();
     QString Notes() const;
 
@@ -119,6 +121,11 @@ private:
     FilledWords TimesTemplate;
     FigureText<std::uint64_t> Sent, Good, Errors, NoReply;
     FigureText<double> MinTime, MeanTime, MaxTime;
+    // The figures the times on show were filled with (none while there are no times): the mean
+    // of many exchanges mostly reads the same from one to the next, and the same text need not be
+    // filled, shown or measured again. Whether it fits its label holds until either changes.
+    std::optional<std::array<QString, 3>> TimesShown;
+    std::optional<bool> TimesFitting;
     int WidestTimes = -1;  // of the times' widest usual text, once measured
     QString FullVerdict;
     QString FullStale;
