@@ -106,7 +106,8 @@ private:
             }
             return Text;
         }
-        // A time's text is that of the very number: 0.0 and -0.0 are written apart.
+        // A time is compared bit for bit: whatever the writing makes of numbers that compare
+        // equal, the same bits are the same text.
         static bool Same(Number One, Number Other) {
             if constexpr (std::is_floating_point_v<Number>) {
                 return std::bit_cast<std::uint64_t>(One) == std::bit_cast<std::uint64_t>(Other);
