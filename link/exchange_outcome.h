@@ -27,6 +27,9 @@ struct ReplyPiece {
 struct ExchangeOutcome {
     QDateTime FinishedAt;  // local time, with its offset from UTC
     QString PortPath;      // the device path the request went out on
+    // FinishedAt in milliseconds since the epoch, for the chart and the report: a local time
+    // is turned back into them only by looking the time zone up again.
+    qint64 FinishedAtMs = 0;
     int Baud = 0;
     std::uint8_t Address = 0;
     modbus::ExchangeEnd End = modbus::ExchangeEnd::NoReply;

@@ -361,6 +361,7 @@ void Poller::Finish(modbus::ExchangeEnd End, const QByteArray& Bytes,
     ExchangeOutcome Outcome;
     const qint64 FinishedAtMs = QDateTime::currentMSecsSinceEpoch();
     Outcome.FinishedAt = QDateTime::fromMSecsSinceEpoch(FinishedAtMs);
+    Outcome.FinishedAtMs = FinishedAtMs;
     Outcome.PortPath = PortPath.isEmpty() ? SerialPort->Device() : PortPath;
     Outcome.Baud = Baud;
     Outcome.Address = Address;

@@ -10,29 +10,48 @@ namespace logview {
 
 namespace {
 
-// The log text of bytes is the protocol library's; here it is only widened.
-void AppendLogText(std::u16string& Text, std::span<const std::uint8_t> Bytes) {
-    const std::string Narrow = modbus::FormatReplyLog(Bytes);
-    Text.append(Narrow.begin(), Narrow.end());
+// The log text of bytes is the protocol library's, byte by byte; here it is only widened, once for
+// each value: a line's text is written out on every paint and every append.
+struct ByteTextTable {
+    struct Entry {
+        char16_t Characters[4] = {};  // at most "255 "
+        std::uint8_t Length = 0;
+    };
+    std::array<Entry, 256> Entries;
+
+    ByteTextTable() {
+        for (unsigned Value = 0; Value < Entries.size(); ++Value) {
+            const std::uint8_t One = static_cast<std::uint8_t>(Value);
+            const std::string Narrow = modbus::FormatReplyLog({&One, 1});
+            Entry& Text = Entries[Value];
+            Text.Length =
+                static_cast<std::uint8_t>(std::min(Narrow.size(), std::size(Text.Characters)));
+            std::copy_n(Narrow.begin(), Text.Length, Text.Characters);
+        }
+    }
+};
+
+// Made before main() rather than at the first call: a function's own table is looked for behind a
+// guard at every call, and every byte of every line painted asks for its text.
+const ByteTextTable Table;
+
+const ByteTextTable& ByteTexts() {
+    return Table;
 }
 
 }  // namespace
 
+std::u16string_view ByteText(std::uint8_t Byte) {
+    const ByteTextTable::Entry& Text = ByteTexts().Entries[Byte];
+    return {Text.Characters, Text.Length};
+}
+
 std::size_t ByteTextLength(std::uint8_t Byte) {
-    // Asked for every byte of a line on every append and every paint: worked out once.
-    static const std::array<std::uint8_t, 256> Lengths = [] {
-        std::array<std::uint8_t, 256> Table{};
-        for (unsigned Value = 0; Value < Table.size(); ++Value) {
-            const std::uint8_t One = static_cast<std::uint8_t>(Value);
-            Table[Value] = static_cast<std::uint8_t>(modbus::FormatReplyLog({&One, 1}).size());
-        }
-        return Table;
-    }();
-    return Lengths[Byte];
+    return ByteTexts().Entries[Byte].Length;
 }
 
 void AppendByteText(std::u16string& Text, std::uint8_t Byte) {
-    AppendLogText(Text, {&Byte, 1});
+    Text += ByteText(Byte);
 }
 
 LogLines::LogLines() {
@@ -43,7 +62,12 @@ bool LogLines::IsByteLine(std::size_t Line) const {
     return !IsText(Lines[Line]);
 }
 
+// The last line's length is kept as it grows: the appends ask for it every time.
 std::size_t LogLines::LineLength(std::size_t Line) const {
+    return Line + 1 == Lines.size() ? LastLength : StoredLength(Line);
+}
+
+std::size_t LogLines::StoredLength(std::size_t Line) const {
     const std::uint64_t Word = Lines[Line];
     if (IsText(Word)) {
         return Texts[Start(Word)].size();
@@ -60,12 +84,27 @@ std::u16string LogLines::LineText(std::size_t Line) const {
     if (IsText(Word)) {
         return Texts[Start(Word)];
     }
-    const auto First = FirstByte(Word);
-    const std::vector<std::uint8_t> LineBytes(First,
-                                              First + static_cast<std::ptrdiff_t>(Count(Word)));
-    std::u16string Text;
-    AppendLogText(Text, LineBytes);
+    std::u16string Text(StoredLength(Line), u'\0');
+    CopyLineText(Line, Text.data(), Text.size());
     return Text;
+}
+
+std::size_t LogLines::CopyLineText(std::size_t Line, char16_t* Into, std::size_t Room) const {
+    const std::uint64_t Word = Lines[Line];
+    if (IsText(Word)) {
+        const std::u16string& Text = Texts[Start(Word)];
+        const std::size_t Copied = std::min(Room, Text.size());
+        std::copy_n(Text.begin(), Copied, Into);
+        return Copied;
+    }
+    std::size_t Copied = 0;
+    ForEachByte(Line, [&](std::uint8_t Byte) {
+        const std::u16string_view Text = ByteText(Byte);
+        const std::size_t Some = std::min(Room - Copied, Text.size());
+        std::copy_n(Text.begin(), Some, Into + Copied);
+        Copied += Some;
+    });
+    return Copied;
 }
 
 std::uint64_t LogLines::NewTextLine(std::u16string Text) {
@@ -279,7 +318,7 @@ LogPosition LogLines::Replace(LogPosition From, LogPosition To, std::u16string_v
         Lines.insert(First + static_cast<std::ptrdiff_t>(Kept),
                      NewLines.begin() + static_cast<std::ptrdiff_t>(Kept), NewLines.end());
     }
-    LastLength = LineLength(Lines.size() - 1);
+    LastLength = StoredLength(Lines.size() - 1);
     return CaretAt;
 }
 

@@ -5,6 +5,7 @@
 // only when it is painted or copied; a line the operator typed into or edited is kept as text.
 // No Qt here: the view draws, this only stores.
 
+#include <algorithm>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +47,21 @@ public:
     bool IsByteLine(std::size_t Line) const;
     std::size_t LineLength(std::size_t Line) const;
     std::u16string LineText(std::size_t Line) const;
+    // The line's text written to Into, as much as Room characters of it (LineLength(Line) is the
+    // whole), for a caller that keeps the text in a string of its own, without a copy between.
+    // The characters written.
+    std::size_t CopyLineText(std::size_t Line, char16_t* Into, std::size_t Room) const;
+    // Each byte a byte line was read as, in order (none for a text line): what is worked out from
+    // the line's text alone (its width) need not have the text written out.
+    template <typename Visit>
+    void ForEachByte(std::size_t Line, Visit&& Each) const {
+        const std::uint64_t Word = Lines[Line];
+        if (IsText(Word)) {
+            return;
+        }
+        const auto First = FirstByte(Word);
+        std::for_each(First, First + static_cast<std::ptrdiff_t>(Count(Word)), Each);
+    }
     // Characters in the whole text, a line break counting as one.
     std::size_t CharacterCount() const { return Characters; }
 
@@ -99,6 +115,8 @@ private:
     }
     std::uint64_t BytesEnd() const { return BytesDropped + Bytes.size(); }
 
+    // A line's length worked out from what it holds.
+    std::size_t StoredLength(std::size_t Line) const;
     std::uint64_t NewTextLine(std::u16string Text);
     void FreeLine(std::uint64_t Word);
     std::u16string& LastText();
@@ -118,6 +136,7 @@ private:
 };
 
 // The log text of one byte (its decimal value and a blank), and how many characters it takes.
+std::u16string_view ByteText(std::uint8_t Byte);
 std::size_t ByteTextLength(std::uint8_t Byte);
 void AppendByteText(std::u16string& Text, std::uint8_t Byte);
 

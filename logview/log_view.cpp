@@ -127,14 +127,16 @@ qreal LogView::TextWidth(const QString& Text) const {
 }
 
 qreal LogView::LineWidth(std::size_t Line) const {
-    const std::u16string Text = Store.LineText(Line);
     if (!Store.IsByteLine(Line)) {
-        return TextWidth(ToQString(Text));
+        return TextWidth(ToQString(Store.LineText(Line)));
     }
+    // Character by character, in the text's order, as the text itself would be summed.
     qreal Width = 0;
-    for (const char16_t Character : Text) {
-        Width += ByteCharAdvance[Character == u' ' ? 10 : Character - u'0'];
-    }
+    Store.ForEachByte(Line, [this, &Width](std::uint8_t Byte) {
+        for (const char16_t Character : ByteText(Byte)) {
+            Width += ByteCharAdvance[Character == u' ' ? 10 : Character - u'0'];
+        }
+    });
     return Width;
 }
 
@@ -278,7 +280,12 @@ void LogView::AfterAppend(bool WasFollowing, LogPosition OldEnd, std::size_t Old
             Vertical->setValue(Vertical->maximum());
         }
     });
-    UpdateRows(FirstChangedLine, Store.LineCount() - 1);
+    // A new line alone is empty and shows nothing its row did not show before; where the view
+    // follows the end, the scroll has exposed that row already.
+    const std::size_t LastLine = Store.LineCount() - 1;
+    if (FirstChangedLine != LastLine || Store.LineLength(LastLine) != 0) {
+        UpdateRows(FirstChangedLine, LastLine);
+    }
     AnnounceAppended(OldCharacters, OldEnd);
 }
 

@@ -388,7 +388,10 @@ QVariant LogView::inputMethodQuery(Qt::InputMethodQuery Query) const {
 }
 
 QString LogView::Preedited(std::size_t Line, int* PreeditStart) const {
-    QString Text = ToQString(Store.LineText(Line));
+    // Written straight into the string that is drawn: a row is painted at every append.
+    QString Text(static_cast<qsizetype>(Store.LineLength(Line)), Qt::Uninitialized);
+    Text.truncate(static_cast<qsizetype>(Store.CopyLineText(
+        Line, reinterpret_cast<char16_t*>(Text.data()), static_cast<std::size_t>(Text.size()))));
     *PreeditStart = -1;
     if (!Preedit.isEmpty() && Line == Caret.Line) {
         *PreeditStart = static_cast<int>(Caret.Column);

@@ -466,6 +466,39 @@ private slots:
         QCOMPARE(Shown, Fresh);
     }
 
+    // What polling adds comes to the screen through the rows it asks to be painted and the
+    // scroll that follows the end: the view on the screen is the view painted afresh, in a log
+    // shorter than the view and in one that follows its end, with the caret at the end and with
+    // a selection through the last line's end.
+    void pollingLeavesTheScreenAsAFreshPaint_data() {
+        QTest::addColumn<QStringList>("Before");
+        QTest::newRow("a short log") << QStringList{"reply*1"};
+        QTest::newRow("a short log, caret at the end") << QStringList{"reply*1", "Ctrl+End"};
+        QTest::newRow("a short log, selected to its end")
+            << QStringList{"reply*2", "Ctrl+Home", "Shift+Ctrl+End"};
+        QTest::newRow("a log that follows its end") << QStringList{"reply*20", "scroll:max"};
+        QTest::newRow("a log scrolled up") << QStringList{"reply*20", "scroll:3"};
+    }
+    void pollingLeavesTheScreenAsAFreshPaint() {
+        QFETCH(QStringList, Before);
+        for (const QString& Step : Before) {
+            Run(Step);
+        }
+        QCoreApplication::processEvents();
+        QWidget* Viewport = View->viewport();
+        for (const char* Step : {"line", "bytes:1,3,10,0,0,0,0", "line", "bytes:1,3"}) {
+            Run(Step);
+            QCoreApplication::processEvents();
+            const QImage Screen = View->screen()->grabWindow(View->winId()).toImage();
+            const qreal Ratio = Screen.devicePixelRatio();
+            const QRect At(Viewport->mapTo(View.get(), QPoint(0, 0)), Viewport->size());
+            const QImage Shown = Screen.copy(QRect(At.topLeft() * Ratio, At.size() * Ratio))
+                                     .convertToFormat(QImage::Format_RGB32);
+            const QImage Fresh = Viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QVERIFY2(Shown == Fresh, qPrintable(QStringLiteral("after %1").arg(Step)));
+        }
+    }
+
     void logFollowsOnlyAtTheBottom() {
         LogView* Log = View.get();
         for (int Line = 0; Line < 300; ++Line) {

@@ -8,7 +8,7 @@ namespace report {
 
 void AddOutcome(RunFigures& Figures, const exchange::ExchangeOutcome& Outcome) {
     QString Why;
-    const std::optional<Entry> Row = ReadRow(recorder::RowOf(Outcome), &Why);
+    const std::optional<Entry> Row = ReadRow(recorder::RowOf(Outcome), Outcome.FinishedAtMs, &Why);
     if (!Row) {
         // Every row this program writes reads back; one that does not is a fault of ours.
         qWarning("a finished exchange does not read back as a row: %s", qUtf8Printable(Why));

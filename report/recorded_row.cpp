@@ -305,8 +305,12 @@ std::optional<Entry> ReadLine(const char* Begin, const char* End, QString* Why) 
 }
 
 std::optional<Entry> ReadRow(const recorder::Row& Values, QString* Why) {
+    return ReadRow(Values, Values.FinishedAt.toMSecsSinceEpoch(), Why);
+}
+
+std::optional<Entry> ReadRow(const recorder::Row& Values, qint64 FinishedAtMs, QString* Why) {
     Entry Row;
-    Row.AtMs = Values.FinishedAt.toMSecsSinceEpoch();
+    Row.AtMs = FinishedAtMs;
     Row.Port = Values.PortPath;
     Row.Baud = Values.Baud;
     Row.Address = Values.Address;

@@ -54,5 +54,7 @@ std::optional<Entry> ReadLine(const char* Begin, const char* End, QString* Why);
 // same entry as ReadFields(recorder::RowFields(Values)), at a fraction of the cost, for every
 // exchange of a live run.
 std::optional<Entry> ReadRow(const recorder::Row& Values, QString* Why);
+// The same, with Values.FinishedAt given as milliseconds since the epoch by a caller that has them.
+std::optional<Entry> ReadRow(const recorder::Row& Values, qint64 FinishedAtMs, QString* Why);
 
 }  // namespace report

@@ -24,7 +24,14 @@ public:
     void Apply(const LineSettings& Settings) override;
 
     qint64 BytesAvailable() const override { return Port.bytesAvailable(); }
-    QByteArray Read() override { return Port.readAll(); }
+    // What waits, in a buffer of its size: readAll() sets a whole chunk aside and reads into it
+    // until a read comes back empty, also when nothing waits, as most often before a request.
+    // Every byte the port has taken in waits in its buffer (it reads the line itself, without
+    // a limit), so there is nothing more for readAll() to find.
+    QByteArray Read() override {
+        const qint64 Waiting = Port.bytesAvailable();
+        return Waiting > 0 ? Port.read(Waiting) : QByteArray();
+    }
     QByteArray Peek() override { return Port.peek(Port.bytesAvailable()); }
     bool Write(const QByteArray& Bytes) override;
     bool Flush() override;

@@ -46,7 +46,7 @@ void ChartKeeper::ExchangeFinished(const exchange::ExchangeOutcome& Outcome) {
     const modbus::StatusReply& Reply = *Outcome.Reply;
     SampledPort = Outcome.PortPath;
     SampledAddress = Outcome.Address;
-    Store.Append(chart::Sample{Outcome.FinishedAt.toMSecsSinceEpoch(),
+    Store.Append(chart::Sample{Outcome.FinishedAtMs,
                                {Reply.PhaseA, Reply.PhaseB, Reply.PhaseC, Reply.MaxReading},
                                modbus::PackFlags(Reply)});
     if (TrendWindow && TrendWindow->Window()->isVisible() &&

@@ -51,6 +51,7 @@ struct Message {
 exchange::ExchangeOutcome Exchange(int Second, std::optional<std::uint16_t> A) {
     exchange::ExchangeOutcome Outcome;
     Outcome.FinishedAt = QDateTime::currentDateTime().addSecs(Second - 60);
+    Outcome.FinishedAtMs = Outcome.FinishedAt.toMSecsSinceEpoch();
     Outcome.PortPath = QStringLiteral("/dev/ttyS0");
     Outcome.Baud = 4800;
     Outcome.Address = 1;

@@ -32,6 +32,14 @@ QString FillTimes(const QString& Words, double MinMs, double MeanMs, double MaxM
                      exchange::FormatMilliseconds(MaxMs));
 }
 
+QString Count(std::uint64_t Value) {
+    return QString::number(Value);
+}
+
+QString Time(double Ms) {
+    return exchange::FormatMilliseconds(Ms);
+}
+
 QString CountsPattern() {
     return LinkStatus::tr("Sent %1 · OK %2 · Errors %3 · No reply %4");
 }
@@ -111,12 +119,21 @@ void LinkStatus::RefreshCounts() {
         FullVerdict = VerdictWords;
         ShowMessage(Verdict, FullVerdict);
     }
-    Counts->ShowText(FillCounts(CountsTemplate, Statistics));
+    Counts->ShowText(CountsTemplate.Fill(
+        {Sent.Of(Statistics.Requests, Count), Good.Of(Statistics.Good, Count),
+         Errors.Of(Statistics.Errors(), Count), NoReply.Of(Statistics.NoReply, Count)}));
     const std::optional<double> MeanMs = Statistics.MeanMs();
+    std::array<QString, 3> Figures;
     if (Statistics.MinMs && Statistics.MaxMs && MeanMs) {
-        Times->ShowText(FillTimes(TimesTemplate, *Statistics.MinMs, *MeanMs, *Statistics.MaxMs));
-    } else {
-        Times->ShowText(QString());
+        Figures = {MinTime.Of(*Statistics.MinMs, Time), MeanTime.Of(*MeanMs, Time),
+                   MaxTime.Of(*Statistics.MaxMs, Time)};
+    }
+    if (TimesShown != Figures) {
+        Times->ShowText(Figures[0].isNull()
+                            ? QString()
+                            : TimesTemplate.Fill({Figures[0], Figures[1], Figures[2]}));
+        TimesShown = std::move(Figures);
+        TimesFitting.reset();
     }
     FitTexts();
 }
@@ -193,8 +210,9 @@ QString LinkStatus::TimesWords(double MinMs, double MeanMs, double MaxMs) {
 // Looked up once for every language rather than at every exchange: a lookup asks every
 // translator installed.
 void LinkStatus::LoadWords() {
-    CountsTemplate = CountsPattern();
-    TimesTemplate = TimesPattern();
+    CountsTemplate = FilledWords(CountsPattern(), 4);
+    TimesTemplate = FilledWords(TimesPattern(), 3);
+    TimesShown.reset();
     WidestTimes = -1;
 }
 
@@ -215,7 +233,7 @@ QString LinkStatus::StaleWords(QTime GoodAt, qint64 AgeSeconds) {
 int LinkStatus::WidestTimesText() {
     if (WidestTimes < 0) {
         WidestTimes =
-            QFontMetrics(Times->font()).horizontalAdvance(FillTimes(TimesTemplate, 999, 999, 999));
+            QFontMetrics(Times->font()).horizontalAdvance(FillTimes(TimesPattern(), 999, 999, 999));
     }
     return WidestTimes;
 }
@@ -236,12 +254,16 @@ QSize LinkStatus::minimumSizeHint() const {
 }
 
 void LinkStatus::FitTexts() {
-    for (ChangingLabel* Label : {Counts, Times}) {
-        if (Label->TextWidth() > Label->width()) {
-            PlaceLabels();
-            return;
-        }
+    if (Counts->TextWidth() > Counts->width() || !TimesFit()) {
+        PlaceLabels();
     }
+}
+
+bool LinkStatus::TimesFit() {
+    if (!TimesFitting) {
+        TimesFitting = Times->TextWidth() <= Times->width();
+    }
+    return *TimesFitting;
 }
 
 void LinkStatus::PlaceLabels() {
@@ -265,6 +287,7 @@ void LinkStatus::PlaceLabels() {
     ShowMessage(Verdict, FullVerdict);
     ShowMessage(Stale, FullStale);
     PlaceRow(Counts, Times, WidestTimesText(), Top + Row);
+    TimesFitting.reset();
 }
 
 // Cut at its end to the row's width; the tooltip holds the whole of it.

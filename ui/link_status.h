@@ -7,10 +7,15 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "modbus/link_statistics.h"
 #include "ui/changing_label.h"
+#include "ui/filled_words.h"
 
 namespace exchange {
 class Poller;
@@ -72,6 +77,7 @@ private:
     int WidestTimesText();
     void LoadWords();
     void FitTexts();
+    bool TimesFit();
     void PlaceLabels();
     QString Notes() const;
 
@@ -85,9 +91,42 @@ private:
     ChangingLabel* Counts;
     ChangingLabel* Times;
     std::function<QString()> RecordingFile;
+    // The text of one figure of the second row, kept with the figure: from one exchange to the
+    // next most of them stay as they were, and are not written out again.
+    template <typename Number>
+    struct FigureText {
+        std::optional<Number> Shown;
+        QString Text;
+
+        template <typename Format>
+        const QString& Of(Number Value, Format&& Write) {
+            if (!Shown || !Same(*Shown, Value)) {
+                Shown = Value;
+                Text = Write(Value);
+            }
+            return Text;
+        }
+        // A time is compared bit for bit: whatever the writing makes of numbers that compare
+        // equal, the same bits are the same text.
+        static bool Same(Number One, Number Other) {
+            if constexpr (std::is_floating_point_v<Number>) {
+                return std::bit_cast<std::uint64_t>(One) == std::bit_cast<std::uint64_t>(Other);
+            } else {
+                return One == Other;
+            }
+        }
+    };
+
     // The counts' and the times' words in the language of the day, with the places to fill.
-    QString CountsTemplate;
-    QString TimesTemplate;
+    FilledWords CountsTemplate;
+    FilledWords TimesTemplate;
+    FigureText<std::uint64_t> Sent, Good, Errors, NoReply;
+    FigureText<double> MinTime, MeanTime, MaxTime;
+    // The figures the times on show were filled with (none while there are no times): the mean
+    // of many exchanges mostly reads the same from one to the next, and the same text need not be
+    // filled, shown or measured again. Whether it fits its label holds until either changes.
+    std::optional<std::array<QString, 3>> TimesShown;
+    std::optional<bool> TimesFitting;
     int WidestTimes = -1;  // of the times' widest usual text, once measured
     QString FullVerdict;
     QString FullStale;

@@ -515,13 +515,10 @@ void MainWindow::ShowRead(const exchange::ReceivedRead& Read) {
 
 void MainWindow::ShowReply(const modbus::StatusReply& Reply) {
     const std::string Separator = QLocale().decimalPoint().toStdString();
-    const auto Reading = [&Separator](std::uint16_t Raw) {
-        return QString::fromStdString(modbus::FormatReading(Raw, Separator));
-    };
-    ShowText(TextA, Reading(Reply.PhaseA));
-    ShowText(TextB, Reading(Reply.PhaseB));
-    ShowText(TextC, Reading(Reply.PhaseC));
-    ShowText(TextMax, Reading(Reply.MaxReading));
+    ShowText(TextA, Readings[0].Of(Reply.PhaseA, Separator));
+    ShowText(TextB, Readings[1].Of(Reply.PhaseB, Separator));
+    ShowText(TextC, Readings[2].Of(Reply.PhaseC, Separator));
+    ShowText(TextMax, Readings[3].Of(Reply.MaxReading, Separator));
     ShowFlag(TextTZ, Reply.Trip, QStringLiteral("跳闸"), QStringLiteral("不跳闸"));
     ShowFlag(TextGZ, Reply.Fault, QStringLiteral("故障"), QStringLiteral("不故障"));
     ShowFlag(TextCW, Reply.OverTemp, QStringLiteral("超温"), QStringLiteral("不超温"));

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "modbus/slave_address.h"
 #include "modbus/status_messages.h"
 #include "ui/message_door.h"
+#include "ui/reading_text.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -202,6 +204,8 @@ private:
     std::optional<std::uint8_t> LastAddress = 1;
     QString StaleWhy;  // the address the box held when last valid
     QSet<const QLineEdit*> ActiveFlags;  // the flag boxes shown red
+    // Phases A, B, C and the maximum.
+    std::array<ReadingText, 4> Readings;
     // The send step taken up when the gateway's connection ends, and whether a tick began it.
     bool AwaitingConnection = false;
     bool ConnectingInTick = false;

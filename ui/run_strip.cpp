@@ -1,5 +1,6 @@
 #include "ui/run_strip.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QLocale>
 #include <QResizeEvent>
@@ -62,17 +63,24 @@ void RunStrip::ExchangeFinished(const exchange::ExchangeOutcome& Outcome) {
     }
     ErrorAt = Outcome.FinishedAt;
     Error = exchange::TranslatedVerdictWords(Outcome);
+    Made.reset();
     Refresh();
 }
 
 void RunStrip::ForgetError() {
     ErrorAt = {};
     Error.clear();
+    Made.reset();
     Refresh();
 }
 
 void RunStrip::Refresh() {
     RunState Now = State ? State() : RunState{};
+    Source From{Now.Polling, Now.RecordingFile, Now.CaptureFile, Now.KeepPolling, QLocale()};
+    if (Made == From) {
+        return;  // the same words again
+    }
+    Made = std::move(From);
     Now.ErrorAt = ErrorAt;
     Now.Error = Error;
     const QString Text = Words(Now);
@@ -94,6 +102,13 @@ void RunStrip::ShowWhole() {
 void RunStrip::resizeEvent(QResizeEvent* Event) {
     QLabel::resizeEvent(Event);
     ShowWhole();
+}
+
+void RunStrip::changeEvent(QEvent* Event) {
+    QLabel::changeEvent(Event);
+    if (Event->type() == QEvent::LanguageChange) {
+        Made.reset();  // the words are made afresh at the next refresh, as they always were
+    }
 }
 
 }  // namespace ui

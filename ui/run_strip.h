@@ -7,8 +7,10 @@
 
 #include <QDateTime>
 #include <QLabel>
+#include <QLocale>
 
 #include <functional>
+#include <optional>
 
 namespace exchange {
 struct ExchangeOutcome;
@@ -46,6 +48,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
 
 private:
     void ShowWhole();
@@ -54,6 +57,18 @@ private:
     QDateTime ErrorAt;
     QString Error;
     QString Whole;
+    // What the words on show were made from, besides the error: every exchange asks for the
+    // strip to be brought up to date, and nearly every one leaves all of it as it was.
+    struct Source {
+        bool Polling = false;
+        QString RecordingFile;
+        QString CaptureFile;
+        bool KeepPolling = false;
+        QLocale Locale;
+
+        bool operator==(const Source&) const = default;
+    };
+    std::optional<Source> Made;
 };
 
 }  // namespace ui
