@@ -116,7 +116,7 @@ LogView::LogView(QWidget* Parent) : QAbstractScrollArea(Parent), Metrics(font())
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
-    viewport()->setAutoFillBackground(true);
+    FillViewportItself();
     MeasureFont();
 }
 

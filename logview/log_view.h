@@ -75,6 +75,7 @@ signals:
 protected:
     bool event(QEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
+    bool viewportEvent(QEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void changeEvent(QEvent* Event) override;
     void scrollContentsBy(int Dx, int Dy) override;
@@ -117,6 +118,7 @@ private:
 
     // Painting (log_view_paint.cpp).
     void MeasureFont();
+    void FillViewportItself();
     // Under: what the row was filled with, where nothing else was drawn on it; null otherwise.
     void DrawRow(QPainter& Painter, QPointF Baseline, std::size_t Line, const QString& Shown,
                  bool Preediting, const QBrush* Under) const;

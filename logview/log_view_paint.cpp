@@ -68,6 +68,28 @@ void LogView::changeEvent(QEvent* Event) {
     }
 }
 
+void LogView::FillViewportItself() {
+    // While the viewport's background is one colour and no style sheet draws it, the rows are
+    // painted on it by the log's own painter, not by one Qt makes for the background alone.
+    QWidget* View = viewport();
+    const QBrush& Behind = View->palette().brush(View->backgroundRole());
+    const bool Plain = !View->testAttribute(Qt::WA_StyleSheet) &&
+                       Behind.style() == Qt::SolidPattern && Behind.color().alpha() == 255;
+    if (View->testAttribute(Qt::WA_OpaquePaintEvent) != Plain ||
+        View->autoFillBackground() == Plain) {
+        View->setAttribute(Qt::WA_OpaquePaintEvent, Plain);
+        View->setAutoFillBackground(!Plain);
+        View->update();
+    }
+}
+
+bool LogView::viewportEvent(QEvent* Event) {
+    if (Event->type() == QEvent::StyleChange || Event->type() == QEvent::PaletteChange) {
+        FillViewportItself();
+    }
+    return QAbstractScrollArea::viewportEvent(Event);
+}
+
 QPalette::ColorGroup LogView::DrawnColorGroup() const {
     return !isEnabled()       ? QPalette::Disabled
            : isActiveWindow() ? QPalette::Active
@@ -84,8 +106,15 @@ void LogView::paintEvent(QPaintEvent* Event) {
     const LogPosition From = std::min(Caret, Anchor);
     const LogPosition To = std::max(Caret, Anchor);
     const bool ShowSelection = HasSelection() && Preedit.isEmpty();
-    // What the viewport filled the rows with before they are drawn.
+    // What the rows are filled with before they are drawn.
     const QBrush& Filled = viewport()->palette().brush(viewport()->backgroundRole());
+    const bool FilledHere =
+        viewport()->testAttribute(Qt::WA_OpaquePaintEvent) && !viewport()->autoFillBackground();
+    if (FilledHere) {
+        for (const QRect& Part : Event->region()) {
+            Painter.fillRect(Part, Filled);
+        }
+    }
 
     // Following the log asks for the blank strip at the top and the new row at the bottom: the
     // rectangle around them is the whole view, the region only those two.
@@ -117,7 +146,7 @@ void LogView::paintEvent(QPaintEvent* Event) {
         if (Selected.isEmpty()) {
             Painter.setPen(TextColor);
             DrawRow(Painter, Baseline, Line, Shown, Preediting,
-                    viewport()->autoFillBackground() ? &Filled : nullptr);
+                    viewport()->autoFillBackground() || FilledHere ? &Filled : nullptr);
         } else {
             const QRect Highlight = Selected.toAlignedRect();
             Painter.fillRect(Highlight, Colors.color(Group, QPalette::Highlight));

@@ -499,6 +499,38 @@ private slots:
         }
     }
 
+    // On a background of one colour the log fills it in itself, and the pixels must be those of
+    // Qt's fill, whatever gives the colour.
+    void theLogFillsItsBackgroundAsQtWould_data() {
+        QTest::addColumn<QString>("Sheet");
+        QTest::addColumn<bool>("ItsOwn");
+        QTest::newRow("the palette") << QString() << true;
+        QTest::newRow("a style sheet's colour")
+            << QStringLiteral("QAbstractScrollArea { background: #203040; color: #f0f0f0; }")
+            << true;
+        QTest::newRow("a style sheet's gradient")
+            << QStringLiteral(
+                   "QAbstractScrollArea { background: qlineargradient(x1:0, y1:0, "
+                   "x2:1, y2:0, stop:0 #203040, stop:1 #f0f0f0); }")
+            << false;
+    }
+
+    void theLogFillsItsBackgroundAsQtWould() {
+        QFETCH(QString, Sheet);
+        QFETCH(bool, ItsOwn);
+        View->setStyleSheet(Sheet);
+        for (const char* Step : {"reply*8", "Ctrl+Home", "Shift+Down"}) {
+            Run(Step);
+        }
+        QCoreApplication::processEvents();
+        QWidget* Viewport = View->viewport();
+        QCOMPARE(Viewport->testAttribute(Qt::WA_OpaquePaintEvent), ItsOwn);
+        const QImage Shown = Viewport->grab().toImage();
+        Viewport->setAttribute(Qt::WA_OpaquePaintEvent, false);
+        Viewport->setAutoFillBackground(true);
+        QCOMPARE(Viewport->grab().toImage(), Shown);
+    }
+
     void logFollowsOnlyAtTheBottom() {
         LogView* Log = View.get();
         for (int Line = 0; Line < 300; ++Line) {

@@ -151,8 +151,17 @@ void ChangingLabel::RefillBehind() {
     const QBrush& Behind = palette().brush(backgroundRole());
     const bool Plain = !testAttribute(Qt::WA_StyleSheet) && Behind.style() == Qt::SolidPattern &&
                        Behind.color().alpha() == 255;
-    if (autoFillBackground() != Plain) {
-        setAutoFillBackground(Plain);
+    // Filled in by the label's own painter, not by a painter Qt makes for the background alone.
+    if (testAttribute(Qt::WA_OpaquePaintEvent) != Plain) {
+        setAttribute(Qt::WA_OpaquePaintEvent, Plain);
+        update();
+    }
+}
+
+void ChangingLabel::FillBehind(QPainter& Painter, const QRegion& Asked) const {
+    const QBrush& Behind = palette().brush(backgroundRole());
+    for (const QRect& Part : Asked) {
+        Painter.fillRect(Part, Behind);
     }
 }
 
@@ -235,7 +244,12 @@ int ChangingLabel::TextWidth() {
 }
 
 void ChangingLabel::paintEvent(QPaintEvent* Event) {
+    const bool Opaque = FillsWhenPlain && testAttribute(Qt::WA_OpaquePaintEvent);
     if (!PaintsItself()) {
+        if (Opaque) {
+            QPainter Painter(this);
+            FillBehind(Painter, Event->region());
+        }
         QLabel::paintEvent(Event);
         return;
     }
@@ -247,6 +261,9 @@ void ChangingLabel::paintEvent(QPaintEvent* Event) {
     const qreal From = Asked.left() - At.x() - InkSpread;
     const qreal To = Asked.left() + Asked.width() - At.x() + InkSpread;
     QPainter Painter(this);
+    if (Opaque) {
+        FillBehind(Painter, Event->region());
+    }
     Painter.setPen(palette().color(foregroundRole()));
     QVarLengthArray<GlyphPictures::Run, 4> Parts;
     QVarLengthArray<QGlyphRun::GlyphRunFlags, 4> Flags;

@@ -30,9 +30,9 @@ public:
     // The width the text shown takes, in pixels, from its layout.
     int TextWidth();
 
-    // For a label that stands straight on its window's background: while that background is one
-    // colour of the palette and no style sheet draws it, the label fills it in itself, as the
-    // window would show through it, and so repaints alone, without the window beneath it.
+    // For a label that stands on a background of its palette's colour: while that is one colour
+    // and no style sheet draws it, the label paints it in itself, as it would show through, and
+    // so repaints alone, without what is beneath it.
     void FillBehindWhenPlain();
 
     // Shows Text on Label, as above when Label is a ChangingLabel.
@@ -61,6 +61,7 @@ private:
                          int KeptAtEnd) const;
 
     void RefillBehind();
+    void FillBehind(QPainter& Painter, const QRegion& Asked) const;
 
     std::optional<ShownLine> Line;  // of text(), once laid out
     bool FillsWhenPlain = false;

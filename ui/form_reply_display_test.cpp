@@ -380,9 +380,9 @@ private slots:
         for (QLabel* Counter : {Form.Label2, Form.Label3}) {
             ui::ChangingLabel::Show(Counter, QStringLiteral("128"));
             QApplication::processEvents();
-            QCOMPARE(Counter->autoFillBackground(), sheet.isEmpty());
+            QCOMPARE(Counter->testAttribute(Qt::WA_OpaquePaintEvent), sheet.isEmpty());
             const QImage Shown = Window->grab(Counter->geometry()).toImage();
-            Counter->setAutoFillBackground(false);
+            Counter->setAttribute(Qt::WA_OpaquePaintEvent, false);
             const QImage Through = Window->grab(Counter->geometry()).toImage();
             QCOMPARE(Shown, Through);
         }

@@ -72,7 +72,7 @@ LinkStatus::LinkStatus(MainWindow* OperatorForm, QWidget* Parent)
     Times->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (ChangingLabel* Label : {Verdict, Stale, Counts, Times}) {
         // Opaque, a label repaints alone: the bars and the window beneath it are not painted again.
-        Label->setAutoFillBackground(true);
+        Label->FillBehindWhenPlain();
     }
 
     LoadWords();
