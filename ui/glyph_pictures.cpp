@@ -92,6 +92,18 @@ bool GlyphPictures::Draw(QPainter& Painter, const QRegion& Painted, QPointF Orig
             }
         }
         if (!Missing.isEmpty()) {
+            // A glyph is pictured where it is drawn a second time: after a count gains a digit,
+            // the words behind it are drawn once at their new places and then stay as they are.
+            if (std::any_of(Missing.begin(), Missing.end(),
+                            [&](const Place& Glyph) { return !Set.Seen.contains(Glyph.Key()); })) {
+                if (Set.Seen.size() + Missing.size() > MaxPictures) {
+                    Set.Seen.clear();
+                }
+                for (const Place& Glyph : Missing) {
+                    Set.Seen.insert(Glyph.Key());
+                }
+                return false;
+            }
             if (Set.Made.size() + Missing.size() > MaxPictures) {
                 Set.Made.clear();
                 Missing.clear();
@@ -155,7 +167,7 @@ GlyphPictures::Pictures& GlyphPictures::PicturesFor(const Look& Drawn) {
         if (Looks.size() == MaxLooks) {
             Looks.erase(Looks.begin());
         }
-        Looks.push_back({Drawn, {}});
+        Looks.push_back({Drawn, {}, {}});
         return Looks.back();
     }
     // The look drawn last is the one kept longest.

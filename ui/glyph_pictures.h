@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPoint>
 #include <QRawFont>
+#include <QSet>
 
 #include <cstddef>
 #include <span>
@@ -65,6 +66,7 @@ private:
     struct Pictures {
         Look Drawn;
         QHash<quint64, Picture> Made;  // by glyph and sixty-fourths of a pixel across and down
+        QSet<quint64> Seen;            // drawn by Qt once, so far
     };
     // A glyph where it is drawn on the target, in sixty-fourths of a pixel.
     struct Place {
