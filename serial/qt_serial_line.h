@@ -24,14 +24,9 @@ public:
     void Apply(const LineSettings& Settings) override;
 
     qint64 BytesAvailable() const override { return Port.bytesAvailable(); }
-    // What waits, in a buffer of its size: readAll() sets a whole chunk aside and reads into it
-    // until a read comes back empty, also when nothing waits, as most often before a request.
-    // Every byte the port has taken in waits in its buffer (it reads the line itself, without
-    // a limit), so there is nothing more for readAll() to find.
-    QByteArray Read() override {
-        const qint64 Waiting = Port.bytesAvailable();
-        return Waiting > 0 ? Port.read(Waiting) : QByteArray();
-    }
+    // readAll(), not read(bytesAvailable()): on Windows it is the read that goes past what the
+    // port has buffered that starts the port reading the line again.
+    QByteArray Read() override { return Port.readAll(); }
     QByteArray Peek() override { return Port.peek(Port.bytesAvailable()); }
     bool Write(const QByteArray& Bytes) override;
     bool Flush() override;
